@@ -1,0 +1,34 @@
+# Shared build helpers: every source folder is one static library, every test
+# folder one GoogleTest executable registered with ctest.
+
+set(DRAGONS_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
+set(DRAGONS_BUILD_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
+
+function(dragons_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# dragons_library(NAME SOURCES ... DEPS ...)
+function(dragons_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  dragons_warnings(${name})
+endfunction()
+
+# dragons_test(NAME SOURCES ... DEPS ...)
+function(dragons_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    DRAGONS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    DRAGONS_ASSETS_DIR="${DRAGONS_ASSETS_DIR}"
+    DRAGONS_BUILD_ASSETS_DIR="${DRAGONS_BUILD_ASSETS_DIR}"
+    DRAGONS_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  dragons_warnings(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

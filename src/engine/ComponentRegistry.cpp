@@ -1,0 +1,37 @@
+#include "engine/ComponentRegistry.h"
+
+#include <map>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+
+namespace engine {
+namespace {
+std::map<std::string, ComponentRegistry::Factory, std::less<>>& Table() {
+    static std::map<std::string, ComponentRegistry::Factory, std::less<>> table;
+    return table;
+}
+} // namespace
+
+void ComponentRegistry::Register(std::string name, Factory factory) { Table()[std::move(name)] = std::move(factory); }
+
+std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
+    auto it = Table().find(name);
+    return it == Table().end() ? nullptr : it->second();
+}
+
+bool ComponentRegistry::IsRegistered(std::string_view name) { return Table().find(name) != Table().end(); }
+
+std::vector<std::string> ComponentRegistry::Names() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : Table()) out.push_back(k);
+    return out;
+}
+
+void RegisterEngineComponents() {
+    ComponentRegistry::Register<Camera>();
+    ComponentRegistry::Register<Canvas>();
+    ComponentRegistry::Register<CanvasScaler>();
+}
+
+} // namespace engine

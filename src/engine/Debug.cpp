@@ -1,0 +1,104 @@
+#include "engine/Debug.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    bool enabled = true;
+    bool echo = true;
+    int nextToken = 1;
+    std::vector<std::pair<int, Debug::Listener>> listeners;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* Prefix(LogType type) {
+    switch (type) {
+    case LogType::Error: return "error: ";
+    case LogType::Assert: return "assert: ";
+    case LogType::Warning: return "warning: ";
+    case LogType::Exception: return "exception: ";
+    case LogType::Log: break;
+    }
+    return "";
+}
+
+} // namespace
+
+void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
+void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
+void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
+void Debug::LogException(std::string_view message) { Write(LogType::Exception, message); }
+
+void Debug::SetLogEnabled(bool enabled) { State().enabled = enabled; }
+bool Debug::IsLogEnabled() { return State().enabled; }
+void Debug::SetEcho(bool echo) { State().echo = echo; }
+
+int Debug::AddListener(Listener listener) {
+    auto& s = State();
+    int token = s.nextToken++;
+    s.listeners.emplace_back(token, std::move(listener));
+    return token;
+}
+
+void Debug::RemoveListener(int token) {
+    auto& ls = State().listeners;
+    std::erase_if(ls, [token](const auto& entry) { return entry.first == token; });
+}
+
+void Debug::Reset() {
+    auto& s = State();
+    s.enabled = true;
+    s.echo = true;
+    s.listeners.clear();
+}
+
+void Debug::Write(LogType type, std::string_view message) {
+    auto& s = State();
+    if (!s.enabled) return;
+    std::string text(message);
+    if (s.echo) std::fprintf(stderr, "%s%s\n", Prefix(type), text.c_str());
+    // A listener may add or remove listeners; walk a copy.
+    auto listeners = s.listeners;
+    for (auto& [token, listener] : listeners) listener(text, std::string(), type);
+}
+
+LogCapture::LogCapture() {
+    previousEcho_ = State().echo;
+    State().echo = false;
+    token_ = Debug::AddListener([this](const std::string& text, const std::string&, LogType type) {
+        lines_.push_back({type, text});
+    });
+}
+
+LogCapture::~LogCapture() {
+    Debug::RemoveListener(token_);
+    State().echo = previousEcho_;
+}
+
+std::vector<std::string> LogCapture::Errors() const {
+    std::vector<std::string> out;
+    for (const auto& l : lines_)
+        if (l.type == LogType::Error || l.type == LogType::Exception) out.push_back(l.text);
+    return out;
+}
+
+std::vector<std::string> LogCapture::Texts() const {
+    std::vector<std::string> out;
+    for (const auto& l : lines_) out.push_back(l.text);
+    return out;
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+    for (const auto& l : lines_)
+        if (l.text == text) return true;
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,265 @@
+#include "engine/PlayerPrefs.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Debug.h"
+#include "engine/StaticReset.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Store {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    std::string folder;
+    bool inTransaction = false; // changes since the last Save are held in one open transaction
+    bool durable = true;
+    bool resetRegistered = false;
+};
+
+Store& S() {
+    static Store store;
+    return store;
+}
+
+std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+void Finalize(Store& s) {
+    sqlite3_finalize(s.get);
+    sqlite3_finalize(s.put);
+    sqlite3_finalize(s.remove);
+    s.get = s.put = s.remove = nullptr;
+}
+
+void CloseHandle(Store& s) {
+    Finalize(s);
+    sqlite3_close_v2(s.db);
+    s.db = nullptr;
+    s.inTransaction = false;
+}
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+void ApplySynchronous(Store& s) {
+    if (!s.db) return;
+    // In WAL mode FULL syncs the log at every commit; NORMAL only at checkpoints,
+    // which still never corrupts the database.
+    Exec(s.db, s.durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+}
+
+/// Opens the database file and prepares the statements; on failure returns the
+/// SQLite result code and fills error, leaving nothing open.
+int OpenFile(Store& s, const std::string& path, std::string& error) {
+    int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(s.db, 2000);
+        // journal_mode answers a row; the table creation reads the header, so an
+        // unreadable file shows up here rather than at the first save.
+        rc = sqlite3_exec(s.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(s.db,
+                          "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
+                          nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s.db, "SELECT value FROM prefs WHERE key = ?1", -1, &s.get, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &s.put,
+                                nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &s.remove, nullptr);
+    if (rc != SQLITE_OK) {
+        error = ErrorText(s.db);
+        CloseHandle(s);
+    }
+    return rc;
+}
+
+/// A name beside path that no file has yet: path.unreadable, path.unreadable.1, ...
+fs::path FreeName(const fs::path& path) {
+    fs::path candidate = path.string() + ".unreadable";
+    std::error_code ec;
+    for (int i = 1; fs::exists(candidate, ec); ++i) candidate = path.string() + ".unreadable." + std::to_string(i);
+    return candidate;
+}
+
+bool Begin(Store& s) {
+    if (s.inTransaction) return true;
+    if (!Exec(s.db, "BEGIN")) return false;
+    s.inTransaction = true;
+    return true;
+}
+
+void BindKey(sqlite3_stmt* stmt, std::string_view key) {
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+bool Ready(std::string_view what, std::string_view key) {
+    if (S().db) return true;
+    Debug::LogError(std::string("the preference store is not open, cannot ") + std::string(what) + " " +
+                    std::string(key));
+    return false;
+}
+
+} // namespace
+
+bool PlayerPrefs::Open(const std::string& folder) {
+    Store& s = S();
+    if (!s.resetRegistered) {
+        s.resetRegistered = true;
+        // A fresh world starts unbound, so no test sees another's database.
+        StaticReset::Add([] { PlayerPrefs::Close(); });
+    }
+    Close();
+
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path path = fs::path(folder) / FileName;
+    std::string error;
+    int rc = OpenFile(s, path.string(), error);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
+        // Keep what the player had; a fresh store is better than none.
+        const fs::path kept = FreeName(path);
+        fs::rename(path, kept, ec);
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::error_code ignored;
+            fs::rename(path.string() + suffix, kept.string() + suffix, ignored);
+        }
+        Debug::LogError("the preference store is unreadable (" + error + "), kept as " + kept.string());
+        if (ec) {
+            Debug::LogError("the preference store cannot be moved aside: " + ec.message());
+            return false;
+        }
+        rc = OpenFile(s, path.string(), error);
+    }
+    if (rc != SQLITE_OK) {
+        Debug::LogError("the preference store cannot be opened (" + error + ") " + path.string());
+        return false;
+    }
+    s.folder = folder;
+    ApplySynchronous(s);
+    return true;
+}
+
+void PlayerPrefs::Close() {
+    Store& s = S();
+    if (!s.db) return;
+    if (s.inTransaction) Save();
+    CloseHandle(s);
+    s.folder.clear();
+}
+
+bool PlayerPrefs::IsOpen() { return S().db != nullptr; }
+
+const std::string& PlayerPrefs::Folder() { return S().folder; }
+
+void PlayerPrefs::SetDurable(bool durable) {
+    S().durable = durable;
+    ApplySynchronous(S());
+}
+
+bool PlayerPrefs::IsDurable() { return S().durable; }
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    Store& s = S();
+    if (!s.db) return std::string(defaultValue);
+    BindKey(s.get, key);
+    std::string value(defaultValue);
+    if (sqlite3_step(s.get) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get, 0));
+        value.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s.get, 0)));
+    }
+    sqlite3_reset(s.get);
+    sqlite3_clear_bindings(s.get);
+    return value;
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    const std::string text = GetString(key);
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty() ? value : defaultValue;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    const std::string text = GetString(key);
+    float value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty() ? value : defaultValue;
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    Store& s = S();
+    if (!s.db) return false;
+    BindKey(s.get, key);
+    const bool found = sqlite3_step(s.get) == SQLITE_ROW;
+    sqlite3_reset(s.get);
+    sqlite3_clear_bindings(s.get);
+    return found;
+}
+
+bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    if (!Ready("store", key)) return false;
+    Store& s = S();
+    bool ok = Begin(s);
+    if (ok) {
+        BindKey(s.put, key);
+        sqlite3_bind_text(s.put, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(s.put) == SQLITE_DONE;
+        sqlite3_reset(s.put);
+        sqlite3_clear_bindings(s.put);
+    }
+    if (!ok) Debug::LogError("the preference store cannot store (" + ErrorText(s.db) + ") " + std::string(key));
+    return ok;
+}
+
+bool PlayerPrefs::SetInt(std::string_view key, int value) { return SetString(key, std::to_string(value)); }
+
+bool PlayerPrefs::SetFloat(std::string_view key, float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value); // shortest text that reads back exactly
+    return SetString(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    if (!Ready("delete", key)) return;
+    Store& s = S();
+    if (!Begin(s)) return;
+    BindKey(s.remove, key);
+    sqlite3_step(s.remove);
+    sqlite3_reset(s.remove);
+    sqlite3_clear_bindings(s.remove);
+}
+
+void PlayerPrefs::DeleteAll() {
+    if (!Ready("delete", "every key")) return;
+    Store& s = S();
+    if (Begin(s)) Exec(s.db, "DELETE FROM prefs");
+}
+
+bool PlayerPrefs::Save() {
+    Store& s = S();
+    if (!s.db) {
+        Debug::LogError("the preference store is not open, cannot save");
+        return false;
+    }
+    if (!s.inTransaction) return true;
+    if (!Exec(s.db, "COMMIT")) {
+        Debug::LogError("the preference store cannot commit (" + ErrorText(s.db) + ") " + s.folder);
+        // A commit that SQLite could not finish may leave the transaction open; then
+        // the changes stay pending and the next Save tries again.
+        s.inTransaction = !sqlite3_get_autocommit(s.db);
+        return false;
+    }
+    s.inTransaction = false;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// The key-value preference store: text values by key in a SQLite database in the
+// persistent data folder. Changes are visible at once to reads and become permanent
+// when Save commits them; Save is durable (synced to disk) unless durable flushing is
+// switched off. Main thread only.
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PlayerPrefs {
+public:
+    /// Name of the database file inside the store's folder.
+    static constexpr std::string_view FileName = "PlayerPrefs.sqlite";
+
+    // ---- lifecycle ----
+
+    /// Binds the store to a folder (created if missing), committing and closing any
+    /// store opened before. A database that SQLite cannot read is kept beside under
+    /// another name and a fresh one is started, with one error line. Returns false,
+    /// with one error line, if no database could be opened.
+    static bool Open(const std::string& folder);
+
+    /// Commits pending changes and closes the database.
+    static void Close();
+
+    static bool IsOpen();
+
+    /// The folder the store is bound to (empty when closed).
+    static const std::string& Folder();
+
+    /// Whether Save waits until the commit is on disk (on by default). Off, a commit
+    /// survives a crash of the game but not a power loss.
+    static void SetDurable(bool durable);
+    static bool IsDurable();
+
+    // ---- queries ----
+
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static bool HasKey(std::string_view key);
+
+    // ---- changes (permanent after Save) ----
+
+    /// Returns false, with one error line, if the value could not be stored.
+    static bool SetString(std::string_view key, std::string_view value);
+    static bool SetInt(std::string_view key, int value);
+    static bool SetFloat(std::string_view key, float value);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    /// Commits every change since the last Save. Returns false, with one error line,
+    /// if the commit failed.
+    static bool Save();
+};
+
+} // namespace engine

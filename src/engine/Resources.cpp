@@ -1,0 +1,200 @@
+#include "engine/Resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Application.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+
+/// Per-world cache of loaded templates and assets.
+struct ResourceCache : WorldService {
+    std::map<std::string, Handle<GameObject>, std::less<>> prefabs;
+    std::map<std::string, std::unique_ptr<Object>, std::less<>> assets;
+    std::string sceneName;
+};
+
+ResourceCache& Cache() { return World::Current().GetService<ResourceCache>(); }
+
+Vector3 V3(const nlohmann::json& j, Vector3 def) {
+    if (!j.is_array() || j.size() < 2) return def;
+    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+}
+
+bool ReadWhole(const std::string& full, std::string& out) {
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+} // namespace
+
+std::string Resources::FullPath(std::string_view rel) {
+    return Application::resourcesPath() + "/" + std::string(rel);
+}
+
+std::string Resources::LeafName(std::string_view path) {
+    size_t s = path.find_last_of('/');
+    return std::string(s == std::string_view::npos ? path : path.substr(s + 1));
+}
+
+bool Resources::ReadFile(const std::string& rel, std::string& out) { return ReadWhole(FullPath(rel), out); }
+
+std::shared_ptr<nlohmann::json> Resources::ReadJsonFile(const std::string& rel) {
+    std::string text;
+    if (!ReadFile(rel, text)) return nullptr;
+    try {
+        return std::make_shared<nlohmann::json>(nlohmann::json::parse(text));
+    } catch (const std::exception& e) {
+        Debug::LogError("bad resource file " + rel + ": " + e.what());
+        return nullptr;
+    }
+}
+
+GameObject* Resources::Build(const nlohmann::json& d, Transform* parent, bool asset, const std::string& source) {
+    World& world = World::Current();
+    std::vector<std::pair<GameObject*, bool>> created; // object, designed active flag
+    std::function<GameObject*(const nlohmann::json&, Transform*)> build = [&](const nlohmann::json& o,
+                                                                             Transform* p) -> GameObject* {
+        if (!o.is_object()) return nullptr;
+        bool rect = o.value("rect", o.contains("rectTransform"));
+        GameObject* go = world.CreateGameObject(o.value("name", std::string("GameObject")), rect, asset);
+        created.emplace_back(go, o.value("active", true));
+        go->activeSelf_ = false;
+        go->SetLayer(o.value("layer", 0));
+        if (p) go->transform()->SetParent(p, false);
+        Transform* t = go->transform();
+        if (auto* rt = dynamic_cast<RectTransform*>(t)) {
+            if (auto it = o.find("rectTransform"); it != o.end()) rt->Load(*it);
+            if (auto it = o.find("position"); it != o.end()) rt->SetLocalPositionRaw({0, 0, V3(*it, {}).z});
+        } else {
+            t->SetLocalPosition(V3(o.value("position", nlohmann::json()), {}));
+        }
+        t->SetLocalRotation(Quaternion::Euler(V3(o.value("rotation", nlohmann::json()), {})));
+        t->SetLocalScale(V3(o.value("scale", nlohmann::json()), Vector3::one()));
+        if (auto it = o.find("components"); it != o.end() && it->is_array()) {
+            for (const auto& c : *it) {
+                std::string type = c.value("type", std::string());
+                auto comp = ComponentRegistry::Create(type);
+                if (!comp) {
+                    Debug::LogError("unknown component type " + type + " in " + source);
+                    continue;
+                }
+                Component* raw = comp.get();
+                try {
+                    raw->Load(c);
+                } catch (const std::exception& e) {
+                    Debug::LogError("bad " + type + " properties in " + source + ": " + e.what());
+                }
+                go->Attach(std::move(comp));
+            }
+        }
+        if (auto it = o.find("children"); it != o.end() && it->is_array())
+            for (const auto& c : *it) build(c, t);
+        return go;
+    };
+    GameObject* root = nullptr;
+    try {
+        root = build(d, parent);
+    } catch (const std::exception& e) {
+        Debug::LogError("bad object tree in " + source + ": " + e.what());
+    }
+    if (!root) return nullptr;
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+        if (it->first != root) it->first->activeSelf_ = it->second;
+    bool rootActive = created.front().second;
+    if (asset) root->activeSelf_ = rootActive;
+    else root->SetActive(rootActive);
+    return root;
+}
+
+GameObject* Resources::Load(std::string_view path) {
+    auto& cache = Cache();
+    if (auto it = cache.prefabs.find(path); it != cache.prefabs.end()) {
+        if (GameObject* go = it->second.Get()) return go;
+    }
+    std::string rel = std::string(path) + ".prefab.json";
+    auto json = ReadJsonFile(rel);
+    if (!json) return nullptr;
+    GameObject* go = Build(*json, nullptr, true, rel);
+    if (!go) return nullptr;
+    go->SetName(LeafName(path));
+    cache.prefabs[std::string(path)] = Handle<GameObject>(go);
+    return go;
+}
+
+std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
+    std::vector<GameObject*> out;
+    std::error_code ec;
+    std::filesystem::path dir(FullPath(folder));
+    if (!std::filesystem::is_directory(dir, ec)) return out;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string file = entry.path().filename().string();
+        const std::string suffix = ".prefab.json";
+        if (file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(file.substr(0, file.size() - suffix.size()));
+    }
+    std::sort(names.begin(), names.end());
+    std::string prefix(folder);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    for (const auto& n : names)
+        if (GameObject* go = Load(prefix + n)) out.push_back(go);
+    return out;
+}
+
+Object* Resources::FindCachedAsset(std::string_view path) {
+    auto& cache = Cache();
+    auto it = cache.assets.find(path);
+    return it == cache.assets.end() ? nullptr : it->second.get();
+}
+
+Object* Resources::CacheAsset(std::string_view path, std::unique_ptr<Object> asset) {
+    Object* raw = asset.get();
+    Cache().assets[std::string(path)] = std::move(asset);
+    return raw;
+}
+
+bool SceneManager::LoadSceneFile(const std::string& full) {
+    std::string text;
+    if (!ReadWhole(full, text)) {
+        Debug::LogError("scene file not found: " + full);
+        return false;
+    }
+    nlohmann::json scene;
+    try {
+        scene = nlohmann::json::parse(text);
+    } catch (const std::exception& e) {
+        Debug::LogError("bad scene file " + full + ": " + e.what());
+        return false;
+    }
+    World& world = World::Current();
+    world.UnloadSceneObjects();
+    auto& cache = Cache();
+    cache.sceneName = std::filesystem::path(full).stem().stem().string();
+    if (auto it = scene.find("roots"); it != scene.end() && it->is_array())
+        for (const auto& r : *it) Resources::Build(r, nullptr, false, full);
+    return true;
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+    return LoadSceneFile(Application::dataPath() + "/Scenes/" + std::string(name) + ".scene.json");
+}
+
+const std::string& SceneManager::activeSceneName() { return Cache().sceneName; }
+
+} // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// Packaged resources under Application::resourcesPath(): prefabs (object trees in
+// "<path>.prefab.json"), configuration assets ("<path>.asset.json") and whatever
+// other loaders register. Loaded templates are cached per world and live outside the
+// scene: they are never updated, found or woken.
+//
+// Prefab file:
+//   { "name": "Cell", "active": true, "layer": 0, "rect": false,
+//     "position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z],
+//     "rectTransform": { "anchorMin": [0,0], ... },
+//     "components": [ { "type": "Camera", ...properties } ],
+//     "children": [ ...objects ] }
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+/// A configuration asset: designer data loaded from JSON.
+class ScriptableAsset : public Object {
+public:
+    virtual void LoadFromJson(const nlohmann::json& data) = 0;
+};
+
+class Resources {
+public:
+    /// The prefab template at the path, or nullptr (no error line: callers report).
+    static GameObject* Load(std::string_view path);
+    /// Every prefab template directly under the folder, ordered by file name.
+    static std::vector<GameObject*> LoadAll(std::string_view folder);
+    /// A configuration asset of type T, loaded once per world; nullptr if missing.
+    template <class T>
+    static T* LoadAsset(std::string_view path) {
+        if (auto* cached = FindCachedAsset(path)) return dynamic_cast<T*>(cached);
+        auto json = ReadJsonFile(std::string(path) + ".asset.json");
+        if (!json) return nullptr;
+        auto asset = std::make_unique<T>();
+        asset->SetName(LeafName(path));
+        asset->LoadFromJson(*json);
+        return static_cast<T*>(CacheAsset(path, std::move(asset)));
+    }
+    /// Parses a JSON file relative to the resources root; logs and returns null on errors.
+    static std::shared_ptr<nlohmann::json> ReadJsonFile(const std::string& relativePath);
+    /// Reads a whole file relative to the resources root.
+    static bool ReadFile(const std::string& relativePath, std::string& out);
+    static std::string FullPath(std::string_view relativePath);
+
+    /// Builds an object tree from its JSON description. `asset` trees stay outside the
+    /// scene. The tree is built inactive and activated at the end, so every Awake sees
+    /// the whole tree.
+    static GameObject* Build(const nlohmann::json& data, Transform* parent, bool asset,
+                             const std::string& source);
+
+    static Object* FindCachedAsset(std::string_view path);
+    static Object* CacheAsset(std::string_view path, std::unique_ptr<Object> asset);
+    static std::string LeafName(std::string_view path);
+};
+
+class SceneManager {
+public:
+    /// Destroys every root not kept across scene loads, then builds the scene file
+    /// "<dataPath>/Scenes/<name>.scene.json" ({"roots": [objects]}). False on errors.
+    static bool LoadScene(std::string_view name);
+    static bool LoadSceneFile(const std::string& fullPath);
+    static const std::string& activeSceneName();
+};
+
+} // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/Settings.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Debug.h"
+
+namespace engine {
+
+namespace {
+
+// Deployment values are read once at start-up and never reset between worlds: they
+// describe the build, not the game's state.
+struct Store {
+    std::map<std::string, std::string, std::less<>> values;
+    std::string path;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+} // namespace
+
+bool Settings::Load(const std::string& path) {
+    Store& store = TheStore();
+    store.values.clear();
+    store.path = path;
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+
+    nlohmann::json json = nlohmann::json::parse(buffer.str(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        Debug::LogError("the settings file is not a JSON object " + path);
+        return false;
+    }
+    for (const auto& [key, value] : json.items()) {
+        if (value.is_null()) continue;
+        store.values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    }
+    return true;
+}
+
+std::string Settings::Get(std::string_view key, std::string_view defaultValue) {
+    const auto& values = TheStore().values;
+    auto it = values.find(key);
+    return it != values.end() ? it->second : std::string(defaultValue);
+}
+
+bool Settings::Has(std::string_view key) {
+    const auto& values = TheStore().values;
+    return values.find(key) != values.end();
+}
+
+void Settings::Set(std::string_view key, std::string_view value) {
+    TheStore().values.insert_or_assign(std::string(key), std::string(value));
+}
+
+void Settings::Clear() {
+    TheStore().values.clear();
+    TheStore().path.clear();
+}
+
+const std::string& Settings::LoadedPath() { return TheStore().path; }
+
+} // namespace engine

@@ -1,0 +1,166 @@
+#pragma once
+// The engine world: owns every scene object, runs the frame loop and holds the clocks
+// and per-world services. One world is current at a time; a test builds a fresh one.
+//
+// Frame order (World::Step):
+//   1. advance clocks            2. input phase hooks        3. Start of new behaviours
+//   4. FixedUpdate steps (0.02)  5. Update                   6. coroutines (next frame,
+//   seconds, until)              7. tween phase hooks        8. animation phase hooks
+//   9. LateUpdate               10. render phase hooks      11. end-of-frame coroutines
+//  12. end-of-frame destruction
+// A behaviour, hook or coroutine added during a step first runs in the next step.
+// An exception thrown by one callback is logged and ends only that callback's list.
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+class Coroutine;
+
+enum class FramePhase { Input, Tweens, Animation, Render, Count };
+
+/// Base of per-world services (tween manager, physics, audio, UI events, ...).
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
+class World {
+public:
+    /// Makes this the current world; resets process-wide state (StaticReset).
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    // -- frame loop --------------------------------------------------------------------
+    /// One frame with the given real frame time (seconds).
+    void Step(float realDelta);
+    /// One frame with the fixed frame time.
+    void Step() { Step(frameTime_); }
+    /// Steps frames of the fixed frame time until at least the given real seconds pass.
+    void StepSeconds(float seconds);
+    void StepFrames(int frames);
+    void SetFrameTime(float seconds) { frameTime_ = seconds; }
+    float frameTime() const { return frameTime_; }
+    /// Reads real time from a wall clock (seconds) instead of the simulated one.
+    void SetRealClock(std::function<double()> clock);
+
+    /// Adds a hook run in the given phase every frame; returns a token for RemovePhaseHook.
+    int AddPhaseHook(FramePhase phase, std::function<void()> hook);
+    void RemovePhaseHook(int token);
+
+    // -- services ----------------------------------------------------------------------
+    template <class T>
+    T& GetService() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return *static_cast<T*>(it->second);
+        std::unique_ptr<T> s;
+        if constexpr (std::is_constructible_v<T, World&>)
+            s = std::make_unique<T>(*this);
+        else
+            s = std::make_unique<T>();
+        T* raw = s.get();
+        services_[std::type_index(typeid(T))] = raw;
+        serviceOrder_.push_back(std::move(s));
+        return *raw;
+    }
+    template <class T>
+    T* FindService() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // -- objects -----------------------------------------------------------------------
+    GameObject* CreateGameObject(std::string name, bool rect = false, bool asset = false);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    GameObject* FindByPath(std::string_view path) const;
+    /// Destroys every root not kept across scene loads (at once).
+    void UnloadSceneObjects();
+    /// Every live behaviour of type T in the scene (active or not).
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Behaviour* b : behaviours_)
+            if (auto* t = dynamic_cast<T*>(b); t && t->IsAlive() &&
+                                               (includeInactive || t->isActiveAndEnabled()))
+                return t;
+        return nullptr;
+    }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // -- coroutines --------------------------------------------------------------------
+    int StartCoroutine(Behaviour* owner, Coroutine coroutine);
+    void StopCoroutine(int id);
+    void StopCoroutinesOf(const Behaviour* owner);
+
+    // -- clocks (read through Time) -----------------------------------------------------
+    struct Clock {
+        double time = 0, deltaTime = 0, unscaledTime = 0, unscaledDeltaTime = 0;
+        double realTime = 0, fixedTime = 0;
+        float timeScale = 1, fixedDeltaTime = 0.02f, maximumDeltaTime = 1.0f / 3.0f;
+        int frameCount = 0;
+        bool inFixedStep = false;
+    };
+    const Clock& clock() const { return clock_; }
+    Clock& mutableClock() { return clock_; }
+    double RealTimeNow() const;
+
+    // engine internals ---------------------------------------------------------------
+    void RegisterBehaviour(Behaviour* b);
+    void UnregisterBehaviour(Behaviour* b);
+    void QueueDestroy(Object* obj);
+    void DestroyNow(Object* obj);
+    void OnRootChanged(GameObject* go, bool wasRoot, bool isRoot);
+    int RootIndex(const GameObject* go) const;
+    void SetRootIndex(GameObject* go, int index);
+    void CallAwake(Behaviour* b);
+    void CallOnEnable(Behaviour* b);
+    void CallOnDisable(Behaviour* b);
+
+    struct CoroutineEntry;
+
+private:
+    void DestroyGameObject(GameObject* go);
+    void RunStarts();
+    void RunCoroutines(bool endOfFrame);
+    void RunHooks(FramePhase phase);
+    template <class F>
+    void Guard(F&& f);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Behaviour*> behaviours_; // slots; null where a behaviour left
+    size_t behaviourHoles_ = 0;
+    std::vector<Handle<Behaviour>> pendingStart_;
+    std::vector<Handle<Object>> pendingDestroy_;
+    struct Hook {
+        int token;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+    std::vector<Hook> hooks_;
+    int nextHookToken_ = 1;
+    std::vector<std::unique_ptr<CoroutineEntry>> coroutines_;
+    int nextCoroutineId_ = 1;
+    std::unordered_map<std::type_index, void*> services_;
+    std::vector<std::unique_ptr<WorldService>> serviceOrder_;
+    Clock clock_;
+    float frameTime_ = 1.0f / 60.0f;
+    std::function<double()> realClock_;
+    double realClockStart_ = 0;
+    World* previous_ = nullptr;
+    bool tearingDown_ = false;
+};
+
+} // namespace engine
