@@ -16,8 +16,12 @@ CryptoResult Fail(std::string error) {
     return r;
 }
 
-const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-uint8_t* Bytes(std::string& s) { return reinterpret_cast<uint8_t*>(s.data()); }
+const uint8_t* Bytes(std::string_view s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
+uint8_t* Bytes(std::string& s) {
+    return reinterpret_cast<uint8_t*>(s.data());
+}
 
 /// Checks the sizes and builds a fresh key schedule; returns an error text or empty.
 std::string PrepareDes(des_ctx& ctx, std::string_view key, std::string_view iv) {
@@ -43,8 +47,8 @@ CryptoResult Crypto::DesCbcEncrypt(std::string_view plain, std::string_view key,
     std::copy(Bytes(iv), Bytes(iv) + DES_BLOCK_SIZE, chain);
     CryptoResult r;
     r.data.resize(buffer.size());
-    cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_encrypt), DES_BLOCK_SIZE, chain, buffer.size(),
-                Bytes(r.data), Bytes(buffer));
+    cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_encrypt), DES_BLOCK_SIZE, chain,
+                buffer.size(), Bytes(r.data), Bytes(buffer));
     r.ok = true;
     return r;
 }
@@ -59,8 +63,8 @@ CryptoResult Crypto::DesCbcDecrypt(std::string_view cipher, std::string_view key
     uint8_t chain[DES_BLOCK_SIZE];
     std::copy(Bytes(iv), Bytes(iv) + DES_BLOCK_SIZE, chain);
     std::string plain(cipher.size(), '\0');
-    cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, chain, cipher.size(),
-                Bytes(plain), Bytes(cipher));
+    cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, chain,
+                cipher.size(), Bytes(plain), Bytes(cipher));
 
     const auto pad = static_cast<unsigned char>(plain.back());
     if (pad == 0 || pad > DesBlockSize) return Fail("the PKCS#7 padding is invalid");

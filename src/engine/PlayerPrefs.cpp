@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/StaticReset.h"
 
@@ -24,6 +25,8 @@ struct Store {
     bool inTransaction = false; // changes since the last Save are held in one open transaction
     bool durable = true;
     bool resetRegistered = false;
+    bool lazy = false;        // bound by first use to the persistent data folder, not by Open
+    std::string failedFolder; // a lazy bind that failed is not retried (and re-logged) on every call
 };
 
 Store& S() {
@@ -31,7 +34,9 @@ Store& S() {
     return store;
 }
 
-std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string ErrorText(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 void Finalize(Store& s) {
     sqlite3_finalize(s.get);
@@ -47,7 +52,9 @@ void CloseHandle(Store& s) {
     s.inTransaction = false;
 }
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 void ApplySynchronous(Store& s) {
     if (!s.db) return;
@@ -67,14 +74,16 @@ int OpenFile(Store& s, const std::string& path, std::string& error) {
         rc = sqlite3_exec(s.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(s.db,
-                          "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
-                          nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s.db, "SELECT value FROM prefs WHERE key = ?1", -1, &s.get, nullptr);
+        rc = sqlite3_exec(
+            s.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
+            nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(s.db, "SELECT value FROM prefs WHERE key = ?1", -1, &s.get, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &s.put,
                                 nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &s.remove, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &s.remove, nullptr);
     if (rc != SQLITE_OK) {
         error = ErrorText(s.db);
         CloseHandle(s);
@@ -86,8 +95,23 @@ int OpenFile(Store& s, const std::string& path, std::string& error) {
 fs::path FreeName(const fs::path& path) {
     fs::path candidate = path.string() + ".unreadable";
     std::error_code ec;
-    for (int i = 1; fs::exists(candidate, ec); ++i) candidate = path.string() + ".unreadable." + std::to_string(i);
+    for (int i = 1; fs::exists(candidate, ec); ++i)
+        candidate = path.string() + ".unreadable." + std::to_string(i);
     return candidate;
+}
+
+/// Commits the open transaction, if any.
+bool Commit(Store& s) {
+    if (!s.inTransaction) return true;
+    if (!Exec(s.db, "COMMIT")) {
+        Debug::LogError("the preference store cannot commit (" + ErrorText(s.db) + ") " + s.folder);
+        // A commit that SQLite could not finish may leave the transaction open; then
+        // the changes stay pending and the next Save tries again.
+        s.inTransaction = !sqlite3_get_autocommit(s.db);
+        return false;
+    }
+    s.inTransaction = false;
+    return true;
 }
 
 bool Begin(Store& s) {
@@ -101,10 +125,26 @@ void BindKey(sqlite3_stmt* stmt, std::string_view key) {
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
+/// Binds a closed store to the persistent data folder on first use, and follows that
+/// folder if the program moves it.
+bool EnsureOpen() {
+    Store& s = S();
+    const std::string& folder = Application::persistentDataPath();
+    if (s.db && (!s.lazy || s.folder == folder)) return true;
+    if (folder.empty() || folder == s.failedFolder) return s.db != nullptr;
+    if (!PlayerPrefs::Open(folder)) {
+        s.failedFolder = folder;
+        return false;
+    }
+    s.lazy = true;
+    return true;
+}
+
 bool Ready(std::string_view what, std::string_view key) {
-    if (S().db) return true;
-    Debug::LogError(std::string("the preference store is not open, cannot ") + std::string(what) + " " +
-                    std::string(key));
+    if (EnsureOpen()) return true;
+    std::string line = "the preference store is not open, cannot " + std::string(what);
+    if (!key.empty()) line += " " + std::string(key);
+    Debug::LogError(line);
     return false;
 }
 
@@ -118,6 +158,8 @@ bool PlayerPrefs::Open(const std::string& folder) {
         StaticReset::Add([] { PlayerPrefs::Close(); });
     }
     Close();
+    s.lazy = false;
+    s.failedFolder.clear();
 
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -151,25 +193,31 @@ bool PlayerPrefs::Open(const std::string& folder) {
 void PlayerPrefs::Close() {
     Store& s = S();
     if (!s.db) return;
-    if (s.inTransaction) Save();
+    Commit(s);
     CloseHandle(s);
     s.folder.clear();
 }
 
-bool PlayerPrefs::IsOpen() { return S().db != nullptr; }
+bool PlayerPrefs::IsOpen() {
+    return S().db != nullptr;
+}
 
-const std::string& PlayerPrefs::Folder() { return S().folder; }
+const std::string& PlayerPrefs::Folder() {
+    return S().folder;
+}
 
 void PlayerPrefs::SetDurable(bool durable) {
     S().durable = durable;
     ApplySynchronous(S());
 }
 
-bool PlayerPrefs::IsDurable() { return S().durable; }
+bool PlayerPrefs::IsDurable() {
+    return S().durable;
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     Store& s = S();
-    if (!s.db) return std::string(defaultValue);
+    if (!EnsureOpen()) return std::string(defaultValue);
     BindKey(s.get, key);
     std::string value(defaultValue);
     if (sqlite3_step(s.get) == SQLITE_ROW) {
@@ -197,7 +245,7 @@ float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
 
 bool PlayerPrefs::HasKey(std::string_view key) {
     Store& s = S();
-    if (!s.db) return false;
+    if (!EnsureOpen()) return false;
     BindKey(s.get, key);
     const bool found = sqlite3_step(s.get) == SQLITE_ROW;
     sqlite3_reset(s.get);
@@ -216,15 +264,19 @@ bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
         sqlite3_reset(s.put);
         sqlite3_clear_bindings(s.put);
     }
-    if (!ok) Debug::LogError("the preference store cannot store (" + ErrorText(s.db) + ") " + std::string(key));
+    if (!ok)
+        Debug::LogError("the preference store cannot store (" + ErrorText(s.db) + ") " + std::string(key));
     return ok;
 }
 
-bool PlayerPrefs::SetInt(std::string_view key, int value) { return SetString(key, std::to_string(value)); }
+bool PlayerPrefs::SetInt(std::string_view key, int value) {
+    return SetString(key, std::to_string(value));
+}
 
 bool PlayerPrefs::SetFloat(std::string_view key, float value) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value); // shortest text that reads back exactly
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value); // shortest text that reads back exactly
     return SetString(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
@@ -245,21 +297,8 @@ void PlayerPrefs::DeleteAll() {
 }
 
 bool PlayerPrefs::Save() {
-    Store& s = S();
-    if (!s.db) {
-        Debug::LogError("the preference store is not open, cannot save");
-        return false;
-    }
-    if (!s.inTransaction) return true;
-    if (!Exec(s.db, "COMMIT")) {
-        Debug::LogError("the preference store cannot commit (" + ErrorText(s.db) + ") " + s.folder);
-        // A commit that SQLite could not finish may leave the transaction open; then
-        // the changes stay pending and the next Save tries again.
-        s.inTransaction = !sqlite3_get_autocommit(s.db);
-        return false;
-    }
-    s.inTransaction = false;
-    return true;
+    if (!Ready("save", "")) return false;
+    return Commit(S());
 }
 
 } // namespace engine

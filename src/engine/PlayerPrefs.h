@@ -2,7 +2,8 @@
 // The key-value preference store: text values by key in a SQLite database in the
 // persistent data folder. Changes are visible at once to reads and become permanent
 // when Save commits them; Save is durable (synced to disk) unless durable flushing is
-// switched off. Main thread only.
+// switched off. Used before Open, the store binds itself to
+// Application::persistentDataPath(). Main thread only.
 
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ public:
     /// with one error line, if no database could be opened.
     static bool Open(const std::string& folder);
 
-    /// Commits pending changes and closes the database.
+    /// Commits pending changes and closes the database. Each new World closes it.
     static void Close();
 
     static bool IsOpen();

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Application.h"
 #include "engine/Debug.h"
 
 namespace engine {
@@ -17,10 +18,17 @@ namespace {
 struct Store {
     std::map<std::string, std::string, std::less<>> values;
     std::string path;
+    bool loaded = false; // the packaged file is read on first use unless Load came first
 };
 
 Store& TheStore() {
     static Store store;
+    return store;
+}
+
+Store& Loaded() {
+    Store& store = TheStore();
+    if (!store.loaded) Settings::Load(Application::dataPath() + "/" + std::string(Settings::FileName));
     return store;
 }
 
@@ -30,6 +38,7 @@ bool Settings::Load(const std::string& path) {
     Store& store = TheStore();
     store.values.clear();
     store.path = path;
+    store.loaded = true;
 
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -49,25 +58,26 @@ bool Settings::Load(const std::string& path) {
 }
 
 std::string Settings::Get(std::string_view key, std::string_view defaultValue) {
-    const auto& values = TheStore().values;
+    const auto& values = Loaded().values;
     auto it = values.find(key);
     return it != values.end() ? it->second : std::string(defaultValue);
 }
 
 bool Settings::Has(std::string_view key) {
-    const auto& values = TheStore().values;
+    const auto& values = Loaded().values;
     return values.find(key) != values.end();
 }
 
 void Settings::Set(std::string_view key, std::string_view value) {
-    TheStore().values.insert_or_assign(std::string(key), std::string(value));
+    Loaded().values.insert_or_assign(std::string(key), std::string(value));
 }
 
 void Settings::Clear() {
-    TheStore().values.clear();
-    TheStore().path.clear();
+    TheStore() = Store{};
 }
 
-const std::string& Settings::LoadedPath() { return TheStore().path; }
+const std::string& Settings::LoadedPath() {
+    return TheStore().path;
+}
 
 } // namespace engine

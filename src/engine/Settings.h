@@ -14,7 +14,8 @@ public:
     /// Name of the settings file inside the packaged files folder.
     static constexpr std::string_view FileName = "settings.json";
 
-    /// Replaces the current settings with the file's members. A missing file leaves no
+    /// Replaces the current settings with the file's members. Without a call, the
+    /// packaged file (Application::dataPath()/settings.json) is read on first use. A missing file leaves no
     /// settings (every Get gives its default) and returns false without a log line; a
     /// file that is not a JSON object writes one error line and returns false.
     static bool Load(const std::string& path);
@@ -25,10 +26,10 @@ public:
 
     static bool Has(std::string_view key);
 
-    /// Overrides one setting in memory (tools and tests).
+    /// Overrides one setting in memory (tools and tests), after the packaged file.
     static void Set(std::string_view key, std::string_view value);
 
-    /// Forgets every setting.
+    /// Forgets every setting; the next use reads the packaged file again.
     static void Clear();
 
     /// The file last given to Load (empty if none).

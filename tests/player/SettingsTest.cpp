@@ -1,0 +1,49 @@
+// The deployment settings file.
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "engine/Debug.h"
+#include "engine/Settings.h"
+
+using engine::Settings;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override { Settings::Clear(); }
+    TempFolder folder;
+};
+
+TEST_F(SettingsTest, ReadsAFlatObject) {
+    const std::string path = folder / "settings.json";
+    WriteBytes(path, R"({"StrKey":"abcdefgh","version":3,"flag":true,"none":null})");
+    ASSERT_TRUE(Settings::Load(path));
+    EXPECT_EQ(Settings::Get("StrKey", "x"), "abcdefgh");
+    EXPECT_EQ(Settings::Get("version", "x"), "3");
+    EXPECT_EQ(Settings::Get("flag", "x"), "true");
+    EXPECT_EQ(Settings::Get("none", "x"), "x");
+    EXPECT_EQ(Settings::Get("absent", "x"), "x");
+}
+
+TEST_F(SettingsTest, MissingOrDamagedFileGivesDefaults) {
+    Settings::Set("StrKey", "leftover");
+    engine::LogCapture log;
+    EXPECT_FALSE(Settings::Load(folder / "absent.json"));
+    EXPECT_EQ(Settings::Get("StrKey", "d"), "d");
+    EXPECT_TRUE(log.Errors().empty());
+
+    WriteBytes(folder / "bad.json", "[1,2]");
+    EXPECT_FALSE(Settings::Load(folder / "bad.json"));
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"the settings file is not a JSON object " + (folder / "bad.json")});
+}
+
+TEST(SettingsFile, PackagedFileHoldsTheCipherSettings) {
+    ASSERT_TRUE(Settings::Load(std::string(DRAGONS_ASSETS_DIR) + "/settings.json"));
+    for (const char* key : {"StrKey", "StrIV"}) {
+        const std::string value = Settings::Get(key, "");
+        EXPECT_EQ(value.size(), 8u) << key;
+        for (char c : value)
+            EXPECT_TRUE(c >= 0x20 && c <= 0x7e) << key;
+    }
+    Settings::Clear();
+}
