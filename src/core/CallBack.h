@@ -1,11 +1,13 @@
 #pragma once
 // Callback values holding an ordered list of functions; each entry is a target object
 // and a function, and two entries are equal when both are the same. Invoking calls the
-// entries in order.
+// entries in order. The entry list is shared and copied on write, so copying a value
+// is cheap and an entry may change or drop the value that is calling it.
 
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,7 +21,7 @@ public:
 
     /// A free function: its identity is the function pointer.
     Delegate(void (*fn)(Args...)) {
-        if (fn) entries_.push_back(Entry{nullptr, KeyOf(fn), Function(fn)});
+        if (fn) Push(Entry{nullptr, KeyOf(fn), Function(fn)});
     }
 
     /// A lambda or other callable: identity is unique to this construction, so only
@@ -33,7 +35,7 @@ public:
         int id = ++uniqueCounter;
         std::memcpy(key.data(), &id, sizeof id);
         const void* tag = &uniqueCounter;
-        entries_.push_back(Entry{tag, key, Function(std::forward<F>(f))});
+        Push(Entry{tag, key, Function(std::forward<F>(f))});
     }
 
     /// A member function of a target object: equal to every other binding of the same
@@ -41,47 +43,61 @@ public:
     template <class T>
     static Delegate Bind(T* target, void (T::*fn)(Args...)) {
         Delegate d;
-        d.entries_.push_back(Entry{target, KeyOf(fn), [target, fn](Args... args) { (target->*fn)(args...); }});
+        d.Push(Entry{target, KeyOf(fn), [target, fn](Args... args) { (target->*fn)(args...); }});
         return d;
     }
 
     /// Appends the other value's entries (the `+=` of combined callbacks).
     Delegate& operator+=(const Delegate& other) {
-        entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+        if (!other.entries_) return *this;
+        if (!entries_) {
+            entries_ = other.entries_;
+            return *this;
+        }
+        auto merged = std::make_shared<std::vector<Entry>>(*entries_);
+        merged->insert(merged->end(), other.entries_->begin(), other.entries_->end());
+        entries_ = std::move(merged);
         return *this;
     }
 
     /// Removes the last entry equal to each of the other value's entries.
     Delegate& operator-=(const Delegate& other) {
-        for (const auto& e : other.entries_) {
-            for (size_t i = entries_.size(); i-- > 0;) {
-                if (entries_[i].SameAs(e)) {
-                    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!entries_ || !other.entries_) return *this;
+        auto left = std::make_shared<std::vector<Entry>>(*entries_);
+        for (const auto& e : *other.entries_) {
+            for (size_t i = left->size(); i-- > 0;) {
+                if ((*left)[i].SameAs(e)) {
+                    left->erase(left->begin() + static_cast<std::ptrdiff_t>(i));
                     break;
                 }
             }
         }
+        if (left->empty()) entries_.reset();
+        else entries_ = std::move(left);
         return *this;
     }
 
     void operator()(Args... args) const {
-        // Copy, so an entry may change this value while it runs.
+        // Hold the list: an entry may reassign or destroy this value while it runs.
         auto entries = entries_;
-        for (const auto& e : entries) e.fn(args...);
+        if (!entries) return;
+        for (const auto& e : *entries) e.fn(args...);
     }
     void Invoke(Args... args) const { (*this)(args...); }
 
-    explicit operator bool() const { return !entries_.empty(); }
-    bool IsEmpty() const { return entries_.empty(); }
-    size_t Count() const { return entries_.size(); }
+    explicit operator bool() const { return entries_ != nullptr; }
+    bool IsEmpty() const { return entries_ == nullptr; }
+    size_t Count() const { return entries_ ? entries_->size() : 0; }
 
+    /// Whether this value holds exactly one entry equal to the other's single entry
+    /// (the identity test used when removing registrations).
     friend bool operator==(const Delegate& a, const Delegate& b) {
-        if (a.entries_.size() != b.entries_.size()) return false;
-        for (size_t i = 0; i < a.entries_.size(); ++i)
-            if (!a.entries_[i].SameAs(b.entries_[i])) return false;
+        if (a.Count() != b.Count()) return false;
+        for (size_t i = 0; i < a.Count(); ++i)
+            if (!(*a.entries_)[i].SameAs((*b.entries_)[i])) return false;
         return true;
     }
-    friend bool operator==(const Delegate& a, std::nullptr_t) { return a.entries_.empty(); }
+    friend bool operator==(const Delegate& a, std::nullptr_t) { return a.IsEmpty(); }
 
 private:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
@@ -100,7 +116,14 @@ private:
         return key;
     }
 
-    std::vector<Entry> entries_;
+    void Push(Entry e) {
+        auto list = entries_ ? std::make_shared<std::vector<Entry>>(*entries_)
+                             : std::make_shared<std::vector<Entry>>();
+        list->push_back(std::move(e));
+        entries_ = std::move(list);
+    }
+
+    std::shared_ptr<const std::vector<Entry>> entries_;
 };
 
 /// The parameterless callback used by the frame dispatcher, timers, panels and ads.

@@ -212,7 +212,8 @@ void GameObject::RefreshActive(bool wasActive) {
     if (now == wasActive || isAsset_) return;
     // Walk the subtree; an inactive child stays as it is.
     std::function<void(GameObject*)> visit = [&](GameObject* go) {
-        if (!go->activeSelf_ || !go->IsAlive()) return;
+        // Below the changed object, a child that is inactive itself stays as it is.
+        if (!go->IsAlive() || (go != this && !go->activeSelf_)) return;
         for (size_t i = 0; i < go->components_.size(); ++i) {
             auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
             if (!b || !b->IsAlive()) continue;

@@ -1,0 +1,25 @@
+#include "battle/GameCtrl.h"
+
+#include "battle/RegionCtrl.h"
+#include "core/MessageCtrl.h"
+#include "core/MonoUpdateManager.h"
+
+void GameCtrl::Init() {
+    MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &GameCtrl::OnUpdated));
+    MessageCtrl::AddListen("OnHandleGameState", Delegate<GameState>::Bind(this, &GameCtrl::OnHandleGameState));
+    MessageCtrl::AddListen("OnHandleNetworkPanelState",
+                           Delegate<bool>::Bind(this, &GameCtrl::OnHandleNetworkPanelState));
+}
+
+void GameCtrl::OnHandleGameState(GameState state) {
+    gameStating = state;
+    RegionCtrl::Instance()->OnHandleGameState(state);
+}
+
+void GameCtrl::OnHandleNetworkPanelState(bool state) { networkPanelState = state; }
+
+void GameCtrl::OnUpdated() {
+    if (gameStating == GameState::Runing) RegionCtrl::Instance()->OnHandleGameState(GameState::Runing);
+}
+
+void GameCtrl::Dispose() { RegionCtrl::Instance()->Dispose(); }

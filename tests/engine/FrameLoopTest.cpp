@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/Coroutine.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+struct Recorder : ComponentOf<Recorder, Behaviour> {
+    static constexpr const char* kTypeName = "Recorder";
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> onUpdate;
+    void Update() override {
+        log->push_back(name() + ".Update");
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { log->push_back(name() + ".LateUpdate"); }
+    void Start() override { log->push_back(name() + ".Start"); }
+};
+
+Coroutine EndOfFrameLogger(std::vector<std::string>* log) {
+    for (;;) {
+        co_await EndOfFrame{};
+        log->push_back("EndOfFrame");
+    }
+}
+
+} // namespace
+
+TEST(FrameLoop, PhasesRunInOrder) {
+    World world;
+    std::vector<std::string> log;
+    GameObject* go = GameObject::Create("A");
+    auto* r = go->AddComponent<Recorder>();
+    r->log = &log;
+    world.AddPhaseHook(FramePhase::Input, [&] { log.push_back("Input"); });
+    world.AddPhaseHook(FramePhase::Tweens, [&] { log.push_back("Tweens"); });
+    world.AddPhaseHook(FramePhase::Animation, [&] { log.push_back("Animation"); });
+    world.AddPhaseHook(FramePhase::Render, [&] { log.push_back("Render"); });
+    r->StartCoroutine(EndOfFrameLogger(&log));
+    world.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"Input", "A.Start", "A.Update", "Tweens", "Animation", "A.LateUpdate",
+                                             "Render", "EndOfFrame"}));
+}
+
+TEST(FrameLoop, BehaviourAddedDuringUpdateFirstRunsNextFrame) {
+    World world;
+    std::vector<std::string> log;
+    GameObject* go = GameObject::Create("A");
+    auto* r = go->AddComponent<Recorder>();
+    r->log = &log;
+    bool added = false;
+    r->onUpdate = [&] {
+        if (added) return;
+        added = true;
+        GameObject* b = GameObject::Create("B");
+        b->AddComponent<Recorder>()->log = &log;
+    };
+    world.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate"}));
+    log.clear();
+    world.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+}
+
+TEST(FrameLoop, ThrowingUpdateIsLoggedAndOthersStillRun) {
+    World world;
+    LogCapture capture;
+    std::vector<std::string> log;
+    auto* a = GameObject::Create("A")->AddComponent<Recorder>();
+    auto* b = GameObject::Create("B")->AddComponent<Recorder>();
+    a->log = b->log = &log;
+    a->onUpdate = [] { throw std::runtime_error("boom"); };
+    world.Step();
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"boom"}));
+    EXPECT_NE(std::find(log.begin(), log.end(), "B.Update"), log.end());
+}
+
+TEST(FrameLoop, ClocksFollowTimeScaleAndFixedSteps) {
+    World world;
+    world.SetFrameTime(0.05f);
+    Time::SetTimeScale(0.5f);
+    world.StepFrames(4);
+    EXPECT_EQ(Time::frameCount(), 4);
+    EXPECT_NEAR(Time::time(), 0.1f, 1e-5);
+    EXPECT_NEAR(Time::unscaledTime(), 0.2f, 1e-5);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 0.2f, 1e-5);
+    EXPECT_NEAR(Time::deltaTime(), 0.025f, 1e-6);
+    EXPECT_NEAR(Time::fixedTime(), 0.1f, 1e-5) << "fixed steps follow game time";
+    Time::SetTimeScale(0);
+    world.Step();
+    EXPECT_NEAR(Time::time(), 0.1f, 1e-5) << "game time stands still";
+}
+
+TEST(FrameLoop, InjectedRealClockIsReadAtTheMomentOfTheCall) {
+    World world;
+    double now = 100;
+    world.SetRealClock([&] { return now; });
+    now += 2.5;
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 2.5f, 1e-5);
+}
