@@ -1,0 +1,84 @@
+#include "net/WebRequestCtrl.h"
+
+#include "core/MonoUpdateManager.h"
+
+void WebRequestCtrl::Init() {
+    httpList.clear();
+    assetDic.clear();
+    assetList.clear();
+    assetBundleDic.clear();
+    dependencieDic.clear();
+    assetBundleRefCountDic.clear();
+    // The index stack is reused from frame to frame; give it room once.
+    std::vector<int> storage;
+    storage.reserve(64);
+    removeStack = std::stack<int, std::vector<int>>(std::move(storage));
+    updateCallBack_ = CallBack::Bind(this, &WebRequestCtrl::OnUpdaten);
+    MonoUpdateManager::RegisterUpdate(updateCallBack_);
+}
+
+void WebRequestCtrl::Dispose() {
+    for (auto& [url, op] : assetDic) {
+        op->Dispose();
+        op->downObject.reset();
+        op->objectType.reset();
+        op->doneCallBack = nullptr;
+    }
+    assetDic.clear();
+    httpList.clear();
+    assetList.clear();
+    disposed_ = true;
+    MonoUpdateManager::RemoveUpdate(updateCallBack_);
+}
+
+void WebRequestCtrl::DownLoadAsset(const std::string& url, DownloadContentType type,
+                                   DownSuccessCallBack callBack) {
+    auto it = assetDic.find(url);
+    if (it != assetDic.end() && !it->second->EndedWithoutResult()) {
+        it->second->CallBackDone(std::move(callBack));
+        return;
+    }
+    auto op = std::make_shared<AssetBundleLoadOperation>(url, type, std::move(callBack));
+    assetDic[url] = op;
+    assetList.push_back(std::move(op));
+}
+
+void WebRequestCtrl::HttpSend(const std::string& url, DownloadContentType type,
+                              DownSuccessCallBack callBack) {
+    httpList.push_back(std::make_shared<AssetBundleLoadOperation>(url, type, std::move(callBack)));
+}
+
+void WebRequestCtrl::OnUpdaten() {
+    if (disposed_) return;
+
+    // Download list: backwards, so removing an entry leaves the indices still to visit alone.
+    for (size_t i = assetList.size(); i-- > 0;) {
+        if (i >= assetList.size()) continue; // a callback shortened the list
+        AssetBundleLoadOperation* op = assetList[i].get();
+        op->Update();
+        if (disposed_) return;
+        if (i < assetList.size() && assetList[i].get() == op && op->IsDone()) {
+            op->Dispose();
+            assetList.erase(assetList.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    // One-shot list: forwards over the current count, finished indices onto the stack.
+    if (httpList.empty()) return;
+    for (size_t i = 0; i < httpList.size(); ++i) {
+        AssetBundleLoadOperation* op = httpList[i].get();
+        op->Update();
+        if (disposed_) return;
+        if (op->IsDone()) {
+            op->Dispose();
+            removeStack.push(static_cast<int>(i));
+        }
+    }
+    while (!removeStack.empty()) {
+        size_t index = static_cast<size_t>(removeStack.top());
+        removeStack.pop();
+        if (index >= httpList.size()) continue;
+        httpList[index]->Release();
+        httpList.erase(httpList.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+}

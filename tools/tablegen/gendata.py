@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""Generates the game's balance workbook: data/tables/<sheet>.csv, one CSV per sheet.
+
+The numbers come from the few formulas below, so that the balance can be tuned by
+changing a constant and regenerating (the battle simulator is the judge). The CSVs are
+committed; run this script after changing a formula:
+
+    python3 tools/tablegen/gendata.py [OUT_DIR]      (default: data/tables)
+    python3 tools/tablegen/gendata.py --check DIR    (exit 1 when DIR differs)
+
+Formulas (L: a unit's level in its family, 1..50; k: an opponent kind, 1..24;
+l: a campaign level, 1..230; p: a purchase level, 1..60):
+
+  Player units. Dragons have ids 1..50 (melee, attackType 1), warriors ids 51..100
+  (archers, attackType 2); merging two units of level L gives level L+1, the top
+  level has nextLevelId -1. Health and damage grow by UNIT_GROWTH per level:
+      dragon  health = 60 * 1.32^(L-1)   damage = 12 * 1.32^(L-1)
+      warrior health = 40 * 1.32^(L-1)   damage = 15 * 1.32^(L-1)
+      gold per hit taken (paid only when they stand on the opposing side of a match)
+                     =  2 * 1.3^(L-1)
+      scale          =  1 + 0.6 * (L-1) / 49
+  Twelve models per family, each used for about four levels: dragons take the pools
+  Player1..Player12, warriors Player13..Player24 (model = 1 + (L-1)*12 // 50).
+
+  Opponents (ids above 100). Kind k has id 100+k and the pool Enemy<k>; odd kinds fight
+  in melee, even kinds shoot arrows (their templates carry the arrow anchor):
+      health = 45 * 1.22^(k-1)   damage = 9 * 1.22^(k-1)   gold per hit = 3 * 1.3^(k-1)
+  Boss b (b = 1..23, one per tenth level) has id 124+b and the pool
+  Boss<1 + (b-1)*9 // 23>; it is the kind of its level with 6x health, 2x damage and
+  3x gold, in melee.
+
+  Campaign line-ups (15 spawn points, -1 where empty). Level l fields
+      n(l) = min(15, 1 + (l-1) // 6) opponents of kind k(l) = min(24, 1 + (l-1) // 10),
+  placed from the front centre outwards (SPAWN_ORDER); every tenth level the centre
+  point holds that level's boss instead.
+
+  Match line-ups (24): line-up m fields min(15, 6 + (m-1) % 10) player units of level
+  2 + (m-1) // 2, dragons and warriors alternating, every third unit one level higher.
+  The match draw never picks the line-up whose key equals the count, so the last one
+  is a spare.
+
+  Prices: dragon = 2 * 1.13^(p-1), warrior = 3 * 1.13^(p-1), to one decimal.
+  Scenes 1..5: 2 is the default; 3, 4 and 5 show the gold, health and attack bonuses.
+"""
+
+import csv
+import io
+import math
+import os
+import sys
+
+UNIT_LEVELS = 50
+UNIT_GROWTH = 1.32
+UNIT_GOLD_GROWTH = 1.3
+ENEMY_KINDS = 24
+ENEMY_GROWTH = 1.22
+ENEMY_GOLD_GROWTH = 1.3
+MAX_LEVEL = 230
+SPAWN_POINTS = 15
+SPAWN_ORDER = [7, 6, 8, 5, 9, 4, 10, 3, 11, 2, 12, 1, 13, 0, 14]
+MATCHES = 24
+PRICE_LEVELS = 60
+PRICE_GROWTH = 1.13
+
+DRAGON_MODELS = ["幼龙", "火龙", "冰龙", "雷龙", "岩龙", "风龙", "毒龙", "暗龙", "金龙", "圣龙", "虚空龙", "龙王"]
+WARRIOR_MODELS = ["弓手", "猎手", "游侠", "射手", "神射手", "风行者", "影弓手", "银弓手", "鹰眼", "星弓手", "圣射手", "弓王"]
+ENEMY_NAMES = ["哥布林", "骷髅兵", "野狼", "蝙蝠", "史莱姆", "豺狼人", "巨蜘蛛", "幽灵", "石像鬼", "兽人",
+               "蜥蜴人", "木乃伊", "巨魔", "食人魔", "亡灵法师", "地狱犬", "岩石巨人", "冰霜巨人", "火焰元素",
+               "暗影刺客", "死亡骑士", "炎魔", "深渊领主", "魔王"]
+BOSS_NAMES = ["哥布林王", "骷髅王", "狼王", "血蝠王", "史莱姆王", "豺狼首领", "蛛后", "幽灵王", "石像鬼王",
+              "兽人酋长", "蜥蜴王", "法老", "巨魔王", "食人魔王", "巫妖", "三头犬", "山岭巨人", "霜巨人王",
+              "火焰领主", "影王", "死亡领主", "炎魔王", "深渊魔王"]
+
+
+def num(x):
+    """A float as the table tool prints it (shortest form, no trailing .0)."""
+    return "%.7g" % x
+
+
+def grow(base, rate, steps):
+    return int(round(base * rate ** steps))
+
+
+def monsters():
+    rows = []
+    for family, first, model_base, models, health, damage, attack in (
+            ("dragon", 1, 1, DRAGON_MODELS, 60, 12, 1),
+            ("warrior", 51, 13, WARRIOR_MODELS, 40, 15, 2)):
+        for level in range(1, UNIT_LEVELS + 1):
+            uid = first + level - 1
+            model = (level - 1) * 12 // UNIT_LEVELS
+            rows.append([uid, "%s %d级" % (models[model], level),
+                         uid + 1 if level < UNIT_LEVELS else -1,
+                         "Player%d" % (model_base + model),
+                         grow(health, UNIT_GROWTH, level - 1), attack,
+                         grow(damage, UNIT_GROWTH, level - 1),
+                         grow(2, UNIT_GOLD_GROWTH, level - 1),
+                         num(round(1 + 0.6 * (level - 1) / (UNIT_LEVELS - 1), 3)),
+                         "monster_%03d" % uid])
+    for k in range(1, ENEMY_KINDS + 1):
+        uid = 100 + k
+        rows.append([uid, ENEMY_NAMES[k - 1], -1, "Enemy%d" % k,
+                     grow(45, ENEMY_GROWTH, k - 1), 1 if k % 2 else 2,
+                     grow(9, ENEMY_GROWTH, k - 1), grow(3, ENEMY_GOLD_GROWTH, k - 1),
+                     num(round(1 + 0.02 * (k - 1), 3)), "monster_%03d" % uid])
+    for b in range(1, MAX_LEVEL // 10 + 1):
+        uid = 100 + ENEMY_KINDS + b
+        k = enemy_kind(b * 10)
+        rows.append([uid, BOSS_NAMES[b - 1], -1, "Boss%d" % (1 + (b - 1) * 9 // (MAX_LEVEL // 10)),
+                     6 * grow(45, ENEMY_GROWTH, k - 1), 1,
+                     2 * grow(9, ENEMY_GROWTH, k - 1), 3 * grow(3, ENEMY_GOLD_GROWTH, k - 1),
+                     num(round(1.6 + 0.02 * (b - 1), 3)), "monster_%03d" % uid])
+    return (["id", "monsterIconName", "nextLevelId", "poolType", "bloodValue", "attackType",
+             "reduceValue", "dropGold", "scale", "iconName"], rows)
+
+
+def enemy_kind(level):
+    return min(ENEMY_KINDS, 1 + (level - 1) // 10)
+
+
+def line_up(ids):
+    slots = [-1] * SPAWN_POINTS
+    for i, uid in enumerate(ids):
+        slots[SPAWN_ORDER[i]] = uid
+    return ";".join(str(x) for x in slots)
+
+
+def pve_levels():
+    rows = []
+    for level in range(1, MAX_LEVEL + 1):
+        n = min(SPAWN_POINTS, 1 + (level - 1) // 6)
+        ids = [100 + enemy_kind(level)] * n
+        if level % 10 == 0:
+            ids[0] = 100 + ENEMY_KINDS + level // 10
+        rows.append([level, line_up(ids)])
+    return (["levelId", "bossArr"], rows)
+
+
+def pvp_levels():
+    rows = []
+    for m in range(1, MATCHES + 1):
+        count = min(SPAWN_POINTS, 6 + (m - 1) % 10)
+        level = 2 + (m - 1) // 2
+        ids = []
+        for i in range(count):
+            lv = min(UNIT_LEVELS, level + (1 if i % 3 == 2 else 0))
+            ids.append(lv if i % 2 == 0 else 50 + lv)
+        rows.append([m, line_up(ids)])
+    return (["levelId", "bossArr"], rows)
+
+
+def costs():
+    rows = []
+    for p in range(1, PRICE_LEVELS + 1):
+        rows.append([p, num(round(2 * PRICE_GROWTH ** (p - 1), 1)), num(round(3 * PRICE_GROWTH ** (p - 1), 1))])
+    return (["levelId", "attackCost", "longCost"], rows)
+
+
+def scenes():
+    rows = [
+        [1, "Scene_01", "scene_01", "青青草原", 0, 0],
+        [2, "Scene_02", "scene_02", "幽暗森林", 0, 0],
+        [3, "Scene_03", "scene_03", "黄金矿洞", 1, 100],
+        [4, "Scene_04", "scene_04", "冰封雪原", 2, 100],
+        [5, "Scene_05", "scene_05", "熔岩火山", 3, 100],
+    ]
+    return (["sceneId", "templatePath", "sceneIcon", "sceneName", "attributeType", "attributeValue"], rows)
+
+
+TIPS = {
+    1: ["把两只相同的龙拖到一起，就能合成更高级的龙！",
+        "弓箭手站在原地射箭，适合放在后排。",
+        "空格子越多，能买的新单位就越多，记得及时合成。",
+        "价格会随着购买次数上涨，合成才是变强的关键。",
+        "点击开始按钮，让你的队伍出征吧！",
+        "每击中敌人一次都能获得金币。",
+        "把单位拖到空格子上可以调整站位。",
+        "拖到不同的单位上，两个单位会交换位置。",
+        "看广告可以一次获得两个单位。",
+        "等级越高的关卡，敌人越多越强。"],
+    2: ["每到第十关都会出现强大的首领！",
+        "黄金矿洞场景让近战攻击获得双倍金币。",
+        "冰封雪原场景让你的单位生命翻倍。",
+        "熔岩火山场景让你的单位攻击翻倍。",
+        "战斗结束后转动幸运转盘，奖励最多翻五倍。",
+        "在图鉴里可以查看所有单位的属性。",
+        "竞技场中会遇到其他玩家的阵容。",
+        "近战龙会冲向最近的敌人。",
+        "失败了也没关系，合成更强的单位再来一次！"],
+    3: ["金币不够？试试看广告获取单位！",
+        "合成出新单位时会解锁图鉴。",
+        "换个场景，获得不同的加成。",
+        "别忘了在设置里调整音乐和音效。",
+        "满级的单位无法再合成了。",
+        "前排放近战，后排放弓手。",
+        "越早合成，越快变强。",
+        "首领的生命非常高，做好准备再挑战。"],
+}
+
+
+def tips():
+    rows = []
+    tid = 1
+    for tip_type in (1, 2, 3):
+        for text in TIPS[tip_type]:
+            rows.append([tid, text, tip_type])
+            tid += 1
+    return (["id", "tip", "type"], rows)
+
+
+SHEETS = {
+    "monsterinfo": monsters,
+    "pvelevel": pve_levels,
+    "pvplevel": pvp_levels,
+    "cost": costs,
+    "platform": scenes,
+    "dialog": tips,
+}
+
+
+def render(sheet):
+    header, rows = SHEETS[sheet]()
+    out = io.StringIO()
+    writer = csv.writer(out, lineterminator="\n")
+    writer.writerow(header)
+    writer.writerows(rows)
+    return out.getvalue()
+
+
+def main(argv):
+    root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    check = len(argv) > 1 and argv[1] == "--check"
+    args = argv[2:] if check else argv[1:]
+    out_dir = args[0] if args else os.path.join(root, "data", "tables")
+    differs = []
+    for sheet in SHEETS:
+        text = render(sheet)
+        path = os.path.join(out_dir, sheet + ".csv")
+        if check:
+            try:
+                with open(path, encoding="utf-8", newline="") as f:
+                    if f.read() != text:
+                        differs.append(path)
+            except OSError:
+                differs.append(path)
+        else:
+            os.makedirs(out_dir, exist_ok=True)
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+    for path in differs:
+        print("%s: differs from what gendata.py generates" % path, file=sys.stderr)
+    return 1 if differs else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
