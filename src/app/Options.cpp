@@ -1,0 +1,102 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+bool ParseScreen(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
+}
+
+} // namespace
+
+const char* Usage() {
+    return "usage: dragons [--headless] [--realtime] [--frames N] [--seconds S] [--data-dir DIR]\n"
+           "               [--seed N] [--screen WxH] [--ads always|never|delay=SECONDS|error]\n"
+           "               [--compliance CODE] [--account none]\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--realtime") {
+            o.realtime = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n) || n < 0) {
+                error = "--frames needs a whole number of frames, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            double s = 0;
+            try {
+                size_t used = 0;
+                s = std::stod(v, &used);
+                if (used != v.size()) throw std::invalid_argument(v);
+            } catch (...) {
+                s = -1;
+            }
+            if (!(s >= 0) || !std::isfinite(s)) {
+                error = "--seconds needs a number of seconds, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            unsigned s = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, s)) {
+                error = "--seed needs a whole number, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--screen") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseScreen(v, o.screenWidth, o.screenHeight)) {
+                error = "--screen needs WIDTHxHEIGHT in pixels, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--ads" || a == "--compliance" || a == "--account") {
+            if (!value(v)) return std::nullopt;
+            o.sdk.emplace_back(a.substr(2), v);
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Command-line options of the dragons program.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    bool realtime = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::optional<std::string> dataDir;
+    std::optional<unsigned> seed;
+    int screenWidth = 1080;
+    int screenHeight = 2340;
+    /// Options handed on to the SDKs (--ads, --compliance, --account) as name/value.
+    std::vector<std::pair<std::string, std::string>> sdk;
+    bool help = false;
+};
+
+/// Parses argv; on a bad argument returns nullopt and fills error with one line.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* Usage();

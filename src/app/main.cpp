@@ -1,0 +1,79 @@
+// dragons: the game. Headless runs step the real frame loop on a simulated 60 Hz
+// clock as fast as the machine allows; --realtime paces it by the wall clock.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "app/Options.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+namespace {
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = ParseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "dragons: %s\n%s", error.c_str(), Usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(Usage(), stdout);
+        return 0;
+    }
+    if (!options->headless) {
+        std::fprintf(stderr, "dragons: this build has no window front end; running headless\n");
+        options->headless = true;
+        if (!options->frames && !options->seconds) options->seconds = 12;
+    }
+    if (options->dataDir) engine::Application::SetPersistentDataPath(*options->dataDir);
+    if (options->seed) engine::Random::SetDefaultSeed(*options->seed);
+
+    int exitCode = 0;
+    {
+        engine::World world;
+        engine::Screen::SetSize(options->screenWidth, options->screenHeight);
+        const float frameTime = 1.0f / 60.0f;
+        world.SetFrameTime(frameTime);
+        if (options->realtime) world.SetRealClock(WallSeconds);
+        InstallGame();
+        if (!LoadStartScene()) return 1;
+
+        long frame = 0;
+        double last = WallSeconds();
+        while (!engine::Application::quitRequested()) {
+            if (options->frames && frame >= *options->frames) break;
+            if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6) break;
+            if (options->realtime) {
+                double now = WallSeconds();
+                double wait = frameTime - (now - last);
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+                now = WallSeconds();
+                world.Step(static_cast<float>(now - last));
+                last = now;
+            } else {
+                world.Step(frameTime);
+            }
+            ++frame;
+        }
+        // A clean shutdown: the scene goes first, so the entry component's OnDestroy
+        // runs the game's shutdown while the world still stands.
+        world.UnloadSceneObjects();
+    }
+    return exitCode;
+}

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "battle/GameCtrl.h"
+#include "core/MessageCtrl.h"
+#include "engine/Debug.h"
+#include "engine/World.h"
+
+TEST(GameCtrl, StateChangesArriveDirectlyAndByMessage) {
+    engine::World world;
+    EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::None);
+    GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+    EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready);
+    MessageCtrl::BroadMessage("OnHandleGameState", GameState::Over);
+    EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Over);
+    MessageCtrl::BroadMessage("OnHandleNetworkPanelState", false);
+    EXPECT_FALSE(GameCtrl::Instance()->NetworkPanelState());
+}
+
+TEST(GameCtrl, MessagesBeforeTheStateHolderExistsAreLost) {
+    engine::World world;
+    engine::LogCapture capture;
+    MessageCtrl::BroadMessage("OnHandleNetworkPanelState", false);
+    MessageCtrl::BroadMessage("OnHandleGameState", GameState::Ready);
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist" "OnHandleNetworkPanelState",
+                                                          "the message name is not exist" "OnHandleGameState"}));
+    EXPECT_FALSE(GameCtrl::HasInstance());
+}
+
+TEST(GameCtrl, RegistersItsFrameStepOnce) {
+    engine::World world;
+    GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+    GameCtrl::Instance()->OnHandleGameState(GameState::Runing);
+    world.StepFrames(3);
+    EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Runing);
+}
