@@ -1,0 +1,122 @@
+#include "player/JsonTools.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/AppPath.h"
+#include "core/GameTools.h"
+#include "engine/Crypto.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+#include "player/AtomicFile.h"
+
+namespace {
+
+bool durableFlush = true;
+
+} // namespace
+
+std::string JsonTools::EncodeText(std::string_view json, std::string& error) {
+    return GameTools::Encrypt(std::string(json), &error);
+}
+
+bool JsonTools::DecodeText(std::string_view stored, std::string& json, std::string& error) {
+    error.clear();
+    json = GameTools::Decrypt(std::string(stored), &error);
+    return error.empty();
+}
+
+bool JsonTools::WriteSaveFile(const std::string& path, std::string_view stored, std::string& error) {
+    return AtomicFile::Write(path, engine::Crypto::WithUtf8Bom(stored), durableFlush, error);
+}
+
+bool JsonTools::ReadSaveFile(const std::string& path, std::string& stored, std::string& error) {
+    std::string bytes;
+    if (!AtomicFile::Read(path, bytes, error)) return false;
+    stored = engine::Crypto::StripUtf8Bom(bytes);
+    return true;
+}
+
+std::string JsonTools::FilePath(const std::string& jsonName) {
+    return AppPath::JsonPath() + jsonName;
+}
+
+void JsonTools::SetDurableFlush(bool durable) {
+    durableFlush = durable;
+    engine::PlayerPrefs::SetDurable(durable);
+}
+
+bool JsonTools::IsDurableFlush() {
+    return durableFlush;
+}
+
+void JsonTools::ReadRecord(const std::string& jsonName, const Parse& parse, const CurrentJson& currentJson) {
+    const std::string path = FilePath(jsonName);
+    std::string error;
+
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (!ec && !exists) {
+        // First launch, or the file was deleted: the defaults become the save.
+        WriteRecord(jsonName, currentJson());
+        return;
+    }
+
+    bool fileDamaged = false;
+    std::string stored;
+    if (ec) {
+        engine::Debug::LogError("the save file cannot be read: " + path + ": " + ec.message());
+    } else if (!ReadSaveFile(path, stored, error)) {
+        engine::Debug::LogError("the save file cannot be read: " + error);
+    } else {
+        std::string json;
+        if (DecodeText(stored, json, error) && parse(json, error)) return;
+        // Keep what the player had before anything can overwrite it.
+        std::string moveError;
+        const std::string kept = AtomicFile::KeepAside(path, moveError);
+        if (kept.empty()) {
+            engine::Debug::LogError("the save file is unreadable (" + error +
+                                    ") and cannot be kept aside: " + moveError);
+        } else {
+            engine::Debug::LogError("the save file is unreadable (" + error + "), kept as " + kept);
+            fileDamaged = true;
+        }
+    }
+
+    std::string json;
+    bool recovered = false;
+    if (!engine::PlayerPrefs::HasKey(jsonName)) {
+        error = "there is none";
+    } else {
+        recovered = DecodeText(engine::PlayerPrefs::GetString(jsonName), json, error) && parse(json, error);
+    }
+    if (!recovered)
+        engine::Debug::LogError("the preference copy is unreadable (" + error +
+                                "), starting from a new record");
+
+    // A damaged file was moved away; put the record back in its place so the next
+    // launch does not take the missing file for a first launch.
+    if (fileDamaged) WriteRecord(jsonName, currentJson());
+}
+
+void JsonTools::WriteRecord(const std::string& jsonName, const std::string& json) {
+    std::string error;
+    const std::string stored = EncodeText(json, error);
+    if (stored.empty()) {
+        // Nothing sensible to store: leave the file and the preference copy as they were.
+        engine::Debug::LogError("the save cannot be enciphered: " + error);
+        return;
+    }
+
+    const std::string folder = AppPath::JsonPath();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        engine::Debug::LogError("the save folder cannot be created: " + folder + ": " + ec.message());
+    } else if (!WriteSaveFile(FilePath(jsonName), stored, error)) {
+        engine::Debug::LogError("the save file cannot be written: " + error);
+    }
+
+    engine::PlayerPrefs::SetString(jsonName, stored);
+    engine::PlayerPrefs::Save();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Owner of the player's record for the whole run: loads it on first use, answers
+// reads, and offers one operation per kind of change; every change saves the whole
+// record before it returns.
+
+#include <string>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "player/UserData.h"
+
+class UserdataCtrl : public Singleton<UserdataCtrl> {
+public:
+    /// The save file's name and its preference key.
+    std::string fileName = "dragons.korvel";
+    /// The player's record. A few callers change fields directly and then WriteData.
+    ::UserData UserData;
+
+    // ---- lifecycle ----
+
+    /// Loads the record (a first launch creates and saves the default one).
+    void Init() override;
+    void Dispose() override {}
+
+    /// Saves the whole record to the file and the preference store.
+    void WriteData();
+
+    // ---- reads ----
+
+    const std::vector<int>& MonsterArr() const { return UserData.monsterArr; }
+    int Level() const { return UserData.level; }
+    float GoldCost() const { return UserData.goldNum; }
+    int RightLevel() const { return UserData.rightLevel; }
+    int LeftLevel() const { return UserData.leftLevel; }
+    int GameCount() const { return UserData.gameCount; }
+    int MusicState() const { return UserData.musicState; }
+    int VibState() const { return UserData.vibState; }
+    int SoundState() const { return UserData.soundState; }
+    int SceneId() const { return UserData.sceneId; }
+    int CombatValue() const { return UserData.combatValue; }
+    int TutorialStep() const { return UserData.tutorialStep; }
+
+    // ---- changes (each saves, changed or not) ----
+
+    /// Adds cost to the gold (purchases pass a negative price).
+    void UpdateGold(float cost);
+    /// 0 raises the dragon purchase level by one up to MaxGoldValue; any other value
+    /// is stored as given.
+    void UpdateLeftLevel(int lv);
+    /// The same for the warrior purchase level.
+    void UpdateRightLevel(int lv);
+    /// Raises the campaign level by one, up to MaxLevelValue.
+    void UpdateUserLevel();
+    /// Stores the new board and recomputes the combat value.
+    void UpdateMonsterArr(std::vector<int> arr);
+    void UpdateGameCount();
+    void UpdateTutorialStep(int step);
+    void UpdateSceneId(int id);
+    /// Unlocks a scene (kept once).
+    void AddScene(int sceneId);
+    void UpdateMusicState(int state);
+    void UpdateSoundState(int state);
+    void UpdateVibState(int state);
+    /// Records a new highest dragon; true if lv beat the old one.
+    bool UpdateAttackMaxLv(int lv);
+    /// Records a new highest warrior; true if lv beat the old one.
+    bool UpdateLongMaxLv(int lv);
+    void UpdateRateState(int state);
+    /// Stamps the rating prompt with the current ToTimestamp.
+    void UpdateRateTimestamp();
+
+    // ---- queries (no save) ----
+
+    bool IsExistScene(int sceneId) const { return UserData.IsExistScene(sceneId); }
+    /// Whether the rating prompt is due: a new day since the last prompt, a game
+    /// count divisible by 3, and no rating given yet.
+    bool IsRate() const;
+};
