@@ -1,5 +1,7 @@
 #include "app/GameSetup.h"
 
+#include "config/ConfigData.h"
+#include "config/ConfigureManager.h"
 #include "core/CommonCtrl.h"
 #include "core/Game.h"
 #include "engine/Resources.h"
@@ -7,7 +9,8 @@
 void InstallGame() {
     RegisterCoreComponents();
     auto& hooks = CommonCtrl::Hooks();
-    (void)hooks;
+    hooks.startConfigureManager = [] { ConfigureManager::Instance()->StartUp(); };
+    hooks.startConfigData = [] { ConfigData::Instance()->StartUp(); };
 }
 
 bool LoadStartScene() { return engine::SceneManager::LoadScene("Start"); }
