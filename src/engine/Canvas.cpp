@@ -48,7 +48,9 @@ Camera* Canvas::eventCamera() const {
     return root->worldCamera() ? root->worldCamera() : Camera::main();
 }
 
-bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
+bool Canvas::isRootCanvas() const {
+    return rootCanvas() == this;
+}
 
 Canvas* Canvas::rootCanvas() const {
     const Canvas* root = this;
@@ -74,7 +76,9 @@ float Canvas::scaleFactor() const {
     return scaler->ScaleFactor(Screen::width(), Screen::height());
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
 void Canvas::UpdateLayout() {
     if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
@@ -104,7 +108,8 @@ void Canvas::UpdateLayout() {
     rt->SetRotation(rotation);
     Vector3 parentScale = rt->parent() ? rt->parent()->lossyScale() : Vector3::one();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-    rt->SetLocalScale({div(worldScale, parentScale.x), div(worldScale, parentScale.y), div(worldScale, parentScale.z)});
+    rt->SetLocalScale(
+        {div(worldScale, parentScale.x), div(worldScale, parentScale.y), div(worldScale, parentScale.z)});
 }
 
 Vector3 Canvas::ScreenToWorld(Vector2 screen) const {

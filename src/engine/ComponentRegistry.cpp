@@ -3,7 +3,13 @@
 #include <map>
 
 #include "engine/Camera.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/EventSystem.h"
+#include "engine/Image.h"
+#include "engine/ScrollRect.h"
+#include "engine/Text.h"
 
 namespace engine {
 namespace {
@@ -32,6 +38,12 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasScaler>();
+    ComponentRegistry::Register<Image>();
+    ComponentRegistry::Register<Text>();
+    ComponentRegistry::Register<Button>();
+    ComponentRegistry::Register<ScrollRect>();
+    ComponentRegistry::Register<CanvasGroup>();
+    ComponentRegistry::Register<PhysicsRaycaster>();
 }
 
 } // namespace engine

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Camera;
+
 class RectTransform : public ComponentOf<RectTransform, Transform> {
 public:
     static constexpr const char* kTypeName = "RectTransform";
@@ -44,6 +46,24 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 anchoredPosition_{};
     Vector2 sizeDelta_{100, 100};
+};
+
+/// Conversions between screen pixels and UI rectangles. A null camera means the
+/// screen pixel is itself the world point (an overlay canvas); otherwise the pixel is
+/// seen through the camera and meets the rectangle's plane.
+class RectTransformUtility {
+public:
+    /// The screen pixel of a world point (the camera's projection, or the point's x, y).
+    static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 worldPoint);
+    /// Where the screen pixel meets the rectangle's plane, in world space.
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                   const Camera* camera, Vector3& worldPoint);
+    /// Where the screen pixel meets the rectangle's plane, in its local space.
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                   const Camera* camera, Vector2& localPoint);
+    /// Whether the screen pixel falls inside the rectangle.
+    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
+                                             const Camera* camera = nullptr);
 };
 
 } // namespace engine
