@@ -267,7 +267,15 @@ void EventSystem::HandleEnterExit(PointerEventData& data, GameObject* newEnter) 
     if (!newEnter || !data.pointerEnter) {
         auto hovered = std::move(data.hovered);
         data.hovered.clear();
+        // Deepest first: up the chain of the entered object, then anything left.
+        std::vector<Handle<GameObject>> order;
+        if (GameObject* old = data.pointerEnter.Get())
+            for (Transform* t = old->transform(); t; t = t->parent())
+                for (auto& h : hovered)
+                    if (h.Get() == t->gameObject()) order.push_back(h);
         for (auto& h : hovered)
+            if (std::find(order.begin(), order.end(), h) == order.end()) order.push_back(h);
+        for (auto& h : order)
             Execute<IPointerExitHandler>(h.Get(), [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
         if (!target) {
             data.pointerEnter = nullptr;

@@ -100,11 +100,12 @@ Vector2 ScrollRect::normalizedPosition() const {
     Vector2 lo, hi;
     ScrollRange(lo, hi);
     Vector2 p = c->anchoredPosition();
-    // Moving the content down (or left) shows its top (or right) part.
+    // The largest anchored position shows the content's left edge (x 0) and the
+    // smallest its top edge (y 1).
     auto n = [](float v, float a, float b) {
         return b - a > 1e-4f ? Mathf::Clamp01((b - v) / (b - a)) : 0.0f;
     };
-    return {n(p.x, lo.x, hi.x), 1 - n(p.y, lo.y, hi.y)};
+    return {n(p.x, lo.x, hi.x), n(p.y, lo.y, hi.y)};
 }
 
 void ScrollRect::SetNormalizedPosition(Vector2 v) {
@@ -112,7 +113,7 @@ void ScrollRect::SetNormalizedPosition(Vector2 v) {
     if (!c) return;
     Vector2 lo, hi;
     ScrollRange(lo, hi);
-    Vector2 p{hi.x - Mathf::Clamp01(v.x) * (hi.x - lo.x), lo.y + Mathf::Clamp01(v.y) * (hi.y - lo.y)};
+    Vector2 p{hi.x - Mathf::Clamp01(v.x) * (hi.x - lo.x), hi.y - Mathf::Clamp01(v.y) * (hi.y - lo.y)};
     SetContentAnchoredPosition(p);
     velocity_ = {};
 }

@@ -40,7 +40,7 @@ public:
     void StopMovement() { velocity_ = {}; }
     bool isDragging() const { return dragging_; }
 
-    /// 0 at the bottom or left edge, 1 at the top or right edge of the scroll range.
+    /// Where the view is in the scroll range: x 0 shows the content's left edge, y 1 its top.
     Vector2 normalizedPosition() const;
     void SetNormalizedPosition(Vector2 position);
 
