@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
-#include "engine/Canvas.h"
 #include "engine/GameObject.h"
-#include "engine/RectTransform.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -19,36 +19,89 @@ void Camera::Load(const nlohmann::json& d) {
     farClipPlane = d.value("far", farClipPlane);
     depth = d.value("depth", depth);
     cullingMask = d.value("cullingMask", cullingMask);
+    isMainCamera = d.value("main", isMainCamera);
     if (auto it = d.find("background"); it != d.end() && it->is_array() && it->size() >= 3)
         backgroundColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
                            it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
 }
 
-void Canvas::Load(const nlohmann::json& d) { sortingOrder = d.value("sortingOrder", sortingOrder); }
+// -- viewport ------------------------------------------------------------------------------
 
-float CanvasScaler::ScaleFactor(int w, int h) const {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
-    // Blend the two axes logarithmically, as width-or-height matching does.
-    float lw = std::log2(static_cast<float>(w) / referenceResolution.x);
-    float lh = std::log2(static_cast<float>(h) / referenceResolution.y);
-    float m = Mathf::Clamp01(matchWidthOrHeight);
-    return std::pow(2.0f, lw + (lh - lw) * m);
+int Camera::pixelWidth() const {
+    return Screen::width() > 0 ? Screen::width() : 1;
+}
+int Camera::pixelHeight() const {
+    return Screen::height() > 0 ? Screen::height() : 1;
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }
 
-void CanvasScaler::Apply() {
-    auto* rt = dynamic_cast<RectTransform*>(transform());
-    if (!rt) return;
-    float f = ScaleFactor(Screen::width(), Screen::height());
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta({Screen::width() / f, Screen::height() / f});
+Vector2 Camera::HalfExtents() const {
+    float halfH = orthographic ? orthographicSize : std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    return {halfH * aspect(), halfH};
 }
 
-void CanvasScaler::Load(const nlohmann::json& d) {
-    if (auto it = d.find("referenceResolution"); it != d.end() && it->is_array() && it->size() == 2)
-        referenceResolution = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-    matchWidthOrHeight = d.value("matchWidthOrHeight", matchWidthOrHeight);
+// -- conversions -----------------------------------------------------------------------------
+
+Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
+    Transform* t = transform();
+    Vector3 local = t ? t->rotation().Inverse() * (p - t->position()) : p;
+    Vector2 half = HalfExtents();
+    float sx = local.x, sy = local.y;
+    if (!orthographic) {
+        // Points on the camera plane have no projection; keep them finite.
+        float z = std::fabs(local.z) > 1e-6f ? local.z : 1e-6f;
+        sx /= z;
+        sy /= z;
+    }
+    return {sx / half.x * 0.5f + 0.5f, sy / half.y * 0.5f + 0.5f, local.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+    Vector2 half = HalfExtents();
+    float x = (v.x - 0.5f) * 2 * half.x, y = (v.y - 0.5f) * 2 * half.y;
+    if (!orthographic) {
+        x *= v.z;
+        y *= v.z;
+    }
+    Vector3 local{x, y, v.z};
+    Transform* t = transform();
+    return t ? t->position() + t->rotation() * local : local;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 p) const {
+    Vector3 v = WorldToViewportPoint(p);
+    return {v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
+    return ViewportToWorldPoint(
+        {s.x / static_cast<float>(pixelWidth()), s.y / static_cast<float>(pixelHeight()), s.z});
+}
+
+Ray Camera::ScreenPointToRay(Vector3 s) const {
+    Vector3 origin = ScreenToWorldPoint({s.x, s.y, nearClipPlane});
+    Vector3 dir;
+    if (orthographic) {
+        Transform* t = transform();
+        dir = t ? t->forward() : Vector3::forward();
+    } else {
+        dir = (ScreenToWorldPoint({s.x, s.y, nearClipPlane + 1}) - origin).normalized();
+    }
+    return Ray{origin, dir};
+}
+
+Camera* Camera::main() {
+    if (!World::HasCurrent()) return nullptr;
+    Camera* first = nullptr;
+    for (GameObject* root : World::Current().roots())
+        for (Camera* c : root->GetComponentsInChildren<Camera>()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (c->isMainCamera) return c;
+            if (!first) first = c;
+        }
+    return first;
 }
 
 } // namespace engine

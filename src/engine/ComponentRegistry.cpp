@@ -2,7 +2,13 @@
 
 #include <map>
 
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
 #include "engine/Camera.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Physics.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -38,6 +44,12 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasScaler>();
+    ComponentRegistry::Register<BoxCollider>();
+    ComponentRegistry::Register<Animator>();
+    ComponentRegistry::Register<ParticleSystem>();
+    ComponentRegistry::Register<AudioSource>();
+    ComponentRegistry::Register<SpriteRenderer>();
+    ComponentRegistry::Register<MeshRenderer>();
     ComponentRegistry::Register<Image>();
     ComponentRegistry::Register<Text>();
     ComponentRegistry::Register<Button>();

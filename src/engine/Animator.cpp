@@ -1,0 +1,548 @@
+#include "engine/Animator.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+namespace engine {
+
+// -- clips ----------------------------------------------------------------------------------------
+
+std::shared_ptr<AnimationClip> AnimationClip::Create(std::string name, float length, bool loop) {
+    auto c = std::make_shared<AnimationClip>();
+    c->SetName(std::move(name));
+    c->length = length;
+    c->loop = loop;
+    return c;
+}
+
+std::vector<std::shared_ptr<AnimationClip>> AnimationClip::LoadAll(std::string_view folder) {
+    std::vector<std::shared_ptr<AnimationClip>> out;
+    std::error_code ec;
+    std::filesystem::path dir(Resources::FullPath(folder));
+    if (!std::filesystem::is_directory(dir, ec)) return out;
+    const std::string suffix = ".anim.json";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string file = entry.path().filename().string();
+        if (file.size() > suffix.size() &&
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(file.substr(0, file.size() - suffix.size()));
+    }
+    std::sort(names.begin(), names.end());
+    std::string prefix(folder);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    for (const auto& n : names) {
+        auto json = Resources::ReadJsonFile(prefix + n + suffix);
+        if (!json || !json->is_object()) continue;
+        out.push_back(Create(n, json->value("length", 1.0f), json->value("loop", false)));
+    }
+    return out;
+}
+
+// -- hook registry --------------------------------------------------------------------------------
+
+namespace {
+std::map<std::string, StateMachineBehaviourRegistry::Factory, std::less<>>& HookTable() {
+    static std::map<std::string, StateMachineBehaviourRegistry::Factory, std::less<>> table;
+    return table;
+}
+} // namespace
+
+void StateMachineBehaviourRegistry::Register(std::string name, Factory factory) {
+    HookTable()[std::move(name)] = std::move(factory);
+}
+
+std::unique_ptr<StateMachineBehaviour> StateMachineBehaviourRegistry::Create(std::string_view name) {
+    auto it = HookTable().find(name);
+    return it == HookTable().end() ? nullptr : it->second();
+}
+
+// -- controller -------------------------------------------------------------------------------------
+
+namespace {
+AnimatorParameterType ParseType(const std::string& s) {
+    if (s == "float") return AnimatorParameterType::Float;
+    if (s == "bool") return AnimatorParameterType::Bool;
+    if (s == "trigger") return AnimatorParameterType::Trigger;
+    return AnimatorParameterType::Int;
+}
+AnimatorConditionMode ParseMode(const std::string& s) {
+    if (s == "If") return AnimatorConditionMode::If;
+    if (s == "IfNot") return AnimatorConditionMode::IfNot;
+    if (s == "Greater") return AnimatorConditionMode::Greater;
+    if (s == "Less") return AnimatorConditionMode::Less;
+    if (s == "NotEqual") return AnimatorConditionMode::NotEqual;
+    return AnimatorConditionMode::Equals;
+}
+} // namespace
+
+void AnimatorController::LoadFromJson(const nlohmann::json& d) {
+    for (const auto& p : d.value("parameters", nlohmann::json::array())) {
+        Parameter param;
+        param.name = p.value("name", std::string());
+        param.type = ParseType(p.value("type", std::string("int")));
+        if (auto it = p.find("default"); it != p.end())
+            param.defaultValue = it->is_boolean() ? (it->get<bool>() ? 1.0f : 0.0f) : it->get<float>();
+        parameters.push_back(std::move(param));
+    }
+    if (auto it = d.find("clips"); it != d.end() && it->is_object())
+        for (auto& [name, c] : it->items())
+            clips[name] = AnimationClip::Create(name, c.value("length", 1.0f), c.value("loop", false));
+    for (const auto& l : d.value("layers", nlohmann::json::array())) {
+        Layer layer;
+        layer.name = l.value("name", std::string("Base Layer"));
+        layer.ikPass = l.value("ikPass", false);
+        for (const auto& s : l.value("states", nlohmann::json::array())) {
+            State st;
+            st.name = s.value("name", std::string());
+            st.hash = Animator::StringToHash(st.name);
+            st.clip = s.value("clip", std::string());
+            st.length = s.value("length", 1.0f);
+            st.loop = s.value("loop", false);
+            st.speed = s.value("speed", 1.0f);
+            for (const auto& b : s.value("behaviours", nlohmann::json::array())) {
+                std::string type = b.value("type", std::string());
+                auto hook = StateMachineBehaviourRegistry::Create(type);
+                if (!hook) {
+                    Debug::LogError("unknown state behaviour type " + type + " in " + name());
+                    continue;
+                }
+                hook->Load(b);
+                st.behaviours.push_back(std::move(hook));
+            }
+            layer.states.push_back(std::move(st));
+        }
+        auto stateIndex = [&](const std::string& n) {
+            for (size_t i = 0; i < layer.states.size(); ++i)
+                if (layer.states[i].name == n) return static_cast<int>(i);
+            return -1;
+        };
+        std::string def = l.value("defaultState", std::string());
+        layer.defaultState = def.empty() ? 0 : std::max(0, stateIndex(def));
+        for (const auto& t : l.value("transitions", nlohmann::json::array())) {
+            Transition tr;
+            std::string from = t.value("from", std::string("Any"));
+            tr.from = from == "Any" ? -1 : stateIndex(from);
+            tr.to = stateIndex(t.value("to", std::string()));
+            tr.exitTime = t.value("exitTime", -1.0f);
+            if (tr.to < 0 || (from != "Any" && tr.from < 0)) {
+                Debug::LogError("bad transition in " + name() + ": " + t.dump());
+                continue;
+            }
+            for (const auto& c : t.value("conditions", nlohmann::json::array())) {
+                Condition cond;
+                cond.parameter = ParameterIndex(c.value("parameter", std::string()));
+                cond.mode = ParseMode(c.value("mode", std::string("Equals")));
+                cond.threshold = c.value("threshold", 0.0f);
+                if (cond.parameter < 0) {
+                    Debug::LogError("unknown parameter in " + name() + ": " + c.dump());
+                    continue;
+                }
+                tr.conditions.push_back(cond);
+            }
+            layer.transitions.push_back(std::move(tr));
+        }
+        layers.push_back(std::move(layer));
+    }
+}
+
+int AnimatorController::ParameterIndex(std::string_view n) const {
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::StateIndex(int layer, std::string_view n) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= layers.size()) return -1;
+    const auto& states = layers[static_cast<size_t>(layer)].states;
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+void AnimatorController::StateTiming(const State& s, float& length, bool& loop) const {
+    length = s.length;
+    loop = s.loop;
+    if (s.clip.empty()) return;
+    if (auto it = clips.find(s.clip); it != clips.end() && it->second) {
+        length = it->second->length;
+        loop = it->second->loop;
+    }
+}
+
+// -- override controller ------------------------------------------------------------------------
+
+int AnimatorOverrideController::overridesCount() const {
+    return runtimeAnimatorController ? static_cast<int>(runtimeAnimatorController->clips.size()) : 0;
+}
+
+void AnimatorOverrideController::GetOverrides(std::vector<ClipPair>& out) const {
+    out.clear();
+    if (!runtimeAnimatorController) return;
+    for (const auto& [name, clip] : runtimeAnimatorController->clips)
+        out.emplace_back(clip, Get(name));
+}
+
+void AnimatorOverrideController::ApplyOverrides(const std::vector<ClipPair>& pairs) {
+    for (const auto& [base, clip] : pairs)
+        if (base) Set(base->name(), clip);
+}
+
+std::shared_ptr<AnimationClip> AnimatorOverrideController::Get(std::string_view n) const {
+    auto it = overrides_.find(n);
+    return it == overrides_.end() ? nullptr : it->second;
+}
+
+void AnimatorOverrideController::Set(std::string_view n, std::shared_ptr<AnimationClip> clip) {
+    if (clip)
+        overrides_[std::string(n)] = std::move(clip);
+    else if (auto it = overrides_.find(n); it != overrides_.end())
+        overrides_.erase(it);
+}
+
+// -- the per-world evaluation pass ------------------------------------------------------------------
+
+/// Every animator of a world, evaluated in creation order in FramePhase::Animation.
+class AnimationSystem : public WorldService {
+public:
+    explicit AnimationSystem(World& world) {
+        world.AddPhaseHook(FramePhase::Animation, [this] { Run(); });
+    }
+    void Add(Animator* a) {
+        a->slot_ = static_cast<int>(animators_.size());
+        animators_.push_back(a);
+    }
+    void Remove(Animator* a) {
+        auto slot = static_cast<size_t>(a->slot_);
+        if (a->slot_ >= 0 && slot < animators_.size() && animators_[slot] == a) {
+            animators_[slot] = nullptr;
+            holes_++;
+        }
+        a->slot_ = -1;
+    }
+
+private:
+    void Run() {
+        float dt = Time::deltaTime();
+        // Animators created by a hook wait for the next frame.
+        size_t n = animators_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Animator* a = animators_[i];
+            if (!a || !a->isActiveAndEnabled()) continue;
+            try {
+                a->Evaluate(dt);
+            } catch (const std::exception& e) {
+                Debug::LogException(e.what());
+            }
+        }
+        if (holes_ > 32 && holes_ * 2 > animators_.size()) {
+            size_t w = 0;
+            for (Animator* a : animators_)
+                if (a) {
+                    a->slot_ = static_cast<int>(w);
+                    animators_[w++] = a;
+                }
+            animators_.resize(w);
+            holes_ = 0;
+        }
+    }
+    std::vector<Animator*> animators_;
+    size_t holes_ = 0;
+};
+
+// -- Animator ------------------------------------------------------------------------------------------
+
+Animator::Animator(const Animator& other)
+    : ComponentOf(other), controllerPath(other.controllerPath), speed(other.speed),
+      controller_(other.controller_), controllerResolved_(other.controllerResolved_),
+      override_(other.override_) {}
+
+Animator::~Animator() = default;
+
+void Animator::OnAttached() {
+    GameObject* go = gameObject();
+    if (go && !go->IsAsset()) go->world()->GetService<AnimationSystem>().Add(this);
+}
+
+void Animator::OnDetaching() {
+    if (slot_ < 0) return;
+    if (GameObject* go = gameObject())
+        if (auto* sys = go->world()->FindService<AnimationSystem>()) sys->Remove(this);
+}
+
+void Animator::Load(const nlohmann::json& d) {
+    controllerPath = d.value("controller", controllerPath);
+    speed = d.value("speed", speed);
+    controllerResolved_ = false;
+    controller_ = nullptr;
+}
+
+int Animator::StringToHash(std::string_view name) {
+    // FNV-1a: stable across runs, so hashes may be stored in data.
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+const AnimatorController* Animator::runtimeAnimatorController() {
+    if (!controllerResolved_) {
+        controllerResolved_ = true;
+        if (!controller_ && !controllerPath.empty()) {
+            controller_ = Resources::LoadAsset<AnimatorController>(controllerPath);
+            if (!controller_) Debug::LogError("the animator controller is missing: " + controllerPath);
+        }
+    }
+    return controller_;
+}
+
+void Animator::SetController(const AnimatorController* controller) {
+    controller_ = controller;
+    controllerResolved_ = true;
+    bound_ = false;
+    Rebind();
+}
+
+void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrideController> controller) {
+    override_ = std::move(controller);
+    if (override_ && override_->runtimeAnimatorController &&
+        override_->runtimeAnimatorController != controller_)
+        SetController(override_->runtimeAnimatorController);
+}
+
+bool Animator::Bind() {
+    if (bound_) return controller_ != nullptr;
+    const AnimatorController* c = runtimeAnimatorController();
+    bound_ = true;
+    layers_.clear();
+    params_.clear();
+    if (!c) return false;
+    for (const auto& p : c->parameters)
+        params_.push_back(p.defaultValue);
+    layers_.resize(c->layers.size());
+    for (size_t l = 0; l < c->layers.size(); ++l) {
+        auto& run = layers_[l];
+        run.states.resize(c->layers[l].states.size());
+        for (size_t s = 0; s < c->layers[l].states.size(); ++s)
+            for (const auto& proto : c->layers[l].states[s].behaviours)
+                run.states[s].behaviours.push_back(proto->Clone());
+    }
+    return true;
+}
+
+void Animator::Rebind() {
+    if (!bound_) return; // binds lazily with fresh state anyway
+    const AnimatorController* c = controller_;
+    if (!c) return;
+    params_.clear();
+    for (const auto& p : c->parameters)
+        params_.push_back(p.defaultValue);
+    for (auto& l : layers_) {
+        l.current = -1;
+        l.normalizedTime = 0;
+        l.pendingPlay = -1;
+    }
+}
+
+float* Animator::Param(std::string_view name, AnimatorParameterType type) {
+    if (!Bind()) return nullptr;
+    int i = controller_->ParameterIndex(name);
+    if (i < 0) {
+        Debug::LogWarning("Parameter '" + std::string(name) + "' does not exist.");
+        return nullptr;
+    }
+    return &params_[static_cast<size_t>(i)];
+}
+
+void Animator::SetInteger(std::string_view n, int v) {
+    if (float* p = Param(n, AnimatorParameterType::Int)) *p = static_cast<float>(v);
+}
+int Animator::GetInteger(std::string_view n) {
+    float* p = Param(n, AnimatorParameterType::Int);
+    return p ? static_cast<int>(*p) : 0;
+}
+void Animator::SetFloat(std::string_view n, float v) {
+    if (float* p = Param(n, AnimatorParameterType::Float)) *p = v;
+}
+float Animator::GetFloat(std::string_view n) {
+    float* p = Param(n, AnimatorParameterType::Float);
+    return p ? *p : 0.0f;
+}
+void Animator::SetBool(std::string_view n, bool v) {
+    if (float* p = Param(n, AnimatorParameterType::Bool)) *p = v ? 1.0f : 0.0f;
+}
+bool Animator::GetBool(std::string_view n) {
+    float* p = Param(n, AnimatorParameterType::Bool);
+    return p && *p != 0;
+}
+void Animator::SetTrigger(std::string_view n) {
+    SetBool(n, true);
+}
+void Animator::ResetTrigger(std::string_view n) {
+    SetBool(n, false);
+}
+
+int Animator::layerCount() {
+    return Bind() ? static_cast<int>(layers_.size()) : 0;
+}
+
+bool Animator::HasState(int layer, std::string_view stateName) {
+    return Bind() && controller_->StateIndex(layer, stateName) >= 0;
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    if (!Bind()) return;
+    if (layer < 0) {
+        for (size_t l = 0; l < layers_.size() && layer < 0; ++l)
+            if (controller_->StateIndex(static_cast<int>(l), stateName) >= 0) layer = static_cast<int>(l);
+    }
+    int s = controller_->StateIndex(layer, stateName);
+    if (s < 0) {
+        Debug::LogWarning("Animator.Play: state could not be found: " + std::string(stateName));
+        return;
+    }
+    auto& run = layers_[static_cast<size_t>(layer)];
+    run.pendingPlay = s;
+    run.pendingTime = normalizedTime;
+}
+
+AnimatorStateInfo Animator::Info(int layer, int state) const {
+    AnimatorStateInfo info;
+    if (!controller_ || state < 0) return info;
+    const auto& st = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+    float length;
+    bool loop;
+    controller_->StateTiming(st, length, loop);
+    if (override_ && !st.clip.empty())
+        if (auto clip = override_->Get(st.clip)) {
+            length = clip->length;
+            loop = clip->loop;
+        }
+    info.name = st.name;
+    info.shortNameHash = st.hash;
+    info.speed = st.speed;
+    info.length = st.speed != 0 ? length / std::fabs(st.speed) : length;
+    info.loop = loop;
+    info.normalizedTime = layers_[static_cast<size_t>(layer)].normalizedTime;
+    return info;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
+    if (!Bind() || layer < 0 || static_cast<size_t>(layer) >= layers_.size()) return {};
+    return Info(layer, layers_[static_cast<size_t>(layer)].current);
+}
+
+bool Animator::ConditionHolds(const AnimatorController::Condition& c) const {
+    float v = params_[static_cast<size_t>(c.parameter)];
+    switch (c.mode) {
+    case AnimatorConditionMode::If:
+        return v != 0;
+    case AnimatorConditionMode::IfNot:
+        return v == 0;
+    case AnimatorConditionMode::Greater:
+        return v > c.threshold;
+    case AnimatorConditionMode::Less:
+        return v < c.threshold;
+    case AnimatorConditionMode::Equals:
+        return v == c.threshold;
+    case AnimatorConditionMode::NotEqual:
+        return v != c.threshold;
+    }
+    return false;
+}
+
+int Animator::FindTransition(int layer) const {
+    const auto& def = controller_->layers[static_cast<size_t>(layer)];
+    const auto& run = layers_[static_cast<size_t>(layer)];
+    // Transitions from any state are checked before the current state's own.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& t : def.transitions) {
+            if (pass == 0 ? t.from != -1 : t.from != run.current) continue;
+            if (t.from == -1 && t.to == run.current) continue;
+            if (t.exitTime >= 0 && (run.current < 0 || run.normalizedTime < t.exitTime)) continue;
+            bool ok = true;
+            for (const auto& c : t.conditions)
+                if (!ConditionHolds(c)) {
+                    ok = false;
+                    break;
+                }
+            if (ok) return t.to;
+        }
+    return -1;
+}
+
+template <class F> bool Animator::CallHooks(int layer, int state, F&& f) {
+    // A hook may destroy this object at once or swap the controller: check after each.
+    Handle<Animator> self(this);
+    auto& hooks = layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].behaviours;
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        AnimatorStateInfo info = Info(layer, state);
+        f(*hooks[i], info);
+        if (!self || !bound_) return false;
+    }
+    return true;
+}
+
+void Animator::Evaluate(float dt) {
+    if (!Bind()) return;
+    for (size_t li = 0; li < layers_.size(); ++li) {
+        int l = static_cast<int>(li);
+        auto& run = layers_[li];
+        int target = -1;
+        float startTime = 0;
+        if (run.pendingPlay >= 0) {
+            target = run.pendingPlay;
+            startTime = run.pendingTime;
+            run.pendingPlay = -1;
+        } else {
+            target = FindTransition(l);
+            if (target < 0 && run.current < 0) target = controller_->layers[li].defaultState;
+            if (target >= 0 && static_cast<size_t>(target) >= controller_->layers[li].states.size())
+                target = -1;
+        }
+        if (target >= 0) {
+            if (run.current >= 0) {
+                int old = run.current;
+                if (!CallHooks(l, old, [&](StateMachineBehaviour& h, const AnimatorStateInfo& info) {
+                        h.OnStateExit(*this, info, l);
+                    }))
+                    return;
+            }
+            run.current = target;
+            run.normalizedTime = startTime;
+            if (!CallHooks(l, target, [&](StateMachineBehaviour& h, const AnimatorStateInfo& info) {
+                    h.OnStateEnter(*this, info, l);
+                }))
+                return;
+            continue;
+        }
+        if (run.current < 0) continue;
+        AnimatorStateInfo info = Info(l, run.current);
+        if (info.length > 0) run.normalizedTime += dt * speed * info.speed / info.length;
+        bool ik = controller_->layers[li].ikPass;
+        int cur = run.current;
+        if (!CallHooks(l, cur, [&](StateMachineBehaviour& h, const AnimatorStateInfo& i) {
+                h.OnStateUpdate(*this, i, l);
+            }))
+            return;
+        if (!CallHooks(l, cur, [&](StateMachineBehaviour& h, const AnimatorStateInfo& i) {
+                h.OnStateMove(*this, i, l);
+            }))
+            return;
+        if (ik && !CallHooks(l, cur, [&](StateMachineBehaviour& h, const AnimatorStateInfo& i) {
+                h.OnStateIK(*this, i, l);
+            }))
+            return;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// Scene queries against box colliders: ray casts and sphere sweeps filtered by a layer
+// mask. Queries read the transforms as they stand at the moment of the call, so a
+// collider moved earlier in the same frame is found at its new place.
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Transform;
+class World;
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+/// An oriented box on its object: centre and size in the object's local space, so it
+/// turns and scales with the object. Disabled colliders and colliders on inactive
+/// objects are invisible to queries.
+class BoxCollider : public ComponentOf<BoxCollider, Component> {
+public:
+    static constexpr const char* kTypeName = "BoxCollider";
+
+    BoxCollider() = default;
+    BoxCollider(const BoxCollider& other);
+    ~BoxCollider() override;
+
+    Vector3 center{};
+    Vector3 size{1, 1, 1};
+    bool isTrigger = false;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    /// Whether queries see it: enabled, on an active scene object.
+    bool IsQueryable() const;
+
+    /// World centre, rotation and half extents (scaled by the object's lossy scale).
+    void WorldBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents) const;
+
+    void Load(const nlohmann::json& data) override;
+
+protected:
+    void OnAttached() override;
+    void OnDetaching() override;
+
+private:
+    friend class PhysicsScene;
+    bool enabled_ = true;
+    int slot_ = -1; // index in the world's collider list; -1 when not listed
+};
+
+struct RaycastHit {
+    BoxCollider* collider = nullptr;
+    Transform* transform = nullptr;
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0;
+};
+
+class Physics {
+public:
+    static constexpr int AllLayers = -1;
+    /// Every layer except "Ignore Raycast" (2).
+    static constexpr int DefaultRaycastLayers = ~(1 << 2);
+
+    /// The nearest collider the ray enters within maxDistance; colliders that contain
+    /// the origin are not reported.
+    static bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit);
+    static bool Raycast(const Ray& ray, RaycastHit& hit) {
+        return Raycast(ray, 1e30f, DefaultRaycastLayers, hit);
+    }
+    /// Every collider the ray enters, in collider creation order.
+    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask);
+
+    /// Every collider a sphere of the radius touches while it moves from the origin
+    /// along the direction for maxDistance, in collider creation order. A collider the
+    /// sphere already touches at the origin is reported with distance 0, point zero and
+    /// the normal against the direction.
+    static std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                                 float maxDistance, int layerMask);
+    /// The same into a caller's buffer (cleared first); returns the hit count.
+    static int SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                  int layerMask, std::vector<RaycastHit>& results);
+};
+
+} // namespace engine
