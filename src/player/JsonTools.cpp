@@ -54,6 +54,14 @@ void JsonTools::ReadRecord(const std::string& jsonName, const Parse& parse, cons
     const std::string path = FilePath(jsonName);
     std::string error;
 
+    // Cipher settings that cannot encipher anything (a key or IV of the wrong size)
+    // would make every save look damaged; use the defaults and touch nothing, so a
+    // corrected build still finds the player's save as it was.
+    if (EncodeText({}, error).empty()) {
+        engine::Debug::LogError("the save cannot be enciphered: " + error);
+        return;
+    }
+
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     if (!ec && !exists) {

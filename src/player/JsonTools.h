@@ -16,7 +16,8 @@ public:
     /// created, saved and returned. A file that cannot be read falls back to the
     /// preference copy; a file that cannot be deciphered or parsed is kept aside under
     /// another name and the preference copy is tried; if that fails too, the record
-    /// starts from its defaults. Each failure writes one error line.
+    /// starts from its defaults. Cipher settings that cannot encipher at all give the
+    /// defaults without touching the file. Each failure writes one error line.
     template <class T> static T ReadJson(const std::string& jsonName) {
         T record;
         ReadRecord(

@@ -176,6 +176,22 @@ TEST_F(JsonToolsTest, FailedEncipheringChangesNothing) {
     EXPECT_EQ(Mirror(), mirror);
 }
 
+TEST_F(JsonToolsTest, UnusableCipherSettingsLeaveTheSaveInPlace) {
+    JsonTools::WriteJson(Name, Played());
+    const std::string file = ReadBytes(SavePath());
+
+    engine::Settings::Set("StrIV", "toolong!!");
+    engine::LogCapture log;
+    EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), UserData());
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(StartsWith(log.Errors()[0], "the save cannot be enciphered: ")) << log.Errors()[0];
+    EXPECT_EQ(ReadBytes(SavePath()), file);
+    EXPECT_FALSE(fs::exists(SavePath() + ".unreadable"));
+
+    engine::Settings::Clear(); // the corrected build
+    EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), Played());
+}
+
 TEST_F(JsonToolsTest, ADeploymentKeyChangesTheCipher) {
     const std::string standard = Enciphered("{}");
     engine::Settings::Set("StrKey", "Other#Ky");
