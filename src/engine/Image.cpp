@@ -6,6 +6,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "engine/SpriteAtlas.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -74,7 +75,11 @@ const std::shared_ptr<Sprite>& Image::sprite() const {
     if (!spriteResolved_ && World::HasCurrent()) {
         spriteResolved_ = true;
         auto* services = World::Current().FindService<ImageServices>();
-        if (services && services->resolver) sprite_ = services->resolver(spriteAtlas_, spriteName_);
+        if (services && services->resolver) {
+            sprite_ = services->resolver(spriteAtlas_, spriteName_);
+        } else if (SpriteAtlas* atlas = SpriteAtlas::Load("Atlas/" + spriteAtlas_)) {
+            sprite_ = atlas->GetSprite(spriteName_);
+        }
     }
     return sprite_;
 }

@@ -63,7 +63,8 @@ public:
     static constexpr const char* kTypeName = "Image";
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
-    /// Finds a sprite by atlas and sprite name; installed by whoever owns the atlases.
+    /// Finds a sprite by atlas and sprite name. Without one installed, the atlas asset
+    /// "Atlas/<atlas>" is asked.
     using SpriteResolver =
         std::function<std::shared_ptr<Sprite>(const std::string& atlas, const std::string& name)>;
 
