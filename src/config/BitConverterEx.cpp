@@ -172,10 +172,20 @@ double BitConverterEx::PopDouble() {
 }
 
 std::optional<std::string> BitConverterEx::PopString() {
+    std::string out;
+    if (!PopStringTo(out)) return std::nullopt;
+    return out;
+}
+
+bool BitConverterEx::PopStringTo(std::string& out) {
     int16_t count = PopShort();
-    if (count <= 0) return std::nullopt;
+    if (count <= 0) {
+        out.clear();
+        return false;
+    }
     const uint8_t* p = Take(static_cast<size_t>(count));
-    return DecodeUtf8({p, static_cast<size_t>(count)});
+    DecodeUtf8({p, static_cast<size_t>(count)}, out);
+    return true;
 }
 
 std::optional<ByteArray> BitConverterEx::PopByteArray() {
@@ -217,54 +227,67 @@ std::optional<std::vector<std::optional<std::string>>> BitConverterEx::PopString
     return PopArray<std::optional<std::string>>(&BitConverterEx::PopString);
 }
 
+namespace {
+
+/// What a UTF-8 lead byte announces: the sequence length (0 for a byte that cannot
+/// start one) and the allowed range of the second byte.
+struct Lead {
+    size_t length;
+    uint8_t lo, hi;
+};
+
+Lead LeadOf(uint8_t b) {
+    if (b < 0x80) return {1, 0, 0};
+    if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
+    if (b >= 0xE0 && b <= 0xEF)
+        return {3, uint8_t(b == 0xE0 ? 0xA0 : 0x80), uint8_t(b == 0xED ? 0x9F : 0xBF)};
+    if (b >= 0xF0 && b <= 0xF4)
+        return {4, uint8_t(b == 0xF0 ? 0x90 : 0x80), uint8_t(b == 0xF4 ? 0x8F : 0xBF)};
+    return {0, 0, 0};
+}
+
+/// How many bytes of the sequence at `i` are well formed (the whole length when it is complete).
+size_t ValidPrefix(std::span<const uint8_t> bytes, size_t i, const Lead& lead) {
+    size_t k = 1;
+    while (k < lead.length && i + k < bytes.size()) {
+        uint8_t c = bytes[i + k];
+        uint8_t low = k == 1 ? lead.lo : 0x80, high = k == 1 ? lead.hi : 0xBF;
+        if (c < low || c > high) break;
+        ++k;
+    }
+    return k;
+}
+
+} // namespace
+
 std::string BitConverterEx::DecodeUtf8(std::span<const uint8_t> bytes) {
     std::string out;
-    out.reserve(bytes.size());
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        uint8_t b = bytes[i];
-        if (b < 0x80) {
-            // Runs of ASCII are the common case; copy them in one go.
-            size_t j = i + 1;
-            while (j < n && bytes[j] < 0x80)
-                ++j;
-            out.append(reinterpret_cast<const char*>(bytes.data() + i), j - i);
-            i = j;
-            continue;
-        }
-        size_t length = 0;
-        uint8_t lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        }
-        if (length == 0) {
+    DecodeUtf8(bytes, out);
+    return out;
+}
+
+void BitConverterEx::DecodeUtf8(std::span<const uint8_t> bytes, std::string& out) {
+    // Table text is nearly always well formed: check first, then copy in one go.
+    size_t valid = 0;
+    while (valid < bytes.size()) {
+        Lead lead = LeadOf(bytes[valid]);
+        if (lead.length == 0 || ValidPrefix(bytes, valid, lead) != lead.length) break;
+        valid += lead.length;
+    }
+    out.assign(reinterpret_cast<const char*>(bytes.data()), valid);
+    // From the first fault on: each maximal invalid subsequence becomes one U+FFFD.
+    for (size_t i = valid; i < bytes.size();) {
+        Lead lead = LeadOf(bytes[i]);
+        if (lead.length == 0) {
             AppendReplacement(out);
             ++i;
             continue;
         }
-        // Take the longest valid prefix; an incomplete one becomes a single U+FFFD.
-        size_t k = 1;
-        while (k < length && i + k < n) {
-            uint8_t c = bytes[i + k];
-            uint8_t low = k == 1 ? lo : 0x80, high = k == 1 ? hi : 0xBF;
-            if (c < low || c > high) break;
-            ++k;
-        }
-        if (k == length) {
-            out.append(reinterpret_cast<const char*>(bytes.data() + i), length);
-        } else {
+        size_t k = ValidPrefix(bytes, i, lead);
+        if (k == lead.length)
+            out.append(reinterpret_cast<const char*>(bytes.data() + i), k);
+        else
             AppendReplacement(out);
-        }
         i += k;
     }
-    return out;
 }

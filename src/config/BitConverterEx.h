@@ -73,6 +73,9 @@ public:
     double PopDouble();
     /// A count of 0 or less is an absent string; invalid UTF-8 becomes U+FFFD.
     std::optional<std::string> PopString();
+    /// PopString into an existing string (reusing its storage); false, with `out`
+    /// emptied, for an absent string.
+    bool PopStringTo(std::string& out);
     std::optional<ByteArray> PopByteArray();
     std::optional<std::vector<bool>> PopBooleanArray();
     std::optional<std::vector<int16_t>> PopShortArray();
@@ -85,6 +88,7 @@ public:
 
     /// Decodes UTF-8, replacing every maximal invalid subsequence with U+FFFD.
     static std::string DecodeUtf8(std::span<const uint8_t> bytes);
+    static void DecodeUtf8(std::span<const uint8_t> bytes, std::string& out);
 
     std::span<const uint8_t> buffer;
     int index = 0;

@@ -73,6 +73,7 @@ void ConfigureManager::SetConfigData(std::span<const uint8_t> byteArr, const Rec
     BitConverterEx converter(byteArr, 0);
     int16_t count = converter.PopShort();
     if (count <= 0) return;
+    ConfigTable* table = nullptr; // found once the first record is stored
     for (int i = 0; i < count; ++i) {
         ConfigKey key = GetPrimkeyObj(type, converter);
         auto record = type.CreateInstance();
@@ -81,7 +82,14 @@ void ConfigureManager::SetConfigData(std::span<const uint8_t> byteArr, const Rec
         ReflectionUtil::Deserialize(*record, converter);
         if (std::holds_alternative<std::monostate>(key))
             throw std::invalid_argument(fmt::format("the primkey is not int or string {}", type.Name()));
-        AddDataToDic(excelName, std::move(key), std::move(record));
+        if (table) {
+            table->Set(key, std::move(record));
+            continue;
+        }
+        AddDataToDic(excelName, key, std::move(record));
+        if (!configDic) return;
+        table = &configDic->at(excelName);
+        table->reserve(table->size() + static_cast<size_t>(count));
     }
 }
 

@@ -37,7 +37,7 @@ void ReflectionUtil::Deserialize(ConfigureBaseStruct& obj, BitConverterEx& c) {
             f.Ref<double>(obj) = c.PopDouble();
             break;
         case FieldKind::String:
-            ReadInto(f.Ref<std::string>(obj), [&] { return c.PopString(); });
+            c.PopStringTo(f.Ref<std::string>(obj));
             break;
         case FieldKind::Enum:
             f.setEnum(f.address(obj), c.PopByte());
