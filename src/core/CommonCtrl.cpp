@@ -146,3 +146,37 @@ Camera* CommonCtrl::SceneCamera() {
         return go ? go->GetComponent<Camera>() : nullptr;
     });
 }
+
+// -- audio channels -------------------------------------------------------------------------
+
+namespace {
+
+struct AudioCache {
+    Handle<AudioSource> musicAudioSource, clipAudioSource, BGMSource;
+};
+
+AudioCache& Audio() {
+    static AudioCache* cache = [] {
+        auto* c = new AudioCache();
+        engine::StaticReset::Add([c] { *c = AudioCache{}; });
+        return c;
+    }();
+    return *cache;
+}
+
+AudioSource* SourceAt(std::string_view path) {
+    GameObject* go = GameObject::Find(path);
+    return go ? go->GetComponent<AudioSource>() : nullptr;
+}
+
+} // namespace
+
+AudioSource* CommonCtrl::BGAudioSource() {
+    return Cached(Audio().musicAudioSource, [] { return SourceAt("AudioSource/BG"); });
+}
+AudioSource* CommonCtrl::ClipAudioSource() {
+    return Cached(Audio().clipAudioSource, [] { return SourceAt("AudioSource/Clip"); });
+}
+AudioSource* CommonCtrl::BGMAudioSource() {
+    return Cached(Audio().BGMSource, [] { return SourceAt("AudioSource/BGM"); });
+}

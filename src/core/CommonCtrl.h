@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 
@@ -48,4 +49,11 @@ public:
     static engine::Camera* UICamera();
     static engine::GameObject* SceneCameraObj();
     static engine::Camera* SceneCamera();
+
+    // -- audio channels ---------------------------------------------------------------------
+    /// The audio sources of "AudioSource/BG", "AudioSource/Clip" and "AudioSource/BGM",
+    /// cached and looked up again while the cache is empty or its object is gone.
+    static engine::AudioSource* BGAudioSource();
+    static engine::AudioSource* ClipAudioSource();
+    static engine::AudioSource* BGMAudioSource();
 };

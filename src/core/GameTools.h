@@ -10,10 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
-
-namespace tween {
-enum class Ease;
-}
+#include "tween/Ease.h"
 
 class GameTools {
 public:

@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/World.h"
+#include "tween/Ease.h"
 
 using namespace engine;
 
@@ -97,4 +98,30 @@ TEST(GameToolsGraph, LayersAndChildren) {
     GameTools::ClearAllChild(parent);
     world.Step();
     EXPECT_EQ(parent->transform()->childCount(), 0);
+}
+
+TEST(GameToolsPopup, OpenStartsFromZeroAndCloseShrinksToZeroThenCallsBack) {
+    World world;
+    world.SetFrameTime(0.05f);
+    GameObject* go = GameObject::CreateUI("Anchor");
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    int opened = 0, closed = 0;
+    GameTools::PlayOpenTweener(rt, CallBack([&] { ++opened; }), tween::Ease::OutBounce);
+    EXPECT_EQ(rt->localScale(), Vector3::zero()) << "already at scale 1, it still starts from 0";
+    world.StepFrames(5);
+    EXPECT_EQ(opened, 0);
+    EXPECT_GT(rt->localScale().x, 0.0f);
+    world.StepFrames(2);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(rt->localScale(), Vector3::one());
+
+    GameTools::PlayCloseTweener(rt, CallBack([&] { ++closed; }));
+    world.StepFrames(3);
+    EXPECT_EQ(closed, 0);
+    world.StepFrames(2);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(rt->localScale(), Vector3::zero());
+    GameTools::PlayOpenTweener(rt, nullptr, tween::Ease::OutBounce); // no callback: fine
+    world.StepFrames(8);
+    EXPECT_EQ(rt->localScale(), Vector3::one());
 }
