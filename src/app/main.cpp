@@ -14,6 +14,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "sdk/SdkOptions.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dragons: this build has no window front end; running headless\n");
         options->headless = true;
         if (!options->frames && !options->seconds) options->seconds = 12;
+    }
+    if (!sdk::ConfigureFromArgs(options->sdk, options->headless, error)) {
+        std::fprintf(stderr, "dragons: %s\n%s", error.c_str(), Usage());
+        return 2;
     }
     if (options->dataDir) engine::Application::SetPersistentDataPath(*options->dataDir);
     if (options->seed) engine::Random::SetDefaultSeed(*options->seed);
