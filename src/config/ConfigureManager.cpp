@@ -41,8 +41,8 @@ void ConfigureManager::LoadFile(const RecordType& type, ConfigCallBack callBack)
         if (callBack) callBack(*table);
         return;
     }
-    DownLoadBytes(sheet, type, sheet, [this, sheet, callBack] {
-        const ConfigTable* table = GetTable(sheet);
+    DownLoadBytes(sheet, type, sheet, [sheet, callBack] {
+        const ConfigTable* table = Instance()->GetTable(sheet);
         // A file without records leaves no table behind; its consumer is not called.
         if (table && callBack) callBack(*table);
     });
@@ -53,13 +53,12 @@ void ConfigureManager::DownLoadBytes(const std::string& fileName, const RecordTy
     std::string url = fmt::format("{0}/Config/{1}.bytes", AppPath::StreamingAssetsPath(), fileName);
     const RecordType* recordType = &type;
     WebRequestCtrl::Instance()->DownLoadAsset(
-        url, DownloadContentType::Bytes,
-        [this, url, recordType, excelName, callBack](const std::any& downObject) {
+        url, DownloadContentType::Bytes, [url, recordType, excelName, callBack](const std::any& downObject) {
             auto bytes = DownObjectAs<std::shared_ptr<const std::vector<uint8_t>>>(downObject);
             if (!bytes) return;
             // Decoding faults stay here: one line naming the file, and the consumer is not called.
             try {
-                SetConfigData(*bytes, *recordType, excelName);
+                Instance()->SetConfigData(*bytes, *recordType, excelName);
             } catch (const std::exception& e) {
                 engine::Debug::LogError(fmt::format("the config file is broken {}: {}", url, e.what()));
                 return;
