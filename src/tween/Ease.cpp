@@ -59,10 +59,11 @@ struct FlashShape {
         power = std::exp2(std::clamp(period, -1.0f, 1.0f));
     }
     float Wave(float t) const { return 0.5f - 0.5f * std::cos(kPi * halfWaves * t); }
+    float Envelope(float t) const { return power == 1 ? t : std::pow(t, power); }
     /// Flashes that grow from nothing to full height.
-    float In(float t) const { return std::pow(t, power) * Wave(t); }
+    float In(float t) const { return Envelope(t) * Wave(t); }
     /// Full flashes that settle on the end value.
-    float Out(float t) const { return 1 - std::pow(1 - t, power) * (1 - Wave(t)); }
+    float Out(float t) const { return 1 - Envelope(1 - t) * (1 - Wave(t)); }
 };
 
 } // namespace

@@ -45,7 +45,7 @@ void TweenManager::Step() {
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t index = active_[i];
-        Record& r = records_[index];
+        Record& r = At(index);
         if (!r.inUse || r.killed || r.nested) continue;
         if (r.bound && !r.target) {
             KillRecord(index);
@@ -59,7 +59,7 @@ void TweenManager::Step() {
     }
     if (activeDirty_) {
         std::erase_if(active_, [this](uint32_t index) {
-            const Record& r = records_[index];
+            const Record& r = At(index);
             return !r.inUse || r.killed || r.nested;
         });
         activeDirty_ = false;
@@ -67,7 +67,7 @@ void TweenManager::Step() {
     // Recycle killed slots; a destructor of a dropped callback may kill or create more.
     for (size_t i = 0; i < toFree_.size(); ++i) {
         const uint32_t index = toFree_[i];
-        Record& r = records_[index];
+        Record& r = At(index);
         Record dropped = std::move(r);
         r = Record{};
         r.generation = dropped.generation;
@@ -94,10 +94,11 @@ double TweenManager::TotalTime(const Record& r) {
 }
 
 void TweenManager::Goto(uint32_t index, double time) {
-    Record& r = records_[index];
+    Record& r = At(index);
     const uint32_t generation = r.generation;
     if (!r.started) {
         r.started = true;
+        r.inverseDuration = r.duration > 0 ? 1 / r.duration : 0;
         if (!r.isSequence) Capture(r);
     }
     r.lastTime = time;
@@ -108,8 +109,10 @@ void TweenManager::Goto(uint32_t index, double time) {
     if (done) {
         loop = std::max(1, r.loops) - 1;
     } else if (r.duration > 0) {
-        loop = static_cast<int64_t>(std::floor(time / r.duration));
-        progress = (time - static_cast<double>(loop) * r.duration) / r.duration;
+        // time >= 0 here, so truncation is floor; the inverse spares divisions per step.
+        const double loops = time * r.inverseDuration;
+        loop = static_cast<int64_t>(loops);
+        progress = loops - static_cast<double>(loop);
     }
     const bool reversed = r.loopType == LoopType::Yoyo && (loop & 1) != 0;
     if (reversed) progress = 1 - progress;
@@ -142,7 +145,7 @@ void TweenManager::Goto(uint32_t index, double time) {
 }
 
 void TweenManager::SequenceGoto(uint32_t index, int64_t loop, bool reversed, double position) {
-    Record& r = records_[index];
+    Record& r = At(index);
     const uint32_t generation = r.generation;
     if (loop != r.lastLoop) {
         // Finish the loop that was playing before starting the next one.
@@ -159,7 +162,7 @@ void TweenManager::SequenceGoto(uint32_t index, int64_t loop, bool reversed, dou
 }
 
 void TweenManager::MoveItems(uint32_t index, double position, bool forward) {
-    Record& r = records_[index];
+    Record& r = At(index);
     const uint32_t generation = r.generation;
     // The item vector does not change while the sequence plays (adding needs a sequence
     // that has not started), so references into it stay valid across callbacks.
@@ -276,10 +279,10 @@ TweenId TweenManager::Allocate(bool sequence) {
         index = free_.back();
         free_.pop_back();
     } else {
-        index = static_cast<uint32_t>(records_.size());
-        records_.emplace_back();
+        index = recordCount_++;
+        if (index >> kChunkBits >= chunks_.size()) chunks_.push_back(std::make_unique<Record[]>(kChunkSize));
     }
-    Record& r = records_[index];
+    Record& r = At(index);
     r.inUse = true;
     r.isSequence = sequence;
     if (sequence) r.ease = Ease::Linear;
@@ -290,7 +293,7 @@ TweenId TweenManager::Allocate(bool sequence) {
 TweenId TweenManager::CreateTweener(Property property, engine::Transform* transform, uint8_t mask,
                                     const float end[3], float duration) {
     TweenId id = Allocate(false);
-    Record& r = records_[id.index];
+    Record& r = At(id.index);
     r.property = property;
     r.transform = transform;
     r.mask = mask;
@@ -304,7 +307,7 @@ TweenId TweenManager::CreateTweener(Property property, engine::Transform* transf
 TweenId TweenManager::CreateCustom(std::function<float()> getter, std::function<void(float)> setter,
                                    float end, float duration, const engine::Object* bound) {
     TweenId id = Allocate(false);
-    Record& r = records_[id.index];
+    Record& r = At(id.index);
     r.getter = std::move(getter);
     r.setter = std::move(setter);
     r.to[0] = end;
@@ -323,8 +326,8 @@ TweenId TweenManager::CreateSequence() {
 // -- queries and changes ---------------------------------------------------------------------
 
 TweenManager::Record* TweenManager::Live(uint32_t index, uint32_t generation) {
-    if (index >= records_.size()) return nullptr;
-    Record& r = records_[index];
+    if (index >= recordCount_) return nullptr;
+    Record& r = At(index);
     return r.inUse && !r.killed && r.generation == generation ? &r : nullptr;
 }
 
@@ -333,7 +336,7 @@ TweenManager::Record* TweenManager::Get(TweenId id) {
 }
 
 void TweenManager::KillRecord(uint32_t index) {
-    Record& r = records_[index];
+    Record& r = At(index);
     if (!r.inUse || r.killed) return;
     r.killed = true;
     r.generation++;
@@ -363,8 +366,8 @@ void TweenManager::Complete(TweenId id) {
 int TweenManager::KillTarget(const engine::Object* target, bool complete) {
     if (!target) return 0;
     int count = 0;
-    for (size_t i = 0; i < records_.size(); ++i) {
-        Record& r = records_[i];
+    for (size_t i = 0; i < recordCount_; ++i) {
+        Record& r = At(i);
         if (!r.inUse || r.killed || !r.bound || r.target.Get() != target) continue;
         Kill({id_, static_cast<uint32_t>(i), r.generation}, complete);
         ++count;
@@ -373,8 +376,8 @@ int TweenManager::KillTarget(const engine::Object* target, bool complete) {
 }
 
 void TweenManager::KillAll(bool complete) {
-    for (size_t i = 0; i < records_.size(); ++i) {
-        Record& r = records_[i];
+    for (size_t i = 0; i < recordCount_; ++i) {
+        Record& r = At(i);
         if (r.inUse && !r.killed && !r.nested) Kill({id_, static_cast<uint32_t>(i), r.generation}, complete);
     }
 }
@@ -382,7 +385,7 @@ void TweenManager::KillAll(bool complete) {
 int TweenManager::PlayingCount() const {
     int count = 0;
     for (uint32_t index : active_) {
-        const Record& r = records_[index];
+        const Record& r = At(index);
         if (r.inUse && !r.killed && !r.nested && !r.paused && !r.complete) ++count;
     }
     return count;

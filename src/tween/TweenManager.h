@@ -9,8 +9,8 @@
 // tween, or create new ones, while the step is running.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/Object.h"
@@ -24,7 +24,7 @@ class Transform;
 namespace tween {
 
 /// How a tween with several loops replays: from the start each time, or back and forth.
-enum class LoopType { Restart, Yoyo };
+enum class LoopType : uint8_t { Restart, Yoyo };
 
 /// Names one tween of one world's manager; zero ids name nothing.
 struct TweenId {
@@ -48,37 +48,40 @@ public:
     };
 
     struct Record {
+        // Fields read by every step come first, so a step touches few cache lines.
         uint32_t generation = 1;
         bool inUse = false;
         bool killed = false;
+        bool nested = false; // owned and stepped by a sequence
+        bool paused = false;
+        bool complete = false;
+        bool bound = false; // killed silently once `target` is gone
+        bool unscaled = false;
+        bool isSequence = false;
+        bool started = false; // start values captured (first step after the delay)
+        bool autoKill = true;
         bool killing = false;    // completing inside Kill: callbacks must not re-enter it
         bool inCallback = false; // its own callback runs: callbacks are not replaced meanwhile
-        bool isSequence = false;
-        bool nested = false;  // owned and stepped by a sequence
-        bool started = false; // start values captured (first step after the delay)
-        bool complete = false;
-        bool paused = false;
-        bool unscaled = false;
-        bool autoKill = true;
-        bool bound = false; // killed silently once `target` is gone
-        engine::Handle<engine::Object> target;
-
+        Property property = Property::Custom;
+        uint8_t mask = 1; // axes written (x = 1, y = 2, z = 4)
+        LoopType loopType = LoopType::Restart;
         Ease ease = kDefaultEase;
         float overshoot = kDefaultOvershoot;
         float period = kDefaultPeriod;
         float delay = 0;
-        double duration = 0; // one loop; a sequence's grows as items are added
-        int loops = 1;       // -1: endless
-        LoopType loopType = LoopType::Restart;
-        double elapsed = 0;   // top level: seconds played, delay included
-        double lastTime = -1; // last time applied, after the delay
-
-        // tweener
-        Property property = Property::Custom;
-        uint8_t mask = 1;                       // axes written (x = 1, y = 2, z = 4)
+        int loops = 1;                          // -1: endless
+        double duration = 0;                    // one loop; a sequence's grows as items are added
+        double inverseDuration = 0;             // 1 / duration, set at the first step
+        double elapsed = 0;                     // top level: seconds played, delay included
+        double lastTime = -1;                   // last time applied, after the delay
         engine::Transform* transform = nullptr; // valid while `target` is alive
         float from[3] = {0, 0, 0};
         float to[3] = {0, 0, 0};
+        engine::Handle<engine::Object> target;
+        std::function<void()> onUpdate;
+        std::function<void()> onComplete;
+
+        // custom tweener
         std::function<float()> getter;
         std::function<void(float)> setter;
 
@@ -87,9 +90,6 @@ public:
         double insertTime = 0; // where Join places the next item
         int64_t lastLoop = -1;
         bool lastReversed = false;
-
-        std::function<void()> onUpdate;
-        std::function<void()> onComplete;
     };
 
     /// Registers the step in the world's tween phase.
@@ -152,7 +152,14 @@ private:
     uint32_t id_;
     engine::World* world_;
     int hook_ = 0;
-    std::deque<Record> records_;   // deque: records keep their address while others are added
+    Record& At(size_t index) { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+    const Record& At(size_t index) const { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+
+    // Records live in fixed chunks: they keep their address while callbacks add more,
+    // and neighbours in creation order sit side by side in memory.
+    static constexpr uint32_t kChunkBits = 6, kChunkSize = 1u << kChunkBits;
+    std::vector<std::unique_ptr<Record[]>> chunks_;
+    uint32_t recordCount_ = 0;
     std::vector<uint32_t> active_; // top-level tweens in creation order
     std::vector<uint32_t> free_;   // slots ready for reuse
     std::vector<uint32_t> toFree_; // killed slots, recycled at the end of the step
