@@ -146,6 +146,8 @@ public:
 /// A timeline of tweens, intervals and callbacks, played as one tween. Build it right
 /// after creating it; tweens join it before they start, and it is stepped in their
 /// place. Each added tween's delay and loops count towards its place on the timeline.
+/// A nested tween reads its start value when the sequence first reaches it; callbacks
+/// run when forward play reaches them, once per loop (not on a yoyo loop's way back).
 class Sequence : public TweenSettings<Sequence> {
 public:
     using TweenSettings::TweenSettings;
