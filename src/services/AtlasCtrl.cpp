@@ -1,0 +1,27 @@
+#include "services/AtlasCtrl.h"
+
+#include "engine/Debug.h"
+#include "engine/Image.h"
+
+void AtlasCtrl::Init() {
+    engine::Image::SetSpriteResolver([](const std::string& atlas, const std::string& name) {
+        return AtlasCtrl::Instance()->LoadSprite(atlas, name);
+    });
+}
+
+std::shared_ptr<engine::Sprite> AtlasCtrl::LoadSprite(std::string_view atlasName, std::string_view imgName) {
+    auto it = spriteDic.find(atlasName);
+    if (it == spriteDic.end()) {
+        LoadSpriteByAtlasName(atlasName);
+        it = spriteDic.find(atlasName);
+    }
+    return it->second ? it->second->GetSprite(imgName) : nullptr;
+}
+
+void AtlasCtrl::LoadSpriteByAtlasName(std::string_view atlasName) {
+    std::string path = "Atlas/" + std::string(atlasName);
+    engine::SpriteAtlas* atlas = engine::SpriteAtlas::Load(path);
+    // The atlas names are fixed in code, so a missing one is a packaging fault.
+    if (!atlas) engine::Debug::LogError("the atlas is not exist" + path);
+    spriteDic[std::string(atlasName)] = atlas;
+}
