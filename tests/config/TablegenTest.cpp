@@ -92,7 +92,8 @@ TEST(Tablegen, CheckNamesFileLineAndField) {
         {"cost", "\n60,", "\n61,", "cost.csv:61: levelId: 61 is outside the purchase levels 1-60"},
         {"platform", "\n4,", "\n40,", "platform.csv:1: sceneId: scene 4 is missing"},
         {"dialog", ",3\n", ",4\n", "dialog.csv:21: type: 4 is not a tip group (1, 2 or 3)"},
-        {"cost", "2.3", "2.3x", "cost.csv:3: attackCost: '2.3x' is not a valid value for this field"},
+        {"cost", "\n2,2.2,", "\n2,2.2x,",
+         "cost.csv:3: attackCost: '2.2x' is not a valid value for this field"},
         {"cost", "levelId,", "level,", "cost.csv:1: levelId: the header column 1 is 'level'"},
     };
     for (const auto& c : cases) {

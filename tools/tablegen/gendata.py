@@ -24,7 +24,7 @@ l: a campaign level, 1..230; p: a purchase level, 1..60):
 
   Opponents (ids above 100). Kind k has id 100+k and the pool Enemy<k>; odd kinds fight
   in melee, even kinds shoot arrows (their templates carry the arrow anchor):
-      health = 45 * 1.22^(k-1)   damage = 9 * 1.22^(k-1)   gold per hit = 3 * 1.3^(k-1)
+      health = 45 * 1.12^(k-1)   damage = 9 * 1.12^(k-1)   gold per hit = 4 * 1.2^(k-1)
   Boss b (b = 1..23, one per tenth level) has id 124+b and the pool
   Boss<1 + (b-1)*9 // 23>; it is the kind of its level with 6x health, 2x damage and
   3x gold, in melee.
@@ -39,8 +39,14 @@ l: a campaign level, 1..230; p: a purchase level, 1..60):
   The match draw never picks the line-up whose key equals the count, so the last one
   is a spare.
 
-  Prices: dragon = 2 * 1.13^(p-1), warrior = 3 * 1.13^(p-1), to one decimal.
+  Prices: dragon = 2 * 1.08^(p-1), warrior = 3 * 1.08^(p-1), to one decimal.
   Scenes 1..5: 2 is the default; 3, 4 and 5 show the gold, health and attack bonuses.
+
+Intended curve (a rough economy model, before the simulator): the first dragon costs
+the starting 2 gold; early levels are easy; prices reach their cap (188 / 282) after
+about 60 purchases; afterwards gold per hit grows 1.2x per ten levels and opponents
+1.12x, so a player who keeps merging needs units about one level higher every 25
+levels and stands roughly even with the opponents near level 230.
 """
 
 import csv
@@ -53,14 +59,14 @@ UNIT_LEVELS = 50
 UNIT_GROWTH = 1.32
 UNIT_GOLD_GROWTH = 1.3
 ENEMY_KINDS = 24
-ENEMY_GROWTH = 1.22
-ENEMY_GOLD_GROWTH = 1.3
+ENEMY_GROWTH = 1.12
+ENEMY_GOLD_GROWTH = 1.2
 MAX_LEVEL = 230
 SPAWN_POINTS = 15
 SPAWN_ORDER = [7, 6, 8, 5, 9, 4, 10, 3, 11, 2, 12, 1, 13, 0, 14]
 MATCHES = 24
 PRICE_LEVELS = 60
-PRICE_GROWTH = 1.13
+PRICE_GROWTH = 1.08
 
 DRAGON_MODELS = ["幼龙", "火龙", "冰龙", "雷龙", "岩龙", "风龙", "毒龙", "暗龙", "金龙", "圣龙", "虚空龙", "龙王"]
 WARRIOR_MODELS = ["弓手", "猎手", "游侠", "射手", "神射手", "风行者", "影弓手", "银弓手", "鹰眼", "星弓手", "圣射手", "弓王"]
@@ -101,14 +107,14 @@ def monsters():
         uid = 100 + k
         rows.append([uid, ENEMY_NAMES[k - 1], -1, "Enemy%d" % k,
                      grow(45, ENEMY_GROWTH, k - 1), 1 if k % 2 else 2,
-                     grow(9, ENEMY_GROWTH, k - 1), grow(3, ENEMY_GOLD_GROWTH, k - 1),
+                     grow(9, ENEMY_GROWTH, k - 1), grow(4, ENEMY_GOLD_GROWTH, k - 1),
                      num(round(1 + 0.02 * (k - 1), 3)), "monster_%03d" % uid])
     for b in range(1, MAX_LEVEL // 10 + 1):
         uid = 100 + ENEMY_KINDS + b
         k = enemy_kind(b * 10)
         rows.append([uid, BOSS_NAMES[b - 1], -1, "Boss%d" % (1 + (b - 1) * 9 // (MAX_LEVEL // 10)),
                      6 * grow(45, ENEMY_GROWTH, k - 1), 1,
-                     2 * grow(9, ENEMY_GROWTH, k - 1), 3 * grow(3, ENEMY_GOLD_GROWTH, k - 1),
+                     2 * grow(9, ENEMY_GROWTH, k - 1), 3 * grow(4, ENEMY_GOLD_GROWTH, k - 1),
                      num(round(1.6 + 0.02 * (b - 1), 3)), "monster_%03d" % uid])
     return (["id", "monsterIconName", "nextLevelId", "poolType", "bloodValue", "attackType",
              "reduceValue", "dropGold", "scale", "iconName"], rows)
