@@ -1,0 +1,4 @@
+#pragma once
+// Registers the UI framework's component types, so panel templates can carry them.
+
+void RegisterUIComponents();

@@ -1,0 +1,103 @@
+#include "ui/UIPanelCtrl.h"
+
+#include "core/MessageCtrl.h"
+#include "engine/Debug.h"
+#include "engine/World.h"
+#include "ui/PanelFactory.h"
+#include "ui/UIPanelConfig.h"
+
+UIPanelCtrl::~UIPanelCtrl() = default;
+
+void UIPanelCtrl::Init() {
+    panelLogicDic.Clear();
+    MessageCtrl::AddListen<PanelType>("OnHandlePanelDispose",
+                                      Delegate<PanelType>::Bind(this, &UIPanelCtrl::OnHandlePanelDispose));
+}
+
+void UIPanelCtrl::OpenPanel(PanelType panelType) {
+    if (auto* logic = panelLogicDic.Find(panelType)) {
+        (*logic)->Open();
+        return;
+    }
+    const PanelConfigAsset* asset = PanelConfigAsset::Instance();
+    const UIPanelConfig* row = asset ? asset->GetPanelConfigByPanelType(panelType) : nullptr;
+    if (!row) {
+        engine::Debug::LogError("the panelType is not exist" + ToString(panelType));
+        return;
+    }
+    PanelStruct panelStruct(*row);
+    std::unique_ptr<Base::BaseLogic> logic = PanelFactory::CreateLogic(row->logicType);
+    if (!logic) {
+        engine::Debug::LogError("the logicType is not the subClass of the baseLogic" + ToString(panelType));
+        return;
+    }
+    Base::BaseLogic* raw = logic.get();
+    raw->InitBasePanel(panelStruct);
+    // A panel built again while its own set-up ran keeps the first entry.
+    if (panelLogicDic.ContainsKey(panelType))
+        Retire(std::move(logic));
+    else
+        panelLogicDic.Add(panelType, std::move(logic));
+}
+
+void UIPanelCtrl::ClosePanel(PanelType panelType) {
+    if (auto* logic = panelLogicDic.Find(panelType)) {
+        (*logic)->Close();
+        return;
+    }
+    engine::Debug::LogError("the panelType is not in the panelLogicDic" + ToString(panelType));
+}
+
+void UIPanelCtrl::OnHandlePanelDispose(PanelType panelType) {
+    auto* logic = panelLogicDic.Find(panelType);
+    if (!logic) return;
+    (*logic)->Dispose();
+    // Look again: Dispose may have changed the map.
+    if (auto* still = panelLogicDic.Find(panelType)) {
+        Retire(std::move(*still));
+        panelLogicDic.Remove(panelType);
+    }
+}
+
+void UIPanelCtrl::Dispose() {
+    ClearLogicDic();
+}
+
+void UIPanelCtrl::ClearLogicDic() {
+    for (PanelType key : panelLogicDic.Keys())
+        if (auto* logic = panelLogicDic.Find(key); logic && *logic) (*logic)->Dispose();
+    for (PanelType key : panelLogicDic.Keys())
+        if (auto* logic = panelLogicDic.Find(key)) Retire(std::move(*logic));
+    panelLogicDic.Clear();
+}
+
+Base::BaseLogic* UIPanelCtrl::GetLogic(PanelType panelType) {
+    auto* logic = panelLogicDic.Find(panelType);
+    return logic ? logic->get() : nullptr;
+}
+
+void UIPanelCtrl::Retire(std::unique_ptr<Base::BaseLogic> logic) {
+    if (!logic) return;
+    retiredLogics_.push_back(std::move(logic));
+    FreeRetired(); // only arms the hook; freeing waits for the end of the frame
+}
+
+void UIPanelCtrl::Retire(std::unique_ptr<Base::BasePanel> panel) {
+    if (!panel) return;
+    retiredPanels_.push_back(std::move(panel));
+    FreeRetired();
+}
+
+void UIPanelCtrl::FreeRetired() {
+    if (hooked_ || !engine::World::HasCurrent()) return;
+    hooked_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    engine::World::Current().AddPhaseHook(engine::FramePhase::Render, [alive, this] {
+        if (alive.expired()) return;
+        // Free in a second list: a destructor may retire more.
+        auto logics = std::move(retiredLogics_);
+        auto panels = std::move(retiredPanels_);
+        retiredLogics_.clear();
+        retiredPanels_.clear();
+    });
+}
