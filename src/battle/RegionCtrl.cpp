@@ -1,5 +1,12 @@
 #include "battle/RegionCtrl.h"
 
+#include "battle/GameCtrl.h"
+#include "battle/Monster.h"
+#include "core/MessageCtrl.h"
+#include "engine/Debug.h"
+#include "player/UserdataCtrl.h"
+#include "services/AudioCtrl.h"
+
 void RegionCtrl::Init() {}
 
 void RegionCtrl::Dispose() {}
@@ -29,3 +36,61 @@ void RegionCtrl::GameStart() {}
 void RegionCtrl::MoveTarget(MonsterType) {}
 void RegionCtrl::GameOver() {}
 void RegionCtrl::ShowBanner(bool) {}
+
+// -- units: registry, sides and target choice ------------------------------------------------
+
+Monster* RegionCtrl::GetMonsterByInstanceId(int instanceId) const {
+    auto it = monsterDic.find(instanceId);
+    return it == monsterDic.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::shared_ptr<Monster>>& RegionCtrl::MonsterList(MonsterType side) {
+    return side == MonsterType::Enemy ? enemyMonsterList : bossMonsterList;
+}
+
+void RegionCtrl::RefreshMonsterTarget(MonsterType side) {
+    if (GameCtrl::Instance()->GameStating() == GameState::Over) return;
+    auto& attackers = MonsterList(side);
+    auto& targets = MonsterList(side == MonsterType::Enemy ? MonsterType::Boss : MonsterType::Enemy);
+    size_t first = 0;
+    while (first < targets.size() && !targets[first]->IsLiving()) ++first;
+    if (first < targets.size()) {
+        for (size_t t = first; t < targets.size(); ++t) {
+            Monster* target = targets[t].get();
+            target->SetColliderState(true);
+            if (!target->IsLiving()) {
+                target->SetColliderState(false);
+                continue;
+            }
+            for (auto& a : attackers) {
+                Monster* attacker = a.get();
+                attacker->SetColliderState(true);
+                if (!attacker->IsLiving()) {
+                    attacker->SetColliderState(false);
+                    continue;
+                }
+                float d = *attacker - *target;
+                if (!attacker->TargetMonster || d < attacker->DisValue) {
+                    attacker->TargetMonster = target;
+                    attacker->DisValue = d;
+                    if (attacker->AttackType == 1) attacker->UpdatedAnimationState(MonsterState::Run);
+                }
+            }
+        }
+        return;
+    }
+    // No living opponent: this side has won.
+    for (auto& a : attackers) {
+        a->ResetArrowList();
+        if (a->IsLiving()) a->UpdatedAnimationState(MonsterState::Victory);
+    }
+    engine::Debug::LogError(std::string("the is win") + (side == MonsterType::Enemy ? "Enemy" : "Boss"));
+    winMonster = side;
+    if (side == MonsterType::Boss) {
+        AudioCtrl::Instance()->PlayAudio("fail");
+    } else {
+        AudioCtrl::Instance()->PlayAudio("victory");
+        if (UserdataCtrl::Instance()->TutorialStep() == 4) UserdataCtrl::Instance()->UpdateTutorialStep(5);
+    }
+    MessageCtrl::BroadMessage("OnHandleGameState", GameState::Over);
+}

@@ -57,6 +57,8 @@ struct AnimatorStateInfo {
     float speed = 1;
     bool loop = false;
     bool IsName(std::string_view n) const { return name == n; }
+    /// The text form in log lines.
+    std::string ToString() const { return "engine.AnimatorStateInfo"; }
 };
 
 /// Hooks attached to an animation state. Every Animator gets its own copies of the

@@ -1,0 +1,62 @@
+#include "battle/BloodImage.h"
+
+#include "core/CommonCtrl.h"
+#include "core/GameTools.h"
+#include "engine/RectTransform.h"
+#include "engine/StaticReset.h"
+#include "services/AtlasCtrl.h"
+
+using namespace engine;
+
+namespace {
+Handle<Transform>& Parent() {
+    static Handle<Transform>* parent = [] {
+        auto* h = new Handle<Transform>();
+        StaticReset::Add([h] { h->Reset(); });
+        return h;
+    }();
+    return *parent;
+}
+} // namespace
+
+Transform* BloodImage::parentTrans() {
+    return Parent().Get();
+}
+void BloodImage::SetParentTrans(Transform* parent) {
+    Parent() = parent;
+}
+
+BloodImage::BloodImage(Vector3 position, MonsterType monsterType) {
+    GameObject* obj = GameTools::ResourceLoad(imagePath, parentTrans());
+    if (obj) {
+        bloodTrans_ = obj->transform();
+        if (Transform* blood = obj->transform()->Find("Blood")) {
+            bloodImage_ = blood->gameObject()->GetComponent<Image>();
+            if (Image* img = bloodImage_.Get())
+                img->SetSprite(AtlasCtrl::Instance()->LoadSprite(
+                    "Game", monsterType == MonsterType::Boss ? "GA_Bloodred_001" : "GA_Bloodgreen_001"));
+        }
+    }
+    UpdateBloodPos(position, 1);
+}
+
+RectTransform* BloodImage::bloodTrans() const {
+    return dynamic_cast<RectTransform*>(bloodTrans_.Get());
+}
+
+void BloodImage::UpdateBloodPos(Vector3 position, float value) {
+    Transform* bar = bloodTrans_.Get();
+    Camera* scene = CommonCtrl::SceneCamera();
+    Camera* ui = CommonCtrl::UICamera();
+    if (bar && scene && ui) {
+        Vector3 screen = scene->WorldToScreenPoint(position);
+        bar->SetPosition(ui->ScreenToWorldPoint(screen) + Vector3{0, 0.8f, 0});
+    }
+    if (Image* img = bloodImage_.Get()) img->SetFillAmount(value);
+}
+
+void BloodImage::Dispose() {
+    if (Transform* t = bloodTrans_.Get()) Object::Destroy(t->gameObject());
+    bloodTrans_.Reset();
+    bloodImage_.Reset();
+}
