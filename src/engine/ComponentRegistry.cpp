@@ -15,6 +15,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/ScrollRect.h"
+#include "engine/ScrollRectLayout.h"
 #include "engine/Text.h"
 
 namespace engine {
@@ -54,6 +55,8 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Text>();
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<ScrollRect>();
+    ComponentRegistry::Register<GridLayoutGroup>();
+    ComponentRegistry::Register<RectMask2D>();
     ComponentRegistry::Register<CanvasGroup>();
     ComponentRegistry::Register<PhysicsRaycaster>();
 }

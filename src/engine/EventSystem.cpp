@@ -12,6 +12,7 @@
 #include "engine/Overlay.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollRectLayout.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -113,6 +114,9 @@ bool PassesFilters(const Graphic* g, Vector2 screen, Camera* cam) {
             }
             if (auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c.get()))
                 if (!filter->IsRaycastLocationValid(screen, cam)) return false;
+            // Parts of a scroll view scrolled out of its mask cannot be hit.
+            if (auto* clip = dynamic_cast<RectMask2D*>(c.get()))
+                if (!clip->Contains(screen)) return false;
             if (auto* canvas = dynamic_cast<Canvas*>(c.get()))
                 isCanvasRoot = canvas->isRootCanvas() || canvas->overrideSorting;
         }

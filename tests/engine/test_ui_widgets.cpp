@@ -15,6 +15,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/ScrollRect.h"
+#include "engine/ScrollRectLayout.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 
@@ -248,4 +249,43 @@ TEST(UIScrollRect, DraggingMovesTheContentWithinTheViewport) {
     EXPECT_NEAR(Rt(content)->anchoredPosition().y, 2000, 0.01f);
     scroll->SetNormalizedPosition({0, 1});
     EXPECT_NEAR(Rt(content)->anchoredPosition().y, 0, 0.01f);
+}
+
+TEST(UIGridLayout, RowsFromTheTopLeftAndAMaskClipsHits) {
+    World world;
+    GameObject* canvas = MakeCanvas("Layer");
+    GameObject* view = Child(canvas, "SceneList", {0, 0}, {600, 200});
+    view->AddComponent<RectMask2D>();
+    GameObject* content = Child(view, "Content", {0, 0}, {600, 0});
+    Rt(content)->SetAnchorMin({0, 1});
+    Rt(content)->SetAnchorMax({1, 1});
+    Rt(content)->SetPivot({0.5f, 1});
+    Rt(content)->SetSizeDelta({0, 0});
+    auto* grid = content->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {180, 150};
+    grid->spacing = {30, 20};
+    grid->padding = {15, 10};
+    grid->constraintCount = 3;
+    std::vector<GameObject*> items;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* item = Child(content, "Item", {}, {1, 1});
+        item->AddComponent<Image>();
+        items.push_back(item);
+    }
+    items[1]->SetActive(false); // inactive children take no cell
+    grid->SetLayout();
+    EXPECT_NEAR(Rt(content)->rect().height, 10 * 2 + 2 * 150 + 20, 1e-3f);
+    // Cell 0 at the top-left, cell 3 (the fifth child) starts the second row.
+    ExpectNear(Rt(items[0])->anchoredPosition(), {15 + 90, -(10 + 75)});
+    ExpectNear(Rt(items[4])->anchoredPosition(), {15 + 90, -(10 + 150 + 20 + 75)});
+    ExpectNear(Rt(items[4])->rect().size(), {180, 150});
+    // The second row reaches below the 200-unit view: the part of the item outside the
+    // view cannot be hit.
+    Vector3 c[4];
+    Rt(items[4])->GetWorldCorners(c);
+    auto& events = EventSystem::Current();
+    Vector2 inside{c[0].x + 10, c[1].y - 10}, outside{c[0].x + 10, c[0].y + 10};
+    ASSERT_FALSE(events.RaycastAll(inside).empty());
+    EXPECT_EQ(events.RaycastAll(inside).front().gameObject, items[4]);
+    EXPECT_TRUE(events.RaycastAll(outside).empty());
 }
