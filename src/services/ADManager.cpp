@@ -85,7 +85,7 @@ void ADManager::OnDestroy() {
 void ADManager::InitSDK() {
     sdk::ads::SdkConfiguration config;
     config.appId = appId;
-    config.appName = Setting("AdAppName", "Dragons");
+    config.appName = Setting("AdAppName", "合成龙战士");
     config.useMediation = true;
     config.debug = true;
     config.mediationConfig = GetMediationConfig();
