@@ -5,6 +5,7 @@
 #include "core/MessageCtrl.h"
 #include "engine/Debug.h"
 #include "player/UserdataCtrl.h"
+#include "services/ADManager.h"
 #include "services/AudioCtrl.h"
 
 void RegionCtrl::Init() {}
@@ -35,7 +36,10 @@ void RegionCtrl::GameReady() {}
 void RegionCtrl::GameStart() {}
 void RegionCtrl::MoveTarget(MonsterType) {}
 void RegionCtrl::GameOver() {}
-void RegionCtrl::ShowBanner(bool) {}
+void RegionCtrl::ShowBanner(bool state) {
+    // The facade lives on the start scene; without one (tools, tests) there is no banner.
+    if (ADManager* ad = ADManager::Find()) ad->ShowBanner(state);
+}
 
 // -- units: registry, sides and target choice ------------------------------------------------
 

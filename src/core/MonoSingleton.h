@@ -33,6 +33,17 @@ public:
     /// The stored instance if it is alive; never creates one.
     static T* Existing() { return instance_.Get(); }
 
+    /// The stored instance, else an active component of T in the scene (then stored);
+    /// never creates one.
+    static T* Find() {
+        std::lock_guard<std::mutex> guard(Lock());
+        if (T* current = instance_.Get()) return current;
+        RegisterReset();
+        T* found = engine::World::Current().FindObjectOfType<T>();
+        if (found) instance_ = engine::Handle<T>(found);
+        return found;
+    }
+
 private:
     static std::mutex& Lock() {
         static std::mutex lock;

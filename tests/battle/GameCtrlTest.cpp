@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameCtrl.h"
+#include "engine/GameObject.h"
+#include "services/ADManager.h"
 #include "core/MessageCtrl.h"
 #include "engine/Debug.h"
 #include "engine/World.h"
@@ -32,4 +34,15 @@ TEST(GameCtrl, RegistersItsFrameStepOnce) {
     GameCtrl::Instance()->OnHandleGameState(GameState::Runing);
     world.StepFrames(3);
     EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Runing);
+}
+
+TEST(GameCtrl, StartShowsAndOverHidesTheBanner) {
+    engine::World world;
+    engine::Debug::SetEcho(false);
+    auto* ad = engine::GameObject::Create("ADManager")->AddComponent<ADManager>();
+    world.Step();
+    GameCtrl::Instance()->OnHandleGameState(GameState::Start);
+    EXPECT_TRUE(ad->bannerShowing);
+    MessageCtrl::BroadMessage("OnHandleGameState", GameState::Over);
+    EXPECT_FALSE(ad->bannerShowing);
 }
