@@ -12,7 +12,8 @@ namespace engine {
 
 // -- the collider list ------------------------------------------------------------------------
 
-/// The per-world list of colliders that queries walk, in creation order.
+/// The per-world list of enabled colliders on active objects that queries walk, in the
+/// order they were enabled.
 class PhysicsScene : public WorldService {
 public:
     static PhysicsScene* Of(World* world, bool create) {
@@ -52,16 +53,19 @@ private:
 // -- BoxCollider --------------------------------------------------------------------------------
 
 BoxCollider::BoxCollider(const BoxCollider& other)
-    : ComponentOf(other), center(other.center), size(other.size), isTrigger(other.isTrigger),
-      enabled_(other.enabled_) {}
+    : ComponentOf(other), center(other.center), size(other.size), isTrigger(other.isTrigger) {}
 
 BoxCollider::~BoxCollider() = default;
 
-void BoxCollider::OnAttached() {
+void BoxCollider::OnEnable() {
     GameObject* go = gameObject();
     // Templates stay outside the scene and are never hit.
-    if (go && !go->IsAsset())
+    if (slot_ < 0 && go && !go->IsAsset())
         if (auto* scene = PhysicsScene::Of(go->world(), true)) scene->Add(this);
+}
+
+void BoxCollider::OnDisable() {
+    OnDetaching();
 }
 
 void BoxCollider::OnDetaching() {
@@ -71,16 +75,56 @@ void BoxCollider::OnDetaching() {
 }
 
 bool BoxCollider::IsQueryable() const {
-    GameObject* go = gameObject();
-    return enabled_ && IsAlive() && go && !go->IsAsset() && go->activeInHierarchy();
+    return IsAlive() && isActiveAndEnabled();
+}
+
+bool BoxCollider::CacheValid() const {
+    if (keyCount_ < 0 || !(keyCenter_ == center) || !(keySize_ == size)) return false;
+    int i = 0;
+    for (const Transform* t = transform(); t; t = t->parent(), ++i) {
+        if (i >= keyCount_) return false;
+        const PoseKey& k = keys_[i];
+        if (k.transform != t || !(k.position == t->localPosition()) || !(k.scale == t->localScale()))
+            return false;
+        Quaternion r = t->localRotation();
+        if (k.rotation.x != r.x || k.rotation.y != r.y || k.rotation.z != r.z || k.rotation.w != r.w)
+            return false;
+    }
+    return i == keyCount_;
+}
+
+void BoxCollider::Recompute() const {
+    Transform* t = transform();
+    worldCenter_ = t->TransformPoint(center);
+    worldRotation_ = t->rotation();
+    Vector3 s = Vector3::Scale(size, t->lossyScale());
+    halfExtents_ = {std::fabs(s.x) * 0.5f, std::fabs(s.y) * 0.5f, std::fabs(s.z) * 0.5f};
+    boundingRadius_ = halfExtents_.magnitude();
+    keyCenter_ = center;
+    keySize_ = size;
+    int i = 0;
+    for (const Transform* p = t; p; p = p->parent(), ++i) {
+        if (i >= kCachedLevels) {
+            keyCount_ = -1; // too deep to check cheaply: recompute every time
+            return;
+        }
+        keys_[i] = {p, p->localPosition(), p->localScale(), p->localRotation()};
+    }
+    keyCount_ = i;
+}
+
+void BoxCollider::WorldBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
+                           float& boundingRadius) const {
+    if (!CacheValid()) Recompute();
+    worldCenter = worldCenter_;
+    rotation = worldRotation_;
+    halfExtents = halfExtents_;
+    boundingRadius = boundingRadius_;
 }
 
 void BoxCollider::WorldBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents) const {
-    Transform* t = transform();
-    worldCenter = t->TransformPoint(center);
-    rotation = t->rotation();
-    Vector3 s = Vector3::Scale(size, t->lossyScale());
-    halfExtents = {std::fabs(s.x) * 0.5f, std::fabs(s.y) * 0.5f, std::fabs(s.z) * 0.5f};
+    float r;
+    WorldBox(worldCenter, rotation, halfExtents, r);
 }
 
 namespace {
@@ -94,7 +138,7 @@ void BoxCollider::Load(const nlohmann::json& d) {
     center = V3(d.value("center", nlohmann::json()), center);
     size = V3(d.value("size", nlohmann::json()), size);
     isTrigger = d.value("isTrigger", isTrigger);
-    enabled_ = d.value("enabled", enabled_);
+    SetEnabled(d.value("enabled", enabled()));
 }
 
 // -- geometry in a box's local frame (box = [-h, h]) ------------------------------------------
@@ -204,7 +248,8 @@ template <class F> void ForEachCandidate(int layerMask, F&& f) {
     const auto& list = scene->colliders();
     for (size_t i = 0; i < list.size(); ++i) {
         BoxCollider* c = list[i];
-        if (!c || !c->IsQueryable()) continue;
+        // Listed colliders are enabled on active objects (OnEnable / OnDisable).
+        if (!c) continue;
         if (((1u << (c->gameObject()->layer() & 31)) & static_cast<unsigned>(layerMask)) == 0) continue;
         f(c);
     }
@@ -283,11 +328,12 @@ int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
     ForEachCandidate(layerMask, [&](BoxCollider* c) {
         Vector3 wc, h;
         Quaternion rot;
-        c->WorldBox(wc, rot, h);
+        float bound;
+        c->WorldBox(wc, rot, h, bound);
         // The swept volume's bounding capsule against the box's bounding sphere first.
         Vector3 rel = wc - origin;
         float along = Mathf::Clamp(Vector3::Dot(rel, dir), 0.0f, maxDistance);
-        float reach = radius + h.magnitude();
+        float reach = radius + bound;
         if ((wc - (origin + dir * along)).sqrMagnitude() > reach * reach) return;
         Quaternion inv = rot.Inverse();
         Vector3 p = inv * (origin - wc), d = inv * dir;

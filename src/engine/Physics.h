@@ -1,7 +1,8 @@
 #pragma once
 // Scene queries against box colliders: ray casts and sphere sweeps filtered by a layer
 // mask. Queries read the transforms as they stand at the moment of the call, so a
-// collider moved earlier in the same frame is found at its new place.
+// collider moved earlier in the same frame is found at its new place (each collider
+// keeps its world box and recomputes it only when a pose up its hierarchy changed).
 
 #include <vector>
 
@@ -21,8 +22,9 @@ struct Ray {
 
 /// An oriented box on its object: centre and size in the object's local space, so it
 /// turns and scales with the object. Disabled colliders and colliders on inactive
-/// objects are invisible to queries.
-class BoxCollider : public ComponentOf<BoxCollider, Component> {
+/// objects are invisible to queries: a collider joins the world's query list when it
+/// is enabled on an active object and leaves it when disabled or deactivated.
+class BoxCollider : public ComponentOf<BoxCollider, Behaviour> {
 public:
     static constexpr const char* kTypeName = "BoxCollider";
 
@@ -34,24 +36,42 @@ public:
     Vector3 size{1, 1, 1};
     bool isTrigger = false;
 
-    bool enabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
     /// Whether queries see it: enabled, on an active scene object.
     bool IsQueryable() const;
 
     /// World centre, rotation and half extents (scaled by the object's lossy scale).
     void WorldBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents) const;
+    /// The same plus the radius of the box's bounding sphere.
+    void WorldBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
+                  float& boundingRadius) const;
 
     void Load(const nlohmann::json& data) override;
 
 protected:
-    void OnAttached() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDetaching() override;
 
 private:
     friend class PhysicsScene;
-    bool enabled_ = true;
-    int slot_ = -1; // index in the world's collider list; -1 when not listed
+    /// The local poses up the hierarchy that the cached world box was computed from;
+    /// queries recompute the box only when one of them (or centre or size) changed.
+    struct PoseKey {
+        const Transform* transform = nullptr;
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    static constexpr int kCachedLevels = 4;
+    bool CacheValid() const;
+    void Recompute() const;
+
+    int slot_ = -1; // index in the world's query list; -1 when not listed
+    mutable PoseKey keys_[kCachedLevels];
+    mutable int keyCount_ = -1; // -1: nothing cached (or the hierarchy is too deep)
+    mutable Vector3 keyCenter_, keySize_;
+    mutable Vector3 worldCenter_, halfExtents_;
+    mutable Quaternion worldRotation_;
+    mutable float boundingRadius_ = 0;
 };
 
 struct RaycastHit {
@@ -74,11 +94,11 @@ public:
     static bool Raycast(const Ray& ray, RaycastHit& hit) {
         return Raycast(ray, 1e30f, DefaultRaycastLayers, hit);
     }
-    /// Every collider the ray enters, in collider creation order.
+    /// Every collider the ray enters, in the order the colliders were enabled.
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask);
 
     /// Every collider a sphere of the radius touches while it moves from the origin
-    /// along the direction for maxDistance, in collider creation order. A collider the
+    /// along the direction for maxDistance, in the order the colliders were enabled. A collider the
     /// sphere already touches at the origin is reported with distance 0, point zero and
     /// the normal against the direction.
     static std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
