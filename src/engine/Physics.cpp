@@ -35,7 +35,66 @@ public:
     }
     const std::vector<BoxCollider*>& colliders() const { return colliders_; }
 
+    /// Starts a query: parents are checked again, once, when first met in it.
+    void BeginQuery() { ++query_; }
+
+    /// The stamp of the parent's world pose: it changes whenever a local pose up the
+    /// parent's chain changed since an earlier query. 0 when the parent is not tracked.
+    unsigned ParentStamp(const Transform* parent) {
+        Parent* e = nullptr;
+        for (auto& p : parents_)
+            if (p.transform == parent) {
+                e = &p;
+                break;
+            }
+        if (!e) {
+            if (parents_.size() >= 16) return 0; // many parents: colliders check their own chains
+            parents_.push_back({parent, {}, 0, 0});
+            e = &parents_.back();
+            Snapshot(*e);
+            e->stamp = ++nextStamp_;
+        }
+        if (e->query != query_) {
+            e->query = query_;
+            if (!Matches(*e)) {
+                Snapshot(*e);
+                e->stamp = ++nextStamp_;
+            }
+        }
+        return e->stamp;
+    }
+
 private:
+    struct Key {
+        const Transform* t;
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    struct Parent {
+        const Transform* transform;
+        std::vector<Key> chain;
+        unsigned stamp, query;
+    };
+    static void Snapshot(Parent& e) {
+        e.chain.clear();
+        for (const Transform* t = e.transform; t; t = t->parent())
+            e.chain.push_back({t, t->localPosition(), t->localScale(), t->localRotation()});
+    }
+    static bool Matches(const Parent& e) {
+        size_t i = 0;
+        for (const Transform* t = e.transform; t; t = t->parent(), ++i) {
+            if (i >= e.chain.size()) return false;
+            const Key& k = e.chain[i];
+            Quaternion r = t->localRotation();
+            if (k.t != t || !(k.position == t->localPosition()) || !(k.scale == t->localScale()) ||
+                k.rotation.x != r.x || k.rotation.y != r.y || k.rotation.z != r.z || k.rotation.w != r.w)
+                return false;
+        }
+        return i == e.chain.size();
+    }
+    std::vector<Parent> parents_;
+    unsigned query_ = 0, nextStamp_ = 0;
+
     void Compact() {
         size_t w = 0;
         for (BoxCollider* c : colliders_)
@@ -111,6 +170,34 @@ void BoxCollider::Recompute() const {
         keys_[i] = {p, p->localPosition(), p->localScale(), p->localRotation()};
     }
     keyCount_ = i;
+}
+
+void BoxCollider::QueryBox(PhysicsScene& scene, Vector3& worldCenter, Quaternion& rotation,
+                           Vector3& halfExtents, float& boundingRadius) const {
+    const Transform* t = transform();
+    const Transform* parent = t->parent();
+    unsigned stamp = parent ? scene.ParentStamp(parent) : 0;
+    bool valid;
+    if (parent && stamp == 0) {
+        valid = CacheValid();
+    } else {
+        // Own pose against the cache; the parent's chain through its stamp.
+        Quaternion r = t->localRotation();
+        const PoseKey& k = keys_[0];
+        valid = keyCount_ >= 1 && k.transform == t && stampParent_ == parent && parentStamp_ == stamp &&
+                keyCenter_ == center && keySize_ == size && k.position == t->localPosition() &&
+                k.scale == t->localScale() && k.rotation.x == r.x && k.rotation.y == r.y &&
+                k.rotation.z == r.z && k.rotation.w == r.w;
+    }
+    if (!valid) {
+        Recompute();
+        stampParent_ = parent;
+        parentStamp_ = stamp;
+    }
+    worldCenter = worldCenter_;
+    rotation = worldRotation_;
+    halfExtents = halfExtents_;
+    boundingRadius = boundingRadius_;
 }
 
 void BoxCollider::WorldBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
@@ -251,7 +338,7 @@ template <class F> void ForEachCandidate(int layerMask, F&& f) {
         // Listed colliders are enabled on active objects (OnEnable / OnDisable).
         if (!c) continue;
         if (((1u << (c->gameObject()->layer() & 31)) & static_cast<unsigned>(layerMask)) == 0) continue;
-        f(c);
+        f(c, *scene);
     }
 }
 
@@ -293,7 +380,7 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
     if (r.direction.sqrMagnitude() == 0) return false;
     bool found = false;
     RaycastHit h;
-    ForEachCandidate(layerMask, [&](BoxCollider* c) {
+    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene&) {
         if (RayBox(r, maxDistance, c, h) && (!found || h.distance < hit.distance)) {
             hit = h;
             found = true;
@@ -307,7 +394,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     Ray r{ray.origin, ray.direction.normalized()};
     if (r.direction.sqrMagnitude() == 0) return out;
     RaycastHit h;
-    ForEachCandidate(layerMask, [&](BoxCollider* c) {
+    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene&) {
         if (RayBox(r, maxDistance, c, h)) out.push_back(h);
     });
     return out;
@@ -325,11 +412,11 @@ int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
     results.clear();
     Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0 || radius < 0 || maxDistance < 0) return 0;
-    ForEachCandidate(layerMask, [&](BoxCollider* c) {
+    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene& scene) {
         Vector3 wc, h;
         Quaternion rot;
         float bound;
-        c->WorldBox(wc, rot, h, bound);
+        c->QueryBox(scene, wc, rot, h, bound);
         // The swept volume's bounding capsule against the box's bounding sphere first.
         Vector3 rel = wc - origin;
         float along = Mathf::Clamp(Vector3::Dot(rel, dir), 0.0f, maxDistance);

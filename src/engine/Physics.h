@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class PhysicsScene;
 class Transform;
 class World;
 
@@ -45,6 +46,11 @@ public:
     void WorldBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
                   float& boundingRadius) const;
 
+    /// Engine use, inside a query: the cached box with the parent's chain checked once
+    /// per query for all colliders that share the parent.
+    void QueryBox(PhysicsScene& scene, Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
+                  float& boundingRadius) const;
+
     void Load(const nlohmann::json& data) override;
 
 protected:
@@ -72,6 +78,8 @@ private:
     mutable Vector3 worldCenter_, halfExtents_;
     mutable Quaternion worldRotation_;
     mutable float boundingRadius_ = 0;
+    mutable const Transform* stampParent_ = nullptr; // parent whose stamp the cache matches
+    mutable unsigned parentStamp_ = 0;
 };
 
 struct RaycastHit {
