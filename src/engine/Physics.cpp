@@ -332,6 +332,7 @@ template <class F> void ForEachCandidate(int layerMask, F&& f) {
     if (!World::HasCurrent()) return;
     auto* scene = PhysicsScene::Of(&World::Current(), false);
     if (!scene) return;
+    scene->BeginQuery();
     const auto& list = scene->colliders();
     for (size_t i = 0; i < list.size(); ++i) {
         BoxCollider* c = list[i];

@@ -147,3 +147,31 @@ TEST(Physics, TemplatesAreNotHitButTheirClonesAreUntilDestroyed) {
     Object::DestroyImmediate(clone);
     EXPECT_TRUE(Physics::SphereCastAll({0, 0, 0}, 1, {0, 0, 1}, 10, kLayer8).empty());
 }
+
+TEST(Physics, QueriesSeeMovesOfTheObjectItsParentAndItsBox) {
+    World world;
+    auto* parent = GameObject::Create("Container");
+    BoxCollider* a = MakeBox({0, 0, 5});
+    BoxCollider* b = MakeBox({3, 0, 5});
+    a->transform()->SetParent(parent->transform());
+    b->transform()->SetParent(parent->transform());
+    auto distance = [] {
+        auto hits = Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20, kLayer8);
+        return hits.size() == 1 ? hits[0].distance : -1.0f;
+    };
+    EXPECT_NEAR(distance(), 4, 1e-4f);
+    a->transform()->SetPosition({0, 0, 7}); // the object
+    EXPECT_NEAR(distance(), 6, 1e-4f);
+    parent->transform()->SetPosition({0, 0, 2}); // its parent
+    EXPECT_NEAR(distance(), 8, 1e-4f);
+    parent->transform()->SetPosition({-3, 0, 0}); // brings b in line instead
+    auto hits = Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20, kLayer8);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider, b);
+    b->center = {0, 0, -2}; // its box
+    EXPECT_NEAR(Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20, kLayer8)[0].distance, 2, 1e-4f);
+    b->SetEnabled(false);
+    EXPECT_TRUE(Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20, kLayer8).empty());
+    b->SetEnabled(true);
+    EXPECT_EQ(Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20, kLayer8).size(), 1u);
+}
