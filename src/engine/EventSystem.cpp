@@ -242,6 +242,11 @@ void EventSystem::Process(const Queued& q) {
     data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
     if (overlay && overlay->Covers(q.position) && q.kind == Kind::Move) data.pointerCurrentRaycast = {};
 
+    // Handlers may destroy what the pointer is over: forget it then.
+    Handle<GameObject> hit(data.pointerCurrentRaycast.gameObject);
+    auto forgetDestroyed = [&] {
+        if (!hit) data.pointerCurrentRaycast = RaycastResult{};
+    };
     switch (q.kind) {
     case Kind::Move:
         ProcessMove(data);
@@ -249,10 +254,12 @@ void EventSystem::Process(const Queued& q) {
         break;
     case Kind::Down:
         ProcessMove(data);
+        forgetDestroyed();
         ProcessPress(data);
         break;
     case Kind::Up:
         ProcessRelease(data);
+        forgetDestroyed();
         // A lifted finger leaves everything; a mouse keeps hovering.
         if (q.pointerId >= 0)
             HandleEnterExit(data, nullptr);
@@ -260,6 +267,7 @@ void EventSystem::Process(const Queued& q) {
             ProcessMove(data);
         break;
     }
+    forgetDestroyed();
 }
 
 void EventSystem::ProcessMove(PointerEventData& data) {

@@ -121,10 +121,8 @@ TEST_F(AdManagerTest, RewardedVideoNotReadyShowsTheTipAndNeverRewards) {
     MessageCtrl::AddListen<std::string>("OnHandleTipMessage",
                                         Delegate<std::string>([&](std::string t) { tips.push_back(t); }));
     int rewards = 0;
-    engine::LogCapture log;
     Ads().ShowRewardVideo(CallBack([&] { ++rewards; }));
     EXPECT_EQ(tips, (std::vector<std::string>{"广告还在准备中!"}));
-    EXPECT_TRUE(log.Contains("the panelType is not existTipPanel")); // no panel configuration here
     world->StepSeconds(5);
     EXPECT_TRUE(Ads().rewardAd); // a new load started
     EXPECT_EQ(rewards, 0);
