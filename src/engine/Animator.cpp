@@ -201,6 +201,7 @@ std::shared_ptr<AnimationClip> AnimatorOverrideController::Get(std::string_view 
 }
 
 void AnimatorOverrideController::Set(std::string_view n, std::shared_ptr<AnimationClip> clip) {
+    ++version_;
     if (clip)
         overrides_[std::string(n)] = std::move(clip);
     else if (auto it = overrides_.find(n); it != overrides_.end())
@@ -317,6 +318,23 @@ void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrideController>
     if (override_ && override_->runtimeAnimatorController &&
         override_->runtimeAnimatorController != controller_)
         SetController(override_->runtimeAnimatorController);
+    if (bound_) ResolveTimings();
+}
+
+void Animator::ResolveTimings() {
+    if (override_) overrideVersion_ = override_->version();
+    if (!controller_) return;
+    for (size_t l = 0; l < layers_.size(); ++l)
+        for (size_t s = 0; s < layers_[l].states.size(); ++s) {
+            const auto& st = controller_->layers[l].states[s];
+            auto& run = layers_[l].states[s];
+            controller_->StateTiming(st, run.length, run.loop);
+            if (override_ && !st.clip.empty())
+                if (auto clip = override_->Get(st.clip)) {
+                    run.length = clip->length;
+                    run.loop = clip->loop;
+                }
+        }
 }
 
 bool Animator::Bind() {
@@ -336,6 +354,7 @@ bool Animator::Bind() {
             for (const auto& proto : c->layers[l].states[s].behaviours)
                 run.states[s].behaviours.push_back(proto->Clone());
     }
+    ResolveTimings();
     return true;
 }
 
@@ -419,14 +438,9 @@ AnimatorStateInfo Animator::Info(int layer, int state) const {
     AnimatorStateInfo info;
     if (!controller_ || state < 0) return info;
     const auto& st = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
-    float length;
-    bool loop;
-    controller_->StateTiming(st, length, loop);
-    if (override_ && !st.clip.empty())
-        if (auto clip = override_->Get(st.clip)) {
-            length = clip->length;
-            loop = clip->loop;
-        }
+    const auto& run = layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+    float length = run.length;
+    bool loop = run.loop;
     info.name = st.name;
     info.shortNameHash = st.hash;
     info.speed = st.speed;
@@ -438,6 +452,7 @@ AnimatorStateInfo Animator::Info(int layer, int state) const {
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
     if (!Bind() || layer < 0 || static_cast<size_t>(layer) >= layers_.size()) return {};
+    RefreshTimings();
     return Info(layer, layers_[static_cast<size_t>(layer)].current);
 }
 
@@ -494,6 +509,7 @@ template <class F> bool Animator::CallHooks(int layer, int state, F&& f) {
 
 void Animator::Evaluate(float dt) {
     if (!Bind()) return;
+    RefreshTimings();
     for (size_t li = 0; li < layers_.size(); ++li) {
         int l = static_cast<int>(li);
         auto& run = layers_[li];

@@ -167,8 +167,12 @@ public:
     std::shared_ptr<AnimationClip> Get(std::string_view baseClipName) const;
     void Set(std::string_view baseClipName, std::shared_ptr<AnimationClip> clip);
 
+    /// Changes with every Set, so animators notice new clips.
+    unsigned version() const { return version_; }
+
 private:
     std::map<std::string, std::shared_ptr<AnimationClip>, std::less<>> overrides_;
+    unsigned version_ = 0;
 };
 
 class Animator : public ComponentOf<Animator, Behaviour> {
@@ -243,7 +247,15 @@ protected:
 private:
     struct StateRun {
         std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;
+        float length = 1; // clip length and loop flag, with overrides applied
+        bool loop = false;
     };
+    /// Resolves every state's clip timing (at bind time and when overrides change).
+    void ResolveTimings();
+    void RefreshTimings() {
+        if (override_ && override_->version() != overrideVersion_) ResolveTimings();
+    }
+    unsigned overrideVersion_ = 0;
     struct LayerRun {
         int current = -1;
         float normalizedTime = 0;

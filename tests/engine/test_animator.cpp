@@ -200,6 +200,9 @@ TEST_F(AnimatorTest, OverrideControllerReplacesClipLengths) {
     AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
     EXPECT_FLOAT_EQ(info.length, 0.25f);
     EXPECT_NEAR(info.normalizedTime, 0.4f, 1e-5f);
+    // Overrides changed later reach the animator too.
+    ov->Set("Attack", AnimationClip::Create("SlowAttack", 2, false));
+    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).length, 2);
 }
 
 TEST_F(AnimatorTest, BadDataIsReportedAndLeavesAQuietAnimator) {
