@@ -1,16 +1,29 @@
 #include "app/GameSetup.h"
 
+#include "battle/AttackMachineBehaviour.h"
 #include "config/ConfigData.h"
 #include "config/ConfigureManager.h"
 #include "core/CommonCtrl.h"
 #include "core/Game.h"
 #include "engine/Resources.h"
+#include "services/ADManager.h"
+#include "ui/PanelType.h"
+#include "ui/UIComponents.h"
+#include "ui/UIPanelCtrl.h"
 
 void InstallGame() {
     RegisterCoreComponents();
+    RegisterUIComponents();
+    RegisterBattleBehaviours();
+    ADManager::RegisterComponent();
     auto& hooks = CommonCtrl::Hooks();
     hooks.startConfigureManager = [] { ConfigureManager::Instance()->StartUp(); };
     hooks.startConfigData = [] { ConfigData::Instance()->StartUp(); };
+    hooks.openLoadingPanel = [] { UIPanelCtrl::Instance()->OpenPanel(PanelType::LoadingPanel); };
+    // Only a panel manager that exists is disposed: a run that never booted has none.
+    hooks.disposePanelManager = [] {
+        if (UIPanelCtrl::HasInstance()) UIPanelCtrl::Instance()->Dispose();
+    };
 }
 
 bool LoadStartScene() { return engine::SceneManager::LoadScene("Start"); }
