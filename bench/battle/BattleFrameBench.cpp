@@ -182,6 +182,8 @@ struct Battle {
 
 void BM_BattleFrame(benchmark::State& state) {
     Battle battle;
+    // Argument 1: queries see the poses synced at the first query of each frame.
+    engine::Physics::SetAutoSyncTransforms(state.range(0) == 0);
     for (int i = 0; i < 120; ++i)
         battle.Frame(); // into the fight
     state.counters["colliders"] = static_cast<double>(
@@ -199,6 +201,6 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["arrows/frame"] =
         benchmark::Counter(static_cast<double>(battle.arrowsLaunched) / (frame + 120));
 }
-BENCHMARK(BM_BattleFrame);
+BENCHMARK(BM_BattleFrame)->ArgName("frameSyncedPhysics")->Arg(0)->Arg(1);
 
 } // namespace

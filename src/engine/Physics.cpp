@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -20,12 +21,16 @@ public:
         if (!world) return nullptr;
         return create ? &world->GetService<PhysicsScene>() : world->FindService<PhysicsScene>();
     }
+    bool autoSync = true;
+
     void Add(BoxCollider* c) {
+        listChanged_ = true;
         if (holes_ > 32 && holes_ * 2 > colliders_.size()) Compact();
         c->slot_ = static_cast<int>(colliders_.size());
         colliders_.push_back(c);
     }
     void Remove(BoxCollider* c) {
+        listChanged_ = true;
         auto slot = static_cast<size_t>(c->slot_);
         if (c->slot_ >= 0 && slot < colliders_.size() && colliders_[slot] == c) {
             colliders_[slot] = nullptr;
@@ -35,8 +40,35 @@ public:
     }
     const std::vector<BoxCollider*>& colliders() const { return colliders_; }
 
+    /// The listed colliders as of the last sync, packed for the first rejection.
+    struct Synced {
+        BoxCollider* collider;
+        Vector3 center;
+        float radius;
+        unsigned layerBit;
+    };
+    const std::vector<Synced>& synced() const { return synced_; }
+
     /// Starts a query: parents are checked again, once, when first met in it.
-    void BeginQuery() { ++query_; }
+    void BeginQuery() {
+        ++query_;
+        if (!autoSync && (listChanged_ || syncedFrame_ != Time::frameCount())) Sync();
+    }
+
+    /// Brings every listed collider's box up to date with its transforms.
+    void Sync() {
+        Vector3 c, h;
+        Quaternion r;
+        float b;
+        synced_.clear();
+        for (BoxCollider* col : colliders_)
+            if (col) {
+                col->QueryBox(*this, c, r, h, b);
+                synced_.push_back({col, c, b, 1u << (col->gameObject()->layer() & 31)});
+            }
+        syncedFrame_ = Time::frameCount();
+        listChanged_ = false;
+    }
 
     /// The stamp of the parent's world pose: it changes whenever a local pose up the
     /// parent's chain changed since an earlier query. 0 when the parent is not tracked.
@@ -94,6 +126,9 @@ private:
     }
     std::vector<Parent> parents_;
     unsigned query_ = 0, nextStamp_ = 0;
+    int syncedFrame_ = -1;
+    bool listChanged_ = true;
+    std::vector<Synced> synced_;
 
     void Compact() {
         size_t w = 0;
@@ -343,10 +378,14 @@ template <class F> void ForEachCandidate(int layerMask, F&& f) {
     }
 }
 
-bool RayBox(const Ray& ray, float maxDistance, BoxCollider* c, RaycastHit& hit) {
+bool RayBox(const Ray& ray, float maxDistance, BoxCollider* c, PhysicsScene& scene, RaycastHit& hit) {
     Vector3 wc, h;
     Quaternion rot;
-    c->WorldBox(wc, rot, h);
+    float bound;
+    if (scene.autoSync)
+        c->QueryBox(scene, wc, rot, h, bound);
+    else
+        c->SyncedBox(wc, rot, h, bound);
     Quaternion inv = rot.Inverse();
     Vector3 p = inv * (ray.origin - wc), d = inv * ray.direction;
     float tEnter, tExit;
@@ -374,6 +413,25 @@ bool RayBox(const Ray& ray, float maxDistance, BoxCollider* c, RaycastHit& hit) 
 
 } // namespace
 
+// -- transform sync -------------------------------------------------------------------------------
+
+bool Physics::autoSyncTransforms() {
+    auto* scene = World::HasCurrent() ? PhysicsScene::Of(&World::Current(), false) : nullptr;
+    return !scene || scene->autoSync;
+}
+
+void Physics::SetAutoSyncTransforms(bool value) {
+    if (auto* scene = World::HasCurrent() ? PhysicsScene::Of(&World::Current(), true) : nullptr)
+        scene->autoSync = value;
+}
+
+void Physics::SyncTransforms() {
+    if (auto* scene = World::HasCurrent() ? PhysicsScene::Of(&World::Current(), false) : nullptr) {
+        scene->BeginQuery();
+        scene->Sync();
+    }
+}
+
 // -- queries ------------------------------------------------------------------------------------
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit) {
@@ -381,8 +439,8 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
     if (r.direction.sqrMagnitude() == 0) return false;
     bool found = false;
     RaycastHit h;
-    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene&) {
-        if (RayBox(r, maxDistance, c, h) && (!found || h.distance < hit.distance)) {
+    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene& scene) {
+        if (RayBox(r, maxDistance, c, scene, h) && (!found || h.distance < hit.distance)) {
             hit = h;
             found = true;
         }
@@ -395,8 +453,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     Ray r{ray.origin, ray.direction.normalized()};
     if (r.direction.sqrMagnitude() == 0) return out;
     RaycastHit h;
-    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene&) {
-        if (RayBox(r, maxDistance, c, h)) out.push_back(h);
+    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene& scene) {
+        if (RayBox(r, maxDistance, c, scene, h)) out.push_back(h);
     });
     return out;
 }
@@ -413,16 +471,8 @@ int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
     results.clear();
     Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0 || radius < 0 || maxDistance < 0) return 0;
-    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene& scene) {
-        Vector3 wc, h;
-        Quaternion rot;
-        float bound;
-        c->QueryBox(scene, wc, rot, h, bound);
-        // The swept volume's bounding capsule against the box's bounding sphere first.
-        Vector3 rel = wc - origin;
-        float along = Mathf::Clamp(Vector3::Dot(rel, dir), 0.0f, maxDistance);
-        float reach = radius + bound;
-        if ((wc - (origin + dir * along)).sqrMagnitude() > reach * reach) return;
+    // The exact test of one box, after the swept capsule touched its bounding sphere.
+    auto exact = [&](BoxCollider* c, Vector3 wc, Quaternion rot, Vector3 h) {
         Quaternion inv = rot.Inverse();
         Vector3 p = inv * (origin - wc), d = inv * dir;
         RaycastHit hit;
@@ -446,6 +496,33 @@ int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
         hit.point = wc + rot * q;
         hit.normal = rot * n;
         results.push_back(hit);
+    };
+    auto touches = [&](Vector3 wc, float bound) {
+        float along = Mathf::Clamp(Vector3::Dot(wc - origin, dir), 0.0f, maxDistance);
+        float reach = radius + bound;
+        return (wc - (origin + dir * along)).sqrMagnitude() <= reach * reach;
+    };
+    PhysicsScene* scene = World::HasCurrent() ? PhysicsScene::Of(&World::Current(), false) : nullptr;
+    if (scene && !scene->autoSync) {
+        // Synced poses: a packed pass over centres and radii, then the exact test.
+        scene->BeginQuery();
+        for (const auto& e : scene->synced()) {
+            if ((e.layerBit & static_cast<unsigned>(layerMask)) == 0 || !touches(e.center, e.radius))
+                continue;
+            Vector3 wc, h;
+            Quaternion rot;
+            float bound;
+            e.collider->SyncedBox(wc, rot, h, bound);
+            exact(e.collider, wc, rot, h);
+        }
+        return static_cast<int>(results.size());
+    }
+    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene& s) {
+        Vector3 wc, h;
+        Quaternion rot;
+        float bound;
+        c->QueryBox(s, wc, rot, h, bound);
+        if (touches(wc, bound)) exact(c, wc, rot, h);
     });
     return static_cast<int>(results.size());
 }

@@ -50,6 +50,14 @@ public:
     /// per query for all colliders that share the parent.
     void QueryBox(PhysicsScene& scene, Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
                   float& boundingRadius) const;
+    /// Engine use: the box as of the last sync, unchecked.
+    void SyncedBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
+                   float& boundingRadius) const {
+        worldCenter = worldCenter_;
+        rotation = worldRotation_;
+        halfExtents = halfExtents_;
+        boundingRadius = boundingRadius_;
+    }
 
     void Load(const nlohmann::json& data) override;
 
@@ -114,6 +122,16 @@ public:
     /// The same into a caller's buffer (cleared first); returns the hit count.
     static int SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                   int layerMask, std::vector<RaycastHit>& results);
+
+    // -- transform sync (per world) -----------------------------------------------------------
+    /// On (the default), every query sees the transforms as they are at that moment. Off,
+    /// queries see the poses as of the last sync, which happens at the first query of each
+    /// frame, at the first query after a collider was enabled, and on SyncTransforms:
+    /// cheaper when many queries run between moves, one frame late for moved objects.
+    static bool autoSyncTransforms();
+    static void SetAutoSyncTransforms(bool value);
+    /// Takes the current poses of every enabled collider.
+    static void SyncTransforms();
 };
 
 } // namespace engine

@@ -175,3 +175,26 @@ TEST(Physics, QueriesSeeMovesOfTheObjectItsParentAndItsBox) {
     b->SetEnabled(true);
     EXPECT_EQ(Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20, kLayer8).size(), 1u);
 }
+
+TEST(Physics, WithoutAutoSyncQueriesSeeThePosesOfTheFrameStart) {
+    World world;
+    EXPECT_TRUE(Physics::autoSyncTransforms());
+    Physics::SetAutoSyncTransforms(false);
+    BoxCollider* box = MakeBox({0, 0, 5});
+    auto distance = [] {
+        auto hits = Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20, kLayer8);
+        return hits.size() == 1 ? hits[0].distance : -1.0f;
+    };
+    EXPECT_NEAR(distance(), 4, 1e-4f); // a new collider is synced at the next query
+    box->transform()->SetPosition({0, 0, 9});
+    EXPECT_NEAR(distance(), 4, 1e-4f); // same frame: the old pose
+    Physics::SyncTransforms();
+    EXPECT_NEAR(distance(), 8, 1e-4f);
+    box->transform()->SetPosition({0, 0, 7});
+    world.Step(); // the next frame's first query syncs
+    EXPECT_NEAR(distance(), 6, 1e-4f);
+    box->SetEnabled(false); // enabling and disabling act at once
+    EXPECT_EQ(distance(), -1);
+    World next;
+    EXPECT_TRUE(Physics::autoSyncTransforms()); // a new world starts exact
+}
