@@ -91,7 +91,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
-    int updateSlot_ = -1;        // index in the world's behaviour list
+    bool startQueued_ = false;   // waiting in the world's Start queue
+    int updateSlot_ = -1;        // index in the world's list of enabled behaviours
 };
 
 /// Gives a component type its Clone and TypeName.

@@ -245,6 +245,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         old->DetachFromParent();
         for (Transform* k : kids) k->parent_ = t;
         t->children_ = kids;
+        for (Transform* k : kids) k->MarkDirty();
         old->children_.clear();
         if (parent) {
             t->parent_ = parent;

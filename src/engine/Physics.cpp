@@ -49,9 +49,8 @@ public:
     };
     const std::vector<Synced>& synced() const { return synced_; }
 
-    /// Starts a query: parents are checked again, once, when first met in it.
+    /// Starts a query; in frame-synced mode, syncs once per frame.
     void BeginQuery() {
-        ++query_;
         if (!autoSync && (listChanged_ || syncedFrame_ != Time::frameCount())) Sync();
     }
 
@@ -70,62 +69,7 @@ public:
         listChanged_ = false;
     }
 
-    /// The stamp of the parent's world pose: it changes whenever a local pose up the
-    /// parent's chain changed since an earlier query. 0 when the parent is not tracked.
-    unsigned ParentStamp(const Transform* parent) {
-        Parent* e = nullptr;
-        for (auto& p : parents_)
-            if (p.transform == parent) {
-                e = &p;
-                break;
-            }
-        if (!e) {
-            if (parents_.size() >= 16) return 0; // many parents: colliders check their own chains
-            parents_.push_back({parent, {}, 0, 0});
-            e = &parents_.back();
-            Snapshot(*e);
-            e->stamp = ++nextStamp_;
-        }
-        if (e->query != query_) {
-            e->query = query_;
-            if (!Matches(*e)) {
-                Snapshot(*e);
-                e->stamp = ++nextStamp_;
-            }
-        }
-        return e->stamp;
-    }
-
 private:
-    struct Key {
-        const Transform* t;
-        Vector3 position, scale;
-        Quaternion rotation;
-    };
-    struct Parent {
-        const Transform* transform;
-        std::vector<Key> chain;
-        unsigned stamp, query;
-    };
-    static void Snapshot(Parent& e) {
-        e.chain.clear();
-        for (const Transform* t = e.transform; t; t = t->parent())
-            e.chain.push_back({t, t->localPosition(), t->localScale(), t->localRotation()});
-    }
-    static bool Matches(const Parent& e) {
-        size_t i = 0;
-        for (const Transform* t = e.transform; t; t = t->parent(), ++i) {
-            if (i >= e.chain.size()) return false;
-            const Key& k = e.chain[i];
-            Quaternion r = t->localRotation();
-            if (k.t != t || !(k.position == t->localPosition()) || !(k.scale == t->localScale()) ||
-                k.rotation.x != r.x || k.rotation.y != r.y || k.rotation.z != r.z || k.rotation.w != r.w)
-                return false;
-        }
-        return i == e.chain.size();
-    }
-    std::vector<Parent> parents_;
-    unsigned query_ = 0, nextStamp_ = 0;
     int syncedFrame_ = -1;
     bool listChanged_ = true;
     std::vector<Synced> synced_;
@@ -173,18 +117,7 @@ bool BoxCollider::IsQueryable() const {
 }
 
 bool BoxCollider::CacheValid() const {
-    if (keyCount_ < 0 || !(keyCenter_ == center) || !(keySize_ == size)) return false;
-    int i = 0;
-    for (const Transform* t = transform(); t; t = t->parent(), ++i) {
-        if (i >= keyCount_) return false;
-        const PoseKey& k = keys_[i];
-        if (k.transform != t || !(k.position == t->localPosition()) || !(k.scale == t->localScale()))
-            return false;
-        Quaternion r = t->localRotation();
-        if (k.rotation.x != r.x || k.rotation.y != r.y || k.rotation.z != r.z || k.rotation.w != r.w)
-            return false;
-    }
-    return i == keyCount_;
+    return cached_ && keyCenter_ == center && keySize_ == size && poseStamp_ == transform()->WorldStamp();
 }
 
 void BoxCollider::Recompute() const {
@@ -196,43 +129,13 @@ void BoxCollider::Recompute() const {
     boundingRadius_ = halfExtents_.magnitude();
     keyCenter_ = center;
     keySize_ = size;
-    int i = 0;
-    for (const Transform* p = t; p; p = p->parent(), ++i) {
-        if (i >= kCachedLevels) {
-            keyCount_ = -1; // too deep to check cheaply: recompute every time
-            return;
-        }
-        keys_[i] = {p, p->localPosition(), p->localScale(), p->localRotation()};
-    }
-    keyCount_ = i;
+    poseStamp_ = t->WorldStamp();
+    cached_ = true;
 }
 
-void BoxCollider::QueryBox(PhysicsScene& scene, Vector3& worldCenter, Quaternion& rotation,
-                           Vector3& halfExtents, float& boundingRadius) const {
-    const Transform* t = transform();
-    const Transform* parent = t->parent();
-    unsigned stamp = parent ? scene.ParentStamp(parent) : 0;
-    bool valid;
-    if (parent && stamp == 0) {
-        valid = CacheValid();
-    } else {
-        // Own pose against the cache; the parent's chain through its stamp.
-        Quaternion r = t->localRotation();
-        const PoseKey& k = keys_[0];
-        valid = keyCount_ >= 1 && k.transform == t && stampParent_ == parent && parentStamp_ == stamp &&
-                keyCenter_ == center && keySize_ == size && k.position == t->localPosition() &&
-                k.scale == t->localScale() && k.rotation.x == r.x && k.rotation.y == r.y &&
-                k.rotation.z == r.z && k.rotation.w == r.w;
-    }
-    if (!valid) {
-        Recompute();
-        stampParent_ = parent;
-        parentStamp_ = stamp;
-    }
-    worldCenter = worldCenter_;
-    rotation = worldRotation_;
-    halfExtents = halfExtents_;
-    boundingRadius = boundingRadius_;
+void BoxCollider::QueryBox(PhysicsScene&, Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
+                           float& boundingRadius) const {
+    WorldBox(worldCenter, rotation, halfExtents, boundingRadius);
 }
 
 void BoxCollider::WorldBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,

@@ -4,6 +4,7 @@
 // collider moved earlier in the same frame is found at its new place (each collider
 // keeps its world box and recomputes it only when a pose up its hierarchy changed).
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Component.h"
@@ -68,26 +69,18 @@ protected:
 
 private:
     friend class PhysicsScene;
-    /// The local poses up the hierarchy that the cached world box was computed from;
-    /// queries recompute the box only when one of them (or centre or size) changed.
-    struct PoseKey {
-        const Transform* transform = nullptr;
-        Vector3 position, scale;
-        Quaternion rotation;
-    };
-    static constexpr int kCachedLevels = 4;
+    /// The cached world box is valid while centre, size and the transform's world pose
+    /// stamp are those it was computed from.
     bool CacheValid() const;
     void Recompute() const;
 
     int slot_ = -1; // index in the world's query list; -1 when not listed
-    mutable PoseKey keys_[kCachedLevels];
-    mutable int keyCount_ = -1; // -1: nothing cached (or the hierarchy is too deep)
+    mutable bool cached_ = false;
+    mutable uint64_t poseStamp_ = 0;
     mutable Vector3 keyCenter_, keySize_;
     mutable Vector3 worldCenter_, halfExtents_;
     mutable Quaternion worldRotation_;
     mutable float boundingRadius_ = 0;
-    mutable const Transform* stampParent_ = nullptr; // parent whose stamp the cache matches
-    mutable unsigned parentStamp_ = 0;
 };
 
 struct RaycastHit {

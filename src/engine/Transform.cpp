@@ -25,6 +25,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    MarkDirty();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -43,13 +44,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    MarkDirty();
     if (go) go->world()->OnRootChanged(go, wasRoot, parent_ == nullptr);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-        localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     OnParentChanged();
     if (go) go->RefreshActive(wasActive);
@@ -70,6 +72,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    // Sibling order changes no pose.
     if (!parent_) {
         if (GameObject* go = gameObject()) go->world()->SetRootIndex(go, index);
         return;
@@ -113,13 +116,59 @@ bool Transform::IsChildOf(const Transform* other) const {
     return false;
 }
 
-void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; }
-void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
-void Transform::SetLocalScale(Vector3 s) { localScale_ = s; }
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    localRotation_ = q.Normalized();
+    MarkDirty();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!dirty_) return;
+    // Local matrix: translation * rotation * scale.
+    const Quaternion& q = localRotation_;
+    float x2 = q.x * 2, y2 = q.y * 2, z2 = q.z * 2;
+    float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2, xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    const Vector3& s = localScale_;
+    Vector3 t = localPosition();
+    float local[12] = {(1 - (yy + zz)) * s.x, (xy - wz) * s.y, (xz + wy) * s.z, t.x,
+                       (xy + wz) * s.x, (1 - (xx + zz)) * s.y, (yz - wx) * s.z, t.y,
+                       (xz - wy) * s.x, (yz + wx) * s.y, (1 - (xx + yy)) * s.z, t.z};
+    if (parent_) {
+        parent_->UpdateWorld();
+        const float* p = parent_->world_;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                float v = p[r * 4 + 0] * local[0 * 4 + c] + p[r * 4 + 1] * local[1 * 4 + c] +
+                          p[r * 4 + 2] * local[2 * 4 + c];
+                if (c == 3) v += p[r * 4 + 3];
+                world_[r * 4 + c] = v;
+            }
+        }
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        std::copy(std::begin(local), std::end(local), world_);
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    static uint64_t stamps = 0;
+    worldStamp_ = ++stamps;
+    dirty_ = false;
+}
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    Vector3 inParent = localPosition() + localRotation_ * Vector3::Scale(localScale_, p);
-    return parent_ ? parent_->TransformPoint(inParent) : inParent;
+    UpdateWorld();
+    const float* m = world_;
+    return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+            m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
@@ -130,19 +179,24 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition()) : localPosition();
+    UpdateWorld();
+    return {world_[3], world_[7], world_[11]};
 }
 
 void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+}
 
 void Transform::SetRotation(Quaternion q) {
     SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q);
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    UpdateWorld();
+    return worldScale_;
 }
 
 void Transform::LookAt(Vector3 target, Vector3 worldUp) {

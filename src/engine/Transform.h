@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale in a hierarchy with ordered children.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -65,10 +66,26 @@ public:
 
     const std::vector<Transform*>& children() const { return children_; }
 
+    /// Changes whenever the world pose is recomputed after a change here or above; two
+    /// equal readings mean the world pose stayed the same in between.
+    uint64_t WorldStamp() const {
+        UpdateWorld();
+        return worldStamp_;
+    }
+
 protected:
     /// Called after this transform's parent changed (RectTransform re-lays out).
     virtual void OnParentChanged() {}
-    void SetLocalPositionRaw(Vector3 p) { localPosition_ = p; }
+    void SetLocalPositionRaw(Vector3 p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
+    /// The cached world pose of this transform and everything below it is stale.
+    void MarkDirty() {
+        if (dirty_) return; // a stale transform's whole subtree is stale already
+        dirty_ = true;
+        for (Transform* c : children_) c->MarkDirty();
+    }
 
 private:
     friend class GameObject;
@@ -77,8 +94,18 @@ private:
     friend class Resources;
     void DetachFromParent();
 
+    /// Recomputes the cached world pose from the parent's when it is stale.
+    void UpdateWorld() const;
+
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_; // not owned: the world owns every GameObject
+    // World pose cache: a 3x4 affine local-to-world matrix (rows), the rotation and the
+    // scale product, valid while !dirty_.
+    mutable bool dirty_ = true;
+    mutable float world_[12] = {};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable uint64_t worldStamp_ = 0;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};

@@ -181,7 +181,7 @@ void World::Step(float realDelta) {
             if (Object* o = h.Get()) DestroyNow(o);
     }
     // Compact the behaviour list once holes pile up.
-    if (behaviourHoles_ > 64 && behaviourHoles_ * 2 > behaviours_.size()) {
+    if (behaviourHoles_ > 16 && behaviourHoles_ * 4 > behaviours_.size()) {
         size_t w = 0;
         for (Behaviour* b : behaviours_)
             if (b) {
@@ -226,32 +226,42 @@ void World::RunHooks(FramePhase phase) {
 
 void World::RunStarts() {
     if (pendingStart_.empty()) return;
-    // Behaviours that are not active yet keep waiting for their Start.
-    std::vector<Handle<Behaviour>> waiting;
+    // Behaviours enabled during this pass wait for the next frame.
     auto pending = std::move(pendingStart_);
     pendingStart_.clear();
     for (auto& h : pending) {
         Behaviour* b = h.Get();
-        if (!b || b->started_) continue;
-        if (!b->isActiveAndEnabled()) {
-            waiting.push_back(h);
-            continue;
-        }
+        if (!b) continue;
+        b->startQueued_ = false;
+        if (b->started_) continue;
+        // Disabled again before its first frame: queued anew by its next OnEnable.
+        if (!b->isActiveAndEnabled()) continue;
         b->started_ = true;
         Guard([b] { b->Start(); });
     }
-    pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
 }
 
 // -- behaviours ----------------------------------------------------------------------------
 
 void World::RegisterBehaviour(Behaviour* b) {
-    b->updateSlot_ = static_cast<int>(behaviours_.size());
-    behaviours_.push_back(b);
-    pendingStart_.push_back(Handle<Behaviour>(b));
+    // Behaviours join the frame lists when they are enabled (CallOnEnable), so parked
+    // and inactive objects cost nothing per frame.
+    (void)b;
 }
 
-void World::UnregisterBehaviour(Behaviour* b) {
+void World::UnregisterBehaviour(Behaviour* b) { RemoveFromUpdateList(b); }
+
+void World::AddToUpdateList(Behaviour* b) {
+    if (b->updateSlot_ >= 0) return;
+    b->updateSlot_ = static_cast<int>(behaviours_.size());
+    behaviours_.push_back(b);
+    if (!b->started_ && !b->startQueued_) {
+        b->startQueued_ = true;
+        pendingStart_.push_back(Handle<Behaviour>(b));
+    }
+}
+
+void World::RemoveFromUpdateList(Behaviour* b) {
     if (b->updateSlot_ >= 0 && static_cast<size_t>(b->updateSlot_) < behaviours_.size() &&
         behaviours_[static_cast<size_t>(b->updateSlot_)] == b) {
         behaviours_[static_cast<size_t>(b->updateSlot_)] = nullptr;
@@ -269,12 +279,14 @@ void World::CallAwake(Behaviour* b) {
 void World::CallOnEnable(Behaviour* b) {
     if (b->enabledCalled_) return;
     b->enabledCalled_ = true;
+    AddToUpdateList(b);
     Guard([b] { b->OnEnable(); });
 }
 
 void World::CallOnDisable(Behaviour* b) {
     if (!b->enabledCalled_) return;
     b->enabledCalled_ = false;
+    RemoveFromUpdateList(b);
     Guard([b] { b->OnDisable(); });
 }
 

@@ -88,13 +88,19 @@ public:
     GameObject* FindByPath(std::string_view path) const;
     /// Destroys every root not kept across scene loads (at once).
     void UnloadSceneObjects();
-    /// Every live behaviour of type T in the scene (active or not).
+    /// The first live behaviour of type T in the scene that is active and enabled, or
+    /// with includeInactive any of them.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Behaviour* b : behaviours_)
-            if (auto* t = dynamic_cast<T*>(b); t && t->IsAlive() &&
-                                               (includeInactive || t->isActiveAndEnabled()))
-                return t;
+        if (!includeInactive) {
+            for (Behaviour* b : behaviours_)
+                if (auto* t = dynamic_cast<T*>(b); t && t->IsAlive() && t->isActiveAndEnabled()) return t;
+            return nullptr;
+        }
+        for (const auto& go : objects_) {
+            if (go->IsAsset() || !go->IsAlive()) continue;
+            if (T* t = go->GetComponent<T>()) return t;
+        }
         return nullptr;
     }
     size_t ObjectCount() const { return objects_.size(); }
@@ -132,6 +138,8 @@ public:
 
 private:
     void DestroyGameObject(GameObject* go);
+    void AddToUpdateList(Behaviour* b);
+    void RemoveFromUpdateList(Behaviour* b);
     void RunStarts();
     void RunCoroutines(bool endOfFrame);
     void RunHooks(FramePhase phase);
@@ -140,7 +148,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Behaviour*> behaviours_; // slots; null where a behaviour left
+    std::vector<Behaviour*> behaviours_; // enabled behaviours; null where one left
     size_t behaviourHoles_ = 0;
     std::vector<Handle<Behaviour>> pendingStart_;
     std::vector<Handle<Object>> pendingDestroy_;

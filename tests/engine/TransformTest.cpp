@@ -91,3 +91,44 @@ TEST(CanvasScaler, MatchFactorBlendsWidthAndHeight) {
     s->matchWidthOrHeight = 1;
     EXPECT_FLOAT_EQ(s->ScaleFactor(540, 2340), 1.0f);
 }
+
+TEST(Transform, CachedWorldPoseFollowsEveryChangeAbove) {
+    World world;
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C");
+    b->transform()->SetParent(a->transform(), false);
+    c->transform()->SetParent(b->transform(), false);
+    c->transform()->SetLocalPosition({1, 0, 0});
+    ExpectNear(c->transform()->position(), {1, 0, 0});
+    a->transform()->SetPosition({0, 5, 0});
+    ExpectNear(c->transform()->position(), {1, 5, 0});
+    b->transform()->SetLocalScale({3, 1, 1});
+    ExpectNear(c->transform()->position(), {3, 5, 0});
+    a->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    ExpectNear(c->transform()->position(), {0, 8, 0});
+    GameObject* d = GameObject::Create("D");
+    d->transform()->SetPosition({100, 0, 0});
+    c->transform()->SetParent(d->transform(), false);
+    ExpectNear(c->transform()->position(), {101, 0, 0});
+    c->transform()->SetParent(nullptr, false);
+    ExpectNear(c->transform()->position(), {1, 0, 0});
+}
+
+TEST(RectTransform, ChildrenFollowTheirParentsRectangle) {
+    World world;
+    GameObject* canvas = GameObject::CreateUI("Canvas");
+    auto* crt = static_cast<RectTransform*>(canvas->transform());
+    crt->SetSizeDelta({1000, 1000});
+    GameObject* corner = GameObject::CreateUI("Corner");
+    auto* rt = static_cast<RectTransform*>(corner->transform());
+    rt->SetParent(crt, false);
+    rt->SetAnchorMin({1, 1});
+    rt->SetAnchorMax({1, 1});
+    ExpectNear(rt->position(), {500, 500, 0});
+    crt->SetSizeDelta({2000, 400});
+    ExpectNear(rt->position(), {1000, 200, 0});
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    ExpectNear(rt->position(), {-1000, -200, 0});
+}
