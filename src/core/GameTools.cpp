@@ -21,37 +21,39 @@ std::vector<GameObject*> GameTools::ResourceLoadAll(std::string_view path) {
     return all;
 }
 
-GameObject* GameTools::ResourceLoad(std::string_view path, Transform* parent) {
-    GameObject* go = ResourceLoad(path);
+namespace {
+
+/// The shared first steps of the placing loaders: clone, plain name, parent, scale 1.
+GameObject* LoadUnder(std::string_view path, Transform* parent) {
+    GameObject* go = GameTools::ResourceLoad(path);
     if (!go) return nullptr;
-    go->SetName(RemoveName(go->name()));
-    Transform* t = go->transform();
-    t->SetParent(parent);
-    t->SetLocalScale(Vector3::one());
-    t->SetPosition(Vector3::zero());
-    t->SetLocalRotation(Quaternion::identity());
+    go->SetName(GameTools::RemoveName(go->name()));
+    go->transform()->SetParent(parent);
+    go->transform()->SetLocalScale(Vector3::one());
+    return go;
+}
+
+} // namespace
+
+GameObject* GameTools::ResourceLoad(std::string_view path, Transform* parent) {
+    GameObject* go = LoadUnder(path, parent);
+    if (!go) return nullptr;
+    go->transform()->SetPosition(Vector3::zero());
+    go->transform()->SetLocalRotation(Quaternion::identity());
     return go;
 }
 
 GameObject* GameTools::ResourceLoadRect(std::string_view path, Transform* parent) {
-    GameObject* go = ResourceLoad(path);
-    if (!go) return nullptr;
-    go->SetName(RemoveName(go->name()));
-    go->transform()->SetParent(parent);
-    go->transform()->SetLocalScale(Vector3::one());
-    go->transform()->SetLocalPosition(Vector3::zero());
+    GameObject* go = LoadUnder(path, parent);
+    if (go) go->transform()->SetLocalPosition(Vector3::zero());
     return go;
 }
 
 GameObject* GameTools::ResourceLoadPanel(std::string_view path, Transform* parent) {
-    GameObject* go = ResourceLoad(path);
+    GameObject* go = LoadUnder(path, parent);
     if (!go) return nullptr;
-    go->SetName(RemoveName(go->name()));
-    Transform* t = go->transform();
-    t->SetParent(parent);
-    t->SetLocalScale(Vector3::one());
-    t->SetLocalPosition(Vector3::zero());
-    if (auto* rt = dynamic_cast<RectTransform*>(t)) {
+    go->transform()->SetLocalPosition(Vector3::zero());
+    if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) {
         rt->SetAnchorMax({1, 1});
         rt->SetAnchorMin({0, 0});
         rt->SetSizeDelta({0, 0});

@@ -1,7 +1,6 @@
 #include "engine/WebRequest.h"
 
 #include <curl/curl.h>
-#include <mpg123.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/AudioClip.h"
+#include "engine/AudioDecode.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -109,51 +109,13 @@ bool DownloadHandlerAudioClip::Complete(const std::string& requestUrl, std::stri
         error = "the audio type is not supported";
         return false;
     }
-    static const bool initialised = [] {
-        mpg123_init();
-        return true;
-    }();
-    (void)initialised;
-
-    int err = MPG123_OK;
-    mpg123_handle* mh = mpg123_new(nullptr, &err);
-    if (!mh) {
-        error = fmt::format("the audio decoder could not start: {}", mpg123_plain_strerror(err));
+    std::string decodeError;
+    clip_ = AudioDecode::DecodeMp3(std::string_view(reinterpret_cast<const char*>(data_.data()), data_.size()),
+                                   StemOf(url_.empty() ? requestUrl : url_), &decodeError);
+    if (!clip_) {
+        error = decodeError.empty() ? "the audio data could not be decoded" : decodeError;
         return false;
     }
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    // Decode to interleaved 32-bit floats at the stream's own rate and channel count.
-    mpg123_format_none(mh);
-    const long* rates = nullptr;
-    size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-
-    std::vector<float> samples;
-    long rate = 0;
-    int channels = 0;
-    bool ok = mpg123_open_feed(mh) == MPG123_OK && mpg123_feed(mh, data_.data(), data_.size()) == MPG123_OK;
-    std::vector<unsigned char> chunk(16384);
-    while (ok) {
-        size_t done = 0;
-        int rc = mpg123_read(mh, chunk.data(), chunk.size(), &done);
-        if (rc == MPG123_NEW_FORMAT) {
-            int encoding = 0;
-            mpg123_getformat(mh, &rate, &channels, &encoding);
-        }
-        const float* f = reinterpret_cast<const float*>(chunk.data());
-        samples.insert(samples.end(), f, f + done / sizeof(float));
-        if (rc == MPG123_NEED_MORE || rc == MPG123_DONE) break;
-        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) ok = false;
-    }
-    mpg123_delete(mh);
-    if (!ok || samples.empty() || channels <= 0) {
-        error = "the audio data could not be decoded";
-        return false;
-    }
-    clip_ = AudioClip::Create(StemOf(url_.empty() ? requestUrl : url_), std::move(samples), channels,
-                              static_cast<int>(rate));
     return true;
 }
 
