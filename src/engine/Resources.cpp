@@ -137,22 +137,25 @@ GameObject* Resources::Load(std::string_view path) {
     return go;
 }
 
-std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
-    std::vector<GameObject*> out;
+std::vector<std::string> Resources::ListFiles(std::string_view folder, std::string_view suffix) {
+    std::vector<std::string> names;
     std::error_code ec;
     std::filesystem::path dir(FullPath(folder));
-    if (!std::filesystem::is_directory(dir, ec)) return out;
-    std::vector<std::string> names;
+    if (!std::filesystem::is_directory(dir, ec)) return names;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         std::string file = entry.path().filename().string();
-        const std::string suffix = ".prefab.json";
         if (file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
             names.push_back(file.substr(0, file.size() - suffix.size()));
     }
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
+    std::vector<GameObject*> out;
     std::string prefix(folder);
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    for (const auto& n : names)
+    for (const auto& n : ListFiles(folder, ".prefab.json"))
         if (GameObject* go = Load(prefix + n)) out.push_back(go);
     return out;
 }

@@ -48,6 +48,19 @@ public:
         asset->LoadFromJson(*json);
         return static_cast<T*>(CacheAsset(path, std::move(asset)));
     }
+    /// Every configuration asset of type T directly under the folder, by file name.
+    template <class T>
+    static std::vector<T*> LoadAllAssets(std::string_view folder) {
+        std::vector<T*> out;
+        std::string prefix(folder);
+        if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+        for (const auto& name : ListFiles(folder, ".asset.json"))
+            if (T* asset = LoadAsset<T>(prefix + name)) out.push_back(asset);
+        return out;
+    }
+    /// Names (without the suffix) of the files directly under the folder that end in
+    /// the suffix, sorted.
+    static std::vector<std::string> ListFiles(std::string_view folder, std::string_view suffix);
     /// Parses a JSON file relative to the resources root; logs and returns null on errors.
     static std::shared_ptr<nlohmann::json> ReadJsonFile(const std::string& relativePath);
     /// Reads a whole file relative to the resources root.

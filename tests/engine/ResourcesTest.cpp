@@ -88,6 +88,11 @@ TEST_F(ResourcesTest, ConfigurationAssetsLoadOncePerWorld) {
     EXPECT_EQ(a->name(), "Points");
     EXPECT_EQ(Resources::LoadAsset<PointsAsset>("Config/Points"), a);
     EXPECT_EQ(Resources::LoadAsset<PointsAsset>("Config/None"), nullptr);
+    dir_.Write("Resources/Config/More.asset.json", R"({"points": [4]})");
+    auto all = Resources::LoadAllAssets<PointsAsset>("Config");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->name(), "More");
+    EXPECT_EQ(all[1], a);
 }
 
 TEST_F(ResourcesTest, SceneLoadReplacesRootsButKeepsSurvivors) {
