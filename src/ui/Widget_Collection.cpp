@@ -174,10 +174,13 @@ void Widget_Collection::DeleteItemByIndex(int index) {
         engine::Debug::LogError("the curIndex is -1");
         return;
     }
-    itemList[static_cast<size_t>(index)]->Dispose();
+    // The item's own clone, not the child at that position: a clone destroyed earlier in
+    // this frame still counts among the container's children until the frame ends.
+    Widget_Item& item = *itemList[static_cast<size_t>(index)];
+    engine::Transform* clone = item.Trans();
+    item.Dispose();
     itemList.erase(itemList.begin() + index);
-    if (engine::Transform* content = contentTrans.Get())
-        if (engine::Transform* child = content->GetChild(index)) engine::Object::Destroy(child->gameObject());
+    if (clone) engine::Object::Destroy(clone->gameObject());
 }
 
 void Widget_Collection::RefreshItemByIndex(int id, const Info_Item& info) {

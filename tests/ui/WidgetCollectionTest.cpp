@@ -94,10 +94,11 @@ TEST_F(WidgetCollectionTest, DeletionAndRefreshErrors) {
     w->DeleteItemByIndex(4);
     w->DeleteItemByIndex(3); // position 3 exists and an item has id 3: removes position 3 (id 2)
     w->DeleteItemByIndex(3);
+    w->DeleteItemByIndex(2); // ids 3, 0, 1: no item has the id 2
     w->RefreshItemByIndex(7, {"y"});
     EXPECT_EQ(log.Errors(), (std::vector<std::string>{"the index is more than the itemList count",
                                                       "the index is more than the itemList count",
-                                                      "the index7 is not exist! "}));
+                                                      "the curIndex is -1", "the index7 is not exist! "}));
     ASSERT_EQ(w->itemList.size(), 3u);
     EXPECT_EQ(w->itemList[2]->index, 1);
     world->Step(); // the clone goes at the end of the frame
@@ -107,6 +108,16 @@ TEST_F(WidgetCollectionTest, DeletionAndRefreshErrors) {
     EXPECT_EQ(Label(1), "changed");
     Widget_Collection w2(CollectionStruct("Panel/Item", Entries(1), nullptr, nullptr, -1, {}));
     EXPECT_EQ(log.Errors(), (std::vector<std::string>{"the contentTrans is null,Please check the content"}));
+}
+
+TEST_F(WidgetCollectionTest, TwoDeletionsInOneFrameRemoveTheirOwnClones) {
+    auto w = Make(4, -1);
+    w->DeleteItemByIndex(0); // ids 1, 2, 3; the clone "0" stays until the frame ends
+    w->DeleteItemByIndex(1); // position 1 holds the id 2
+    world->Step();
+    EXPECT_EQ(ChildNames(), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(Label(0), "item 1");
+    EXPECT_EQ(Label(1), "item 3");
 }
 
 TEST_F(WidgetCollectionTest, RebindingToFewerEntriesHidesTheRestForGood) {
