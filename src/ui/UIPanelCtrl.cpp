@@ -3,6 +3,7 @@
 #include "core/MessageCtrl.h"
 #include "engine/Debug.h"
 #include "engine/World.h"
+#include "ui/EventCallBack.h"
 #include "ui/PanelFactory.h"
 #include "ui/UIPanelConfig.h"
 
@@ -33,11 +34,18 @@ void UIPanelCtrl::OpenPanel(PanelType panelType) {
     }
     Base::BaseLogic* raw = logic.get();
     raw->InitBasePanel(panelStruct);
-    // A panel built again while its own set-up ran keeps the first entry.
-    if (panelLogicDic.ContainsKey(panelType))
-        Retire(std::move(logic));
-    else
+    if (!panelLogicDic.ContainsKey(panelType)) {
         panelLogicDic.Add(panelType, std::move(logic));
+        return;
+    }
+    // The panel was built again while its own set-up ran, and that inner build is the
+    // entry. This one goes: its view, and its button group, which points at it and
+    // would outlive it. The inner logic, refused as a duplicate then, takes the group.
+    raw->Dispose();
+    Retire(std::move(logic));
+    Base::BaseLogic* kept = GetLogic(panelType);
+    if (kept && !EventCallBack::Instance()->btnCallBackDic.ContainsKey(kept->BtnType()))
+        kept->RegisterLogicMoudle();
 }
 
 void UIPanelCtrl::ClosePanel(PanelType panelType) {

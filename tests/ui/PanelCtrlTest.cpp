@@ -237,3 +237,34 @@ TEST_F(PanelCtrlTest, APanelDestroyedFromItsOwnCloseStaysValidUntilTheFrameEnds)
     EXPECT_EQ(Ctrl().GetLogic(PanelType::NetworkPanel), nullptr);
     world->Step();
 }
+
+namespace {
+/// A view whose first Open opens its own panel type again, while the panel is built.
+class OffLinePanel : public Base::BasePanel {
+public:
+    void Open() override {
+        BasePanel::Open();
+        if (reentered) return;
+        reentered = true;
+        UIPanelCtrl::Instance()->OpenPanel(PanelType::OffLinePanel);
+    }
+    static inline bool reentered = false;
+};
+class OffLineLogic : public TestLogic<PanelBtnType::OffLinePanelBtn> {};
+} // namespace
+
+TEST_F(PanelCtrlTest, APanelOpenedAgainDuringItsBuildKeepsOneViewAndItsButtonGroup) {
+    PanelFactory::RegisterLogic<OffLineLogic>("OffLineLogic");
+    PanelFactory::RegisterPanel<OffLinePanel>("OffLinePanel");
+    Config(
+        R"([{"panelType": 7, "panelTemplatePath": "Panel/GamePanel", "logicType": "OffLineLogic", "panelHideType": 0, "panelLayerType": 0}])");
+    OffLinePanel::reentered = false;
+    Ctrl().OpenPanel(PanelType::OffLinePanel);
+    world->Step(); // the logic that lost is freed
+    EXPECT_EQ(layers[0]->transform()->childCount(), 1);
+    calls.clear();
+    EventCallBack::Instance()->OnHandleBtnClick(static_cast<PanelBtnType>(701));
+    EXPECT_EQ(calls, (std::vector<std::string>{"btn 701"}));
+    PanelFactory::Unregister("OffLineLogic");
+    PanelFactory::Unregister("OffLinePanel");
+}
