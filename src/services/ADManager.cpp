@@ -8,6 +8,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
 #include "engine/Settings.h"
+#include "engine/Time.h"
 #include "services/ADManagerListeners.h"
 #include "ui/UIPanelCtrl.h"
 
@@ -74,7 +75,9 @@ void ADManager::Start() {
 }
 
 void ADManager::OnDestroy() {
-    // The ads leave the screen with the manager.
+    // The ads leave the screen with the manager; a splash on screen took the time
+    // scale, and its close, which gives it back, will not come now.
+    if (splashAd && splashAd->IsShowing()) engine::Time::SetTimeScale(1);
     for (sdk::ads::Ad* ad : std::initializer_list<sdk::ads::Ad*>{rewardAd.get(), mExpressBannerAd.get(),
                                                                  splashAd.get(), fullScreenVideoAd.get()})
         if (ad) ad->Dispose();

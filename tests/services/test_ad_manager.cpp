@@ -164,6 +164,15 @@ TEST_F(AdManagerTest, InterstitialCallsBackExactlyOnce) {
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"video complete", "the ad close"}));
 }
 
+TEST_F(AdManagerTest, ASplashRemovedWithTheManagerGivesTheTimeScaleBack) {
+    Ads();
+    world->StepSeconds(0.7f);
+    ASSERT_EQ(engine::Time::timeScale(), 0);
+    engine::Object::DestroyImmediate(Ads().gameObject());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_EQ(engine::Overlay::Current().FindKind("splash"), nullptr);
+}
+
 TEST_F(AdManagerTest, ListenersOutliveTheManagerSafely) {
     StartAndSettle();
     auto listener = Ads().fullScreenAdInteractionListener;
