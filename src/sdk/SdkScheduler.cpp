@@ -1,10 +1,24 @@
 #include "sdk/SdkScheduler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/Debug.h"
+#include "engine/Settings.h"
 
 namespace sdk {
+
+double SettingSeconds(std::string_view key, double fallback) {
+    std::string text = engine::Settings::Get(key, "");
+    if (text.empty()) return fallback;
+    try {
+        double v = std::stod(text);
+        return std::isfinite(v) && v >= 0 ? v : fallback;
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
 
 Scheduler::Scheduler(engine::World& world) : world_(world) {
     hook_ = world_.AddPhaseHook(engine::FramePhase::Input, [this] { Tick(); });

@@ -4,11 +4,16 @@
 // unscaled time, so an SDK keeps working while the game's time scale is 0.
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/World.h"
 
 namespace sdk {
+
+/// A delay or duration from the settings, in seconds: the fallback when the value is
+/// missing, not a number, negative or infinite.
+double SettingSeconds(std::string_view key, double fallback);
 
 class Scheduler : public engine::WorldService {
 public:

@@ -23,17 +23,6 @@ AdRuntime& Runtime() {
     return engine::World::Current().GetService<AdRuntime>();
 }
 
-double SettingSeconds(std::string_view key, double fallback) {
-    std::string text = engine::Settings::Get(key, "");
-    if (text.empty()) return fallback;
-    try {
-        double v = std::stod(text);
-        return std::isfinite(v) && v >= 0 ? v : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
-
 double LoadDelay() {
     return SettingSeconds("AdsLoadDelay", 0.5);
 }

@@ -30,15 +30,6 @@ LoginRuntime& Runtime() {
     return engine::World::Current().GetService<LoginRuntime>();
 }
 
-double SettingSeconds(std::string_view key, double fallback) {
-    try {
-        double v = std::stod(engine::Settings::Get(key, std::to_string(fallback)));
-        return v >= 0 ? v : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
-
 std::string RandomHex(int digits) {
     static const char* hex = "0123456789abcdef";
     std::string s;
