@@ -131,30 +131,31 @@ void GuideController::Awake() {
 }
 
 void GuideController::Guide(engine::Canvas* canvas, engine::RectTransform* t, GuideType guideType) {
-    if (!usable_) return;
-    target = engine::Handle<engine::RectTransform>(t);
-    engine::Image* image = mask.Get();
-    if (guideType == GuideType::Circle) {
-        if (image) image->SetMaterial(circleMat);
-        if (CircleGuide* g = circleGuide.Get()) g->Guide(canvas, t);
-    } else if (guideType == GuideType::Rect) {
-        if (image) image->SetMaterial(rectMat);
-        if (RectGuide* g = rectGuide.Get()) g->Guide(canvas, t);
-    }
+    GuideShape(t, guideType, [&](GuideBase& shape) { shape.Guide(canvas, t); });
 }
 
 void GuideController::Guide(engine::Canvas* canvas, engine::RectTransform* t, GuideType guideType,
                             float scale, float seconds) {
+    GuideShape(t, guideType, [&](GuideBase& shape) { shape.Guide(canvas, t, scale, seconds); });
+}
+
+void GuideController::GuideShape(engine::RectTransform* t, GuideType guideType,
+                                 const std::function<void(GuideBase&)>& guide) {
     if (!usable_) return;
     target = engine::Handle<engine::RectTransform>(t);
-    engine::Image* image = mask.Get();
+    GuideBase* shape = nullptr;
+    std::shared_ptr<engine::Material> hole;
     if (guideType == GuideType::Circle) {
-        if (image) image->SetMaterial(circleMat);
-        if (CircleGuide* g = circleGuide.Get()) g->Guide(canvas, t, scale, seconds);
+        shape = circleGuide.Get();
+        hole = circleMat;
     } else if (guideType == GuideType::Rect) {
-        if (image) image->SetMaterial(rectMat);
-        if (RectGuide* g = rectGuide.Get()) g->Guide(canvas, t, scale, seconds);
+        shape = rectGuide.Get();
+        hole = rectMat;
+    } else {
+        return; // another type only moves the tap filter
     }
+    if (engine::Image* image = mask.Get()) image->SetMaterial(std::move(hole));
+    if (shape) guide(*shape);
 }
 
 bool GuideController::IsRaycastLocationValid(Vector2 screenPoint, engine::Camera* eventCamera) const {

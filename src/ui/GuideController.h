@@ -10,6 +10,7 @@
 //   { "type": "CircleGuide", "radius": 20 }
 //   { "type": "RectGuide", "widths": 20, "heights": 20 }
 
+#include <functional>
 #include <memory>
 
 #include "engine/Canvas.h"
@@ -111,5 +112,9 @@ protected:
     void Awake() override;
 
 private:
+    /// Stores the target and, for a known type, puts the shape's material on the mask
+    /// and lets the shape place the hole.
+    void GuideShape(engine::RectTransform* element, GuideType guideType,
+                    const std::function<void(GuideBase&)>& guide);
     bool usable_ = false;
 };
