@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/Resources.h"
@@ -110,4 +111,25 @@ TEST_F(GuideTest, SetUpFailsWithoutImageOrMaterials) {
     ASSERT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(log.Lines()[0].text, "mask初始化失败");
     EXPECT_EQ(log.Lines()[1].text, "材质未赋值");
+}
+
+TEST_F(GuideTest, OnCameraCanvasesTheHoleAndTheFilterSeeThroughTheCamera) {
+    engine::GameObject* camGo = engine::GameObject::Create("UICamera");
+    camGo->transform()->SetPosition({3, 4, -10});
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    for (engine::GameObject* layer : layers) {
+        auto* c = layer->GetComponent<engine::Canvas>();
+        c->renderMode = engine::RenderMode::ScreenSpaceCamera;
+        c->planeDistance = 10;
+        c->SetWorldCamera(cam);
+        c->UpdateLayout();
+    }
+    guide->Guide(canvas, target, GuideType::Rect);
+    EXPECT_NEAR(Mat().GetVector("_Center").x, 100, 1e-2f);
+    EXPECT_NEAR(Mat().GetVector("_Center").y, 200, 1e-2f);
+    EXPECT_NEAR(Mat().GetFloat("_SliderX"), 50 + 5, 1e-2f);
+    EXPECT_EQ(Top({640, 1370}), "Target");
+    EXPECT_EQ(Top({500, 1370}), "Mask");
 }
