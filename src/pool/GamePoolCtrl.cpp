@@ -52,12 +52,15 @@ GameObject* GamePoolCtrl::GetPoolObjByType(PoolType poolType) {
 }
 
 GameObject* GamePoolCtrl::GetObjByPoolType(PoolType poolType) {
-    Queue& queue = poolObjDic[poolType];
-    // Parked objects that someone destroyed meanwhile are simply gone.
-    while (!queue.empty()) {
-        GameObject* obj = queue.front().Get();
-        queue.pop_front();
-        if (obj) return obj;
+    // A type without a pool gets no queue here: only the configuration makes pools.
+    if (auto it = poolObjDic.find(poolType); it != poolObjDic.end()) {
+        Queue& queue = it->second;
+        // Parked objects that someone destroyed meanwhile are simply gone.
+        while (!queue.empty()) {
+            GameObject* obj = queue.front().Get();
+            queue.pop_front();
+            if (obj) return obj;
+        }
     }
     PoolConfigAsset* asset = PoolConfigAsset::Instance();
     if (!asset) return nullptr;

@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "pool/EffectCtrl.h"
 #include "pool/GamePoolCtrl.h"
+#include "services/AudioCtrl.h"
 #include "services/ServiceWorld.h"
 
 using namespace engine;
@@ -100,6 +101,7 @@ TEST_F(EffectTest, CoinFlightCallsBackAfterPointEightSecondsAndReusesItsCoins) {
     EXPECT_GE(coins, 5u);
     EXPECT_LE(coins, 9u);
     EXPECT_EQ(parent->transform()->childCount(), static_cast<int>(coins));
+    EXPECT_EQ(AudioCtrl::Instance()->ClipAudioSource()->clip()->name(), "coin");
     world->StepSeconds(0.75f);
     EXPECT_EQ(calls, 0);
     world->StepSeconds(0.1f);

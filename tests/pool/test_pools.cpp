@@ -103,6 +103,13 @@ TEST_F(PoolTest, RequestsForTypesWithoutAPoolYieldNothing) {
     EXPECT_EQ(pools->GetPoolObjByType(PoolType::Boss9), nullptr);
     EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the poolType is not in the poolObjDicNone",
                                                           "the poolType is not in the poolObjDicBoss9"}));
+    // Asking the queue level directly makes no pool for the type either.
+    capture.Clear();
+    EXPECT_EQ(pools->GetObjByPoolType(PoolType::Boss9), nullptr);
+    EXPECT_FALSE(pools->HasPool(PoolType::Boss9));
+    EXPECT_EQ(pools->GetPoolObjByType(PoolType::Boss9), nullptr);
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the poolType is not existBoss9",
+                                                          "the poolType is not in the poolObjDicBoss9"}));
     auto* loose = GameObject::Create("Loose");
     pools->RecycleByPoolType(PoolType::Boss9, loose); // no pool: ignored
     EXPECT_TRUE(loose->activeSelf());
