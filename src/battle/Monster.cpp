@@ -86,12 +86,14 @@ void Monster::FindArrowTrans() {
 
 void Monster::UpGrade(Monster* monster) {
     if (!monsterConfig_) return;
-    MonsterID = monsterConfig_->nextLevelId;
-    monsterConfig_ = ConfigData::Instance()->GetMonsterConfigByID(MonsterID);
-    if (!monsterConfig_) {
-        Debug::LogError("the monster config is null" + std::to_string(MonsterID));
+    // A next level without a record leaves both units as they are.
+    auto next = ConfigData::Instance()->GetMonsterConfigByID(monsterConfig_->nextLevelId);
+    if (!next) {
+        Debug::LogError("the monster config is null" + std::to_string(monsterConfig_->nextLevelId));
         return;
     }
+    MonsterID = monsterConfig_->nextLevelId;
+    monsterConfig_ = std::move(next);
     auto pool = PoolTypeFromName(monsterConfig_->poolType);
     if (!pool) Debug::LogError("the poolType is not exist" + monsterConfig_->poolType);
     PoolType = pool.value_or(::PoolType::None);
@@ -186,9 +188,7 @@ bool Monster::IsRotateTarget() {
         return true;
     }
     if (!TargetMonster->IsLiving()) {
-        DisValue = FLT_MAX;
-        TargetMonster = nullptr;
-        if (callBack) callBack(monsterType);
+        DropTarget(true);
         return true;
     }
     if (!IsLiving()) {
@@ -219,9 +219,7 @@ bool Monster::IsReachTarget() {
     bool selfDead = !IsLiving();
     if (!TargetMonster->IsLiving() || selfDead) {
         if (selfDead && TargetMonster->IsLiving()) UpdatedAnimationState(MonsterState::Die);
-        DisValue = FLT_MAX;
-        TargetMonster = nullptr;
-        if (callBack) callBack(monsterType);
+        DropTarget(true);
         ReachState = true;
         return true;
     }

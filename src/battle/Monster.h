@@ -124,7 +124,8 @@ private:
     bool TakeObject();
     void FindArrowTrans();
     engine::Vector3 DirectionToTarget() const;
-    /// Gives the target up and asks the controller for a new one.
+    /// Gives the target up (forgetting it first when clearTarget) and asks the controller
+    /// for a new one.
     void DropTarget(bool clearTarget);
     /// The arrow-landing hit.
     void OnArrowHit();

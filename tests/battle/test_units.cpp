@@ -293,3 +293,72 @@ TEST_F(UnitTest, DestroyAndDispose) {
     EXPECT_EQ(GamePoolCtrl::Instance()->ParkedCount(PoolType::Enemy1), parked + 1);
     EXPECT_FALSE(foe->IsLiving());
 }
+
+TEST_F(UnitTest, DeadTargetsAndDeadAttackersGiveTheirTargetsUp) {
+    enum class Act { Reach, Shoot, Strike };
+    struct Case {
+        const char* name;
+        Act act;
+        bool selfDead, targetDead;
+        bool selfDies, targetDies, targetCleared;
+    } cases[] = {
+        {"walker, dead target", Act::Reach, false, true, false, false, true},
+        {"walker, dead itself", Act::Reach, true, false, true, false, true},
+        {"archer, dead target", Act::Shoot, false, true, false, true, true},
+        {"archer, dead itself", Act::Shoot, true, false, true, false, false},
+        {"striker, dead itself", Act::Strike, true, false, true, false, false},
+        {"striker, dead target", Act::Strike, false, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MonsterType> asks;
+        Monster me({0, 0, 0}, c.act == Act::Shoot ? 902 : 901, MonsterType::Enemy,
+                   Delegate<MonsterType>([&](MonsterType side) { asks.push_back(side); }));
+        Monster foe({0, 0, 3}, 903, MonsterType::Boss);
+        foe.SetColliderState(true);
+        me.TargetMonster = &foe;
+        me.DisValue = 9;
+        if (c.act == Act::Shoot) me.Arrow(); // one arrow in flight
+        if (c.selfDead) me.BloodVaue = 0;
+        if (c.targetDead) foe.BloodVaue = 0;
+        int foeHealth = foe.BloodVaue;
+        damage.clear();
+        switch (c.act) {
+        case Act::Reach:
+            EXPECT_TRUE(me.IsReachTarget());
+            break;
+        case Act::Shoot:
+            me.Arrow();
+            break;
+        case Act::Strike:
+            me.ReduceBlood();
+            break;
+        }
+        EXPECT_EQ(asks, std::vector<MonsterType>{MonsterType::Enemy});
+        EXPECT_EQ(me.DisValue, FLT_MAX);
+        EXPECT_EQ(me.CurState == MonsterState::Die, c.selfDies);
+        EXPECT_EQ(foe.CurState == MonsterState::Die, c.targetDies);
+        EXPECT_EQ(me.TargetMonster == nullptr, c.targetCleared);
+        EXPECT_EQ(foe.BloodVaue, foeHealth);
+        EXPECT_TRUE(damage.empty());
+        if (c.act == Act::Reach) EXPECT_TRUE(me.ReachState);
+        if (c.act == Act::Shoot) EXPECT_EQ(me.arrowList().size(), c.selfDead ? 0u : 1u);
+        // Only a blow that finds its target dead switches the target's collider off.
+        EXPECT_EQ(foe.monsterCollider()->enabled(), !(c.act == Act::Strike && c.targetDead));
+        me.Destroy();
+        foe.Destroy();
+    }
+}
+
+TEST_F(UnitTest, AnUpgradeWithoutANextRecordChangesNothing) {
+    auto top = Spawn(901, MonsterType::Enemy, {0, 0, 0}); // its next level is -1
+    auto other = Spawn(901, MonsterType::Enemy, {2, 0, 0});
+    GameObject* obj = top->monsterObj();
+    LogCapture capture;
+    top->UpGrade(other.get());
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"the monster config is null-1"});
+    EXPECT_EQ(top->MonsterID, 901);
+    EXPECT_EQ(top->monsterObj(), obj);
+    EXPECT_NE(other->monsterObj(), nullptr);
+    EXPECT_TRUE(top->IsLiving());
+}
