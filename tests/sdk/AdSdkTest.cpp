@@ -82,7 +82,14 @@ protected:
         engine::Settings::Set("AdsFullScreenSeconds", "2");
         log = std::make_shared<Log>();
     }
-    void TearDown() override { engine::Settings::Clear(); }
+    void TearDown() override {
+        // The ads hold the log as their listener: let go of them so both are freed.
+        log->banner.reset();
+        log->reward.reset();
+        log->full.reset();
+        log->splash.reset();
+        engine::Settings::Clear();
+    }
     void Start() {
         SdkConfiguration config;
         config.appId = "5431234";
