@@ -1,5 +1,6 @@
 #include "config/BitConverterEx.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -140,7 +141,11 @@ ByteArray BitConverterEx::GetBytes(const std::vector<std::string>& values) {
 const uint8_t* BitConverterEx::Take(size_t n) {
     if (index < 0 || static_cast<size_t>(index) >= buffer.size())
         throw InvalidOperationException(std::string(kShortOfBytes));
-    size_t left = buffer.size() - static_cast<size_t>(index);
+    return TakePayload(n);
+}
+
+const uint8_t* BitConverterEx::TakePayload(size_t n) {
+    size_t left = index < 0 ? 0 : buffer.size() - std::min(buffer.size(), static_cast<size_t>(index));
     if (n > left)
         throw IndexOutOfRangeException(
             fmt::format("the value at offset {} needs {} bytes but {} are left", index, n, left));
@@ -183,7 +188,7 @@ bool BitConverterEx::PopStringTo(std::string& out) {
         out.clear();
         return false;
     }
-    const uint8_t* p = Take(static_cast<size_t>(count));
+    const uint8_t* p = TakePayload(static_cast<size_t>(count));
     DecodeUtf8({p, static_cast<size_t>(count)}, out);
     return true;
 }
@@ -191,7 +196,7 @@ bool BitConverterEx::PopStringTo(std::string& out) {
 std::optional<ByteArray> BitConverterEx::PopByteArray() {
     int16_t count = PopShort();
     if (count <= 0) return std::nullopt;
-    const uint8_t* p = Take(static_cast<size_t>(count));
+    const uint8_t* p = TakePayload(static_cast<size_t>(count));
     return ByteArray(p, p + count);
 }
 

@@ -96,5 +96,8 @@ public:
 private:
     /// Throws unless the cursor is on a byte of the buffer, then unless n bytes remain.
     const uint8_t* Take(size_t n);
+    /// Throws a bounds error unless n bytes remain: the counted payload after a count,
+    /// which may run past the end even when the count itself was read.
+    const uint8_t* TakePayload(size_t n);
     template <class T, class Pop> std::optional<std::vector<T>> PopArray(Pop pop);
 };

@@ -106,6 +106,9 @@ TEST(BitConverterEx, ValuesRunningPastTheEndAreBoundsErrors) {
         {"long of four bytes", B({1, 2, 3, 4}), [](BitConverterEx& c) { c.PopLong(); }},
         {"string longer than data", B({0, 5, 0x61}), [](BitConverterEx& c) { c.PopString(); }},
         {"byte array longer than data", B({0, 2, 9}), [](BitConverterEx& c) { c.PopByteArray(); }},
+        // The count was read; its payload is a value of its own that runs past the end.
+        {"string count at the very end", B({0, 3}), [](BitConverterEx& c) { c.PopString(); }},
+        {"byte array count at the very end", B({0, 1}), [](BitConverterEx& c) { c.PopByteArray(); }},
         {"int array element cut", B({0, 1, 0, 0}), [](BitConverterEx& c) { c.PopIntegerArray(); }},
     };
     for (auto& c : cases) {
