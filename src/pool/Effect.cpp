@@ -7,15 +7,20 @@
 
 using namespace engine;
 
-Effect::Effect(EffectPoolType effectType, Vector3 position, float duration) {
-    if (GameObject* obj = GamePoolCtrl::Instance()->GetEffectObjByType(effectType))
-        effectTrans = obj->transform();
+namespace {
+Transform* TakeEffectObj(EffectPoolType effectType) {
+    GameObject* obj = GamePoolCtrl::Instance()->GetEffectObjByType(effectType);
+    return obj ? obj->transform() : nullptr;
+}
+} // namespace
+
+Effect::Effect(EffectPoolType effectType, Vector3 position, float duration)
+    : effectTrans(TakeEffectObj(effectType)) {
     PlayParticleState(true, position, duration);
 }
 
-Effect::Effect(EffectPoolType effectType, Vector3 position, float duration, Color color) {
-    if (GameObject* obj = GamePoolCtrl::Instance()->GetEffectObjByType(effectType))
-        effectTrans = obj->transform();
+Effect::Effect(EffectPoolType effectType, Vector3 position, float duration, Color color)
+    : effectTrans(TakeEffectObj(effectType)) {
     PlayParticleState(true, position, duration, color);
 }
 
@@ -46,7 +51,7 @@ void Effect::CancelTimer() {
     timer.reset();
 }
 
-void Effect::PlayParticleState(bool state, Vector3 position, float duration) {
+bool Effect::Restart(bool state, Vector3 position, const Color* color) {
     CollectParticles();
     if (Transform* t = effectTrans.Get()) t->SetPosition(position);
     bool any = false;
@@ -54,6 +59,7 @@ void Effect::PlayParticleState(bool state, Vector3 position, float duration) {
         ParticleSystem* ps = h.Get();
         if (!ps) continue;
         any = true;
+        if (color) ps->main.startColor = *color;
         ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
         ps->Clear();
         if (state) {
@@ -61,23 +67,16 @@ void Effect::PlayParticleState(bool state, Vector3 position, float duration) {
             ps->Play();
         }
     }
+    return any;
+}
+
+void Effect::PlayParticleState(bool state, Vector3 position, float duration) {
+    bool any = Restart(state, position, nullptr);
     if (state && any && duration > 0) StartTimer(duration);
 }
 
 void Effect::PlayParticleState(bool state, Vector3 position, float duration, Color color) {
-    CollectParticles();
-    if (Transform* t = effectTrans.Get()) t->SetPosition(position);
-    for (auto& h : particles) {
-        ParticleSystem* ps = h.Get();
-        if (!ps) continue;
-        ps->main.startColor = color;
-        ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
-        ps->Clear();
-        if (state) {
-            isPlaying = true;
-            ps->Play();
-        }
-    }
+    Restart(state, position, &color);
     if (state) StartTimer(duration);
 }
 

@@ -41,6 +41,9 @@ public:
 
 private:
     void CollectParticles();
+    /// Moves the object, sets the start colour if given, stops and clears every system
+    /// and, when state is true, restarts them; false when there is no system.
+    bool Restart(bool state, engine::Vector3 position, const engine::Color* color);
     void StartTimer(float duration);
     void CancelTimer();
 

@@ -11,24 +11,24 @@
 
 using namespace engine;
 
+Effect* EffectCtrl::IdleWrapper(EffectPoolType effectType) {
+    for (auto& e : effectDic[effectType])
+        if (!e->IsPlaying()) return e.get();
+    return nullptr;
+}
+
 void EffectCtrl::PlayEffect(EffectPoolType effectType, Vector3 position, float duration) {
-    auto& list = effectDic[effectType];
-    for (auto& e : list)
-        if (!e->IsPlaying()) {
-            e->PlayParticleState(true, position, duration);
-            return;
-        }
-    list.push_back(std::make_unique<Effect>(effectType, position, duration));
+    if (Effect* e = IdleWrapper(effectType))
+        e->PlayParticleState(true, position, duration);
+    else
+        effectDic[effectType].push_back(std::make_unique<Effect>(effectType, position, duration));
 }
 
 void EffectCtrl::PlayEffect(EffectPoolType effectType, Vector3 position, float duration, Color color) {
-    auto& list = effectDic[effectType];
-    for (auto& e : list)
-        if (!e->IsPlaying()) {
-            e->PlayParticleState(true, position, duration, color);
-            return;
-        }
-    list.push_back(std::make_unique<Effect>(effectType, position, duration, color));
+    if (Effect* e = IdleWrapper(effectType))
+        e->PlayParticleState(true, position, duration, color);
+    else
+        effectDic[effectType].push_back(std::make_unique<Effect>(effectType, position, duration, color));
 }
 
 void EffectCtrl::PlayEffect(EffectPoolType effectType, Vector3 position, float duration, float delay) {

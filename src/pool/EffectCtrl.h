@@ -32,5 +32,7 @@ public:
     Effect* Wrapper(EffectPoolType effectType, size_t index) const;
 
 private:
+    /// The first wrapper of the kind that is not playing; starts the kind's list.
+    Effect* IdleWrapper(EffectPoolType effectType);
     std::map<EffectPoolType, std::vector<std::unique_ptr<Effect>>> effectDic;
 };
