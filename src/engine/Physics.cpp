@@ -62,7 +62,7 @@ public:
         synced_.clear();
         for (BoxCollider* col : colliders_)
             if (col) {
-                col->QueryBox(*this, c, r, h, b);
+                col->WorldBox(c, r, h, b);
                 synced_.push_back({col, c, b, 1u << (col->gameObject()->layer() & 31)});
             }
         syncedFrame_ = Time::frameCount();
@@ -131,11 +131,6 @@ void BoxCollider::Recompute() const {
     keySize_ = size;
     poseStamp_ = t->WorldStamp();
     cached_ = true;
-}
-
-void BoxCollider::QueryBox(PhysicsScene&, Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
-                           float& boundingRadius) const {
-    WorldBox(worldCenter, rotation, halfExtents, boundingRadius);
 }
 
 void BoxCollider::WorldBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
@@ -286,7 +281,7 @@ bool RayBox(const Ray& ray, float maxDistance, BoxCollider* c, PhysicsScene& sce
     Quaternion rot;
     float bound;
     if (scene.autoSync)
-        c->QueryBox(scene, wc, rot, h, bound);
+        c->WorldBox(wc, rot, h, bound);
     else
         c->SyncedBox(wc, rot, h, bound);
     Quaternion inv = rot.Inverse();
@@ -420,11 +415,11 @@ int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
         }
         return static_cast<int>(results.size());
     }
-    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene& s) {
+    ForEachCandidate(layerMask, [&](BoxCollider* c, PhysicsScene&) {
         Vector3 wc, h;
         Quaternion rot;
         float bound;
-        c->QueryBox(s, wc, rot, h, bound);
+        c->WorldBox(wc, rot, h, bound);
         if (touches(wc, bound)) exact(c, wc, rot, h);
     });
     return static_cast<int>(results.size());

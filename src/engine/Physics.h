@@ -47,10 +47,6 @@ public:
     void WorldBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
                   float& boundingRadius) const;
 
-    /// Engine use, inside a query: the cached box with the parent's chain checked once
-    /// per query for all colliders that share the parent.
-    void QueryBox(PhysicsScene& scene, Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
-                  float& boundingRadius) const;
     /// Engine use: the box as of the last sync, unchecked.
     void SyncedBox(Vector3& worldCenter, Quaternion& rotation, Vector3& halfExtents,
                    float& boundingRadius) const {
