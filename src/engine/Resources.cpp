@@ -160,6 +160,16 @@ std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
     return out;
 }
 
+bool Resources::LoadGuarded(ScriptableAsset& asset, const nlohmann::json& data, const std::string& source) {
+    try {
+        asset.LoadFromJson(data);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::LogError("bad resource file " + source + ": " + e.what());
+        return false;
+    }
+}
+
 Object* Resources::FindCachedAsset(std::string_view path) {
     auto& cache = Cache();
     auto it = cache.assets.find(path);

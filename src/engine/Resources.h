@@ -37,7 +37,8 @@ public:
     static GameObject* Load(std::string_view path);
     /// Every prefab template directly under the folder, ordered by file name.
     static std::vector<GameObject*> LoadAll(std::string_view folder);
-    /// A configuration asset of type T, loaded once per world; nullptr if missing.
+    /// A configuration asset of type T, loaded once per world; nullptr if missing or
+    /// unreadable.
     template <class T>
     static T* LoadAsset(std::string_view path) {
         if (auto* cached = FindCachedAsset(path)) return dynamic_cast<T*>(cached);
@@ -45,7 +46,8 @@ public:
         if (!json) return nullptr;
         auto asset = std::make_unique<T>();
         asset->SetName(LeafName(path));
-        asset->LoadFromJson(*json);
+        // Designer data with a wrong field type is reported, not thrown across callers.
+        if (!LoadGuarded(*asset, *json, std::string(path) + ".asset.json")) return nullptr;
         return static_cast<T*>(CacheAsset(path, std::move(asset)));
     }
     /// Every configuration asset of type T directly under the folder, by file name.
@@ -74,6 +76,8 @@ public:
                              const std::string& source);
 
     static Object* FindCachedAsset(std::string_view path);
+    /// Runs the asset's JSON reader; one error line naming the file when it fails.
+    static bool LoadGuarded(ScriptableAsset& asset, const nlohmann::json& data, const std::string& source);
     static Object* CacheAsset(std::string_view path, std::unique_ptr<Object> asset);
     static std::string LeafName(std::string_view path);
 };

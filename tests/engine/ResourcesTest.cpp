@@ -88,6 +88,14 @@ TEST_F(ResourcesTest, ConfigurationAssetsLoadOncePerWorld) {
     EXPECT_EQ(a->name(), "Points");
     EXPECT_EQ(Resources::LoadAsset<PointsAsset>("Config/Points"), a);
     EXPECT_EQ(Resources::LoadAsset<PointsAsset>("Config/None"), nullptr);
+    {
+        LogCapture capture;
+        dir_.Write("Resources/Config/Wrong.asset.json", R"({"points": "not a list"})");
+        EXPECT_EQ(Resources::LoadAsset<PointsAsset>("Config/Wrong"), nullptr);
+        ASSERT_EQ(capture.Errors().size(), 1u);
+        EXPECT_EQ(capture.Errors()[0].rfind("bad resource file Config/Wrong.asset.json: ", 0), 0u);
+        std::filesystem::remove(dir_.path() / "Resources/Config/Wrong.asset.json");
+    }
     dir_.Write("Resources/Config/More.asset.json", R"({"points": [4]})");
     auto all = Resources::LoadAllAssets<PointsAsset>("Config");
     ASSERT_EQ(all.size(), 2u);
