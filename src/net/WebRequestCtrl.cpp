@@ -35,7 +35,8 @@ void WebRequestCtrl::DownLoadAsset(const std::string& url, DownloadContentType t
                                    DownSuccessCallBack callBack) {
     auto it = assetDic.find(url);
     if (it != assetDic.end() && !it->second->EndedWithoutResult()) {
-        it->second->CallBackDone(std::move(callBack));
+        OperationPtr joined = it->second; // a cached answer's callback may dispose the manager
+        joined->CallBackDone(std::move(callBack));
         return;
     }
     auto op = std::make_shared<AssetBundleLoadOperation>(url, type, std::move(callBack));
@@ -54,10 +55,11 @@ void WebRequestCtrl::OnUpdaten() {
     // Download list: backwards, so removing an entry leaves the indices still to visit alone.
     for (size_t i = assetList.size(); i-- > 0;) {
         if (i >= assetList.size()) continue; // a callback shortened the list
-        AssetBundleLoadOperation* op = assetList[i].get();
+        // Held while stepped: a subscriber may dispose the manager, which drops the lists.
+        OperationPtr op = assetList[i];
         op->Update();
         if (disposed_) return;
-        if (i < assetList.size() && assetList[i].get() == op && op->IsDone()) {
+        if (i < assetList.size() && assetList[i] == op && op->IsDone()) {
             op->Dispose();
             assetList.erase(assetList.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -66,7 +68,7 @@ void WebRequestCtrl::OnUpdaten() {
     // One-shot list: forwards over the current count, finished indices onto the stack.
     if (httpList.empty()) return;
     for (size_t i = 0; i < httpList.size(); ++i) {
-        AssetBundleLoadOperation* op = httpList[i].get();
+        OperationPtr op = httpList[i];
         op->Update();
         if (disposed_) return;
         if (op->IsDone()) {

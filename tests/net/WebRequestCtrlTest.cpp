@@ -263,3 +263,22 @@ TEST_F(WebRequestCtrlTest, DisposeLeavesTheFrameDispatcher) {
     StepFor(0.05);
     EXPECT_TRUE(r.results.empty());
 }
+
+TEST_F(WebRequestCtrlTest, ASubscriberMayDisposeTheManager) {
+    dir.Write("a.txt", "a");
+    const std::string url = dir.str() + "/a.txt";
+    int calls = 0;
+    auto disposing = [&](const std::any&) {
+        ++calls;
+        ctrl->Dispose();
+    };
+    ctrl->DownLoadAsset(url, DownloadContentType::Bytes, disposing);
+    // The later subscriber still runs and may look at what it was handed.
+    ctrl->DownLoadAsset(url, DownloadContentType::Bytes, [&](const std::any& result) {
+        ++calls;
+        (void)DownObjectAs<Bytes>(result);
+    });
+    ASSERT_TRUE(StepUntil([&] { return calls == 2; }));
+    EXPECT_TRUE(ctrl->assetList.empty());
+    EXPECT_TRUE(ctrl->assetDic.empty());
+}
