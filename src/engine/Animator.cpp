@@ -7,6 +7,7 @@
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/SlotList.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -216,18 +217,8 @@ public:
     explicit AnimationSystem(World& world) {
         world.AddPhaseHook(FramePhase::Animation, [this] { Run(); });
     }
-    void Add(Animator* a) {
-        a->slot_ = static_cast<int>(animators_.size());
-        animators_.push_back(a);
-    }
-    void Remove(Animator* a) {
-        auto slot = static_cast<size_t>(a->slot_);
-        if (a->slot_ >= 0 && slot < animators_.size() && animators_[slot] == a) {
-            animators_[slot] = nullptr;
-            holes_++;
-        }
-        a->slot_ = -1;
-    }
+    void Add(Animator* a) { animators_.Add(a); }
+    void Remove(Animator* a) { animators_.Remove(a); }
 
 private:
     void Run() {
@@ -243,19 +234,9 @@ private:
                 Debug::LogException(e.what());
             }
         }
-        if (holes_ > 32 && holes_ * 2 > animators_.size()) {
-            size_t w = 0;
-            for (Animator* a : animators_)
-                if (a) {
-                    a->slot_ = static_cast<int>(w);
-                    animators_[w++] = a;
-                }
-            animators_.resize(w);
-            holes_ = 0;
-        }
+        animators_.CompactIfSparse(32, 2);
     }
-    std::vector<Animator*> animators_;
-    size_t holes_ = 0;
+    SlotList<Animator, &Animator::slot_> animators_;
 };
 
 // -- Animator ------------------------------------------------------------------------------------------

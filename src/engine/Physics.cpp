@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/SlotList.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -25,20 +26,15 @@ public:
 
     void Add(BoxCollider* c) {
         listChanged_ = true;
-        if (holes_ > 32 && holes_ * 2 > colliders_.size()) Compact();
-        c->slot_ = static_cast<int>(colliders_.size());
-        colliders_.push_back(c);
+        // No query walks the list while a collider is enabled.
+        colliders_.CompactIfSparse(32, 2);
+        colliders_.Add(c);
     }
     void Remove(BoxCollider* c) {
         listChanged_ = true;
-        auto slot = static_cast<size_t>(c->slot_);
-        if (c->slot_ >= 0 && slot < colliders_.size() && colliders_[slot] == c) {
-            colliders_[slot] = nullptr;
-            holes_++;
-        }
-        c->slot_ = -1;
+        colliders_.Remove(c);
     }
-    const std::vector<BoxCollider*>& colliders() const { return colliders_; }
+    const std::vector<BoxCollider*>& colliders() const { return colliders_.items(); }
 
     /// The listed colliders as of the last sync, packed for the first rejection.
     struct Synced {
@@ -60,7 +56,7 @@ public:
         Quaternion r;
         float b;
         synced_.clear();
-        for (BoxCollider* col : colliders_)
+        for (BoxCollider* col : colliders_.items())
             if (col) {
                 col->WorldBox(c, r, h, b);
                 synced_.push_back({col, c, b, 1u << (col->gameObject()->layer() & 31)});
@@ -74,18 +70,7 @@ private:
     bool listChanged_ = true;
     std::vector<Synced> synced_;
 
-    void Compact() {
-        size_t w = 0;
-        for (BoxCollider* c : colliders_)
-            if (c) {
-                c->slot_ = static_cast<int>(w);
-                colliders_[w++] = c;
-            }
-        colliders_.resize(w);
-        holes_ = 0;
-    }
-    std::vector<BoxCollider*> colliders_; // null where a collider left
-    size_t holes_ = 0;
+    SlotList<BoxCollider, &BoxCollider::slot_> colliders_; // null where a collider left
 };
 
 // -- BoxCollider --------------------------------------------------------------------------------

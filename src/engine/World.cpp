@@ -180,17 +180,7 @@ void World::Step(float realDelta) {
         for (auto& h : pending)
             if (Object* o = h.Get()) DestroyNow(o);
     }
-    // Compact the behaviour list once holes pile up.
-    if (behaviourHoles_ > 16 && behaviourHoles_ * 4 > behaviours_.size()) {
-        size_t w = 0;
-        for (Behaviour* b : behaviours_)
-            if (b) {
-                b->updateSlot_ = static_cast<int>(w);
-                behaviours_[w++] = b;
-            }
-        behaviours_.resize(w);
-        behaviourHoles_ = 0;
-    }
+    behaviours_.CompactIfSparse();
 }
 
 void World::StepSeconds(float seconds) {
@@ -249,25 +239,15 @@ void World::RegisterBehaviour(Behaviour* b) {
     (void)b;
 }
 
-void World::UnregisterBehaviour(Behaviour* b) { RemoveFromUpdateList(b); }
+void World::UnregisterBehaviour(Behaviour* b) { behaviours_.Remove(b); }
 
 void World::AddToUpdateList(Behaviour* b) {
     if (b->updateSlot_ >= 0) return;
-    b->updateSlot_ = static_cast<int>(behaviours_.size());
-    behaviours_.push_back(b);
+    behaviours_.Add(b);
     if (!b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
         pendingStart_.push_back(Handle<Behaviour>(b));
     }
-}
-
-void World::RemoveFromUpdateList(Behaviour* b) {
-    if (b->updateSlot_ >= 0 && static_cast<size_t>(b->updateSlot_) < behaviours_.size() &&
-        behaviours_[static_cast<size_t>(b->updateSlot_)] == b) {
-        behaviours_[static_cast<size_t>(b->updateSlot_)] = nullptr;
-        behaviourHoles_++;
-    }
-    b->updateSlot_ = -1;
 }
 
 void World::CallAwake(Behaviour* b) {
@@ -286,7 +266,7 @@ void World::CallOnEnable(Behaviour* b) {
 void World::CallOnDisable(Behaviour* b) {
     if (!b->enabledCalled_) return;
     b->enabledCalled_ = false;
-    RemoveFromUpdateList(b);
+    behaviours_.Remove(b);
     Guard([b] { b->OnDisable(); });
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/SlotList.h"
 
 namespace engine {
 
@@ -93,7 +94,7 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         if (!includeInactive) {
-            for (Behaviour* b : behaviours_)
+            for (Behaviour* b : behaviours_.items())
                 if (auto* t = dynamic_cast<T*>(b); t && t->IsAlive() && t->isActiveAndEnabled()) return t;
             return nullptr;
         }
@@ -139,7 +140,6 @@ public:
 private:
     void DestroyGameObject(GameObject* go);
     void AddToUpdateList(Behaviour* b);
-    void RemoveFromUpdateList(Behaviour* b);
     void RunStarts();
     void RunCoroutines(bool endOfFrame);
     void RunHooks(FramePhase phase);
@@ -148,8 +148,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Behaviour*> behaviours_; // enabled behaviours; null where one left
-    size_t behaviourHoles_ = 0;
+    SlotList<Behaviour, &Behaviour::updateSlot_> behaviours_; // the enabled behaviours
     std::vector<Handle<Behaviour>> pendingStart_;
     std::vector<Handle<Object>> pendingDestroy_;
     struct Hook {
