@@ -210,25 +210,26 @@ void GameObject::SetActive(bool active) {
 void GameObject::RefreshActive(bool wasActive) {
     bool now = activeInHierarchy();
     if (now == wasActive || isAsset_) return;
-    // Walk the subtree; an inactive child stays as it is.
-    std::function<void(GameObject*)> visit = [&](GameObject* go) {
-        // Below the changed object, a child that is inactive itself stays as it is.
-        if (!go->IsAlive() || (go != this && !go->activeSelf_)) return;
-        for (size_t i = 0; i < go->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
-            if (!b || !b->IsAlive()) continue;
-            if (now) {
-                world_->CallAwake(b);
-                if (b->enabled() && go->activeInHierarchy()) world_->CallOnEnable(b);
-            } else {
-                world_->StopCoroutinesOf(b);
-                world_->CallOnDisable(b);
-            }
+    DeliverActive(now);
+}
+
+void GameObject::DeliverActive(bool now) {
+    if (!IsAlive()) return;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+        if (!b || !b->IsAlive()) continue;
+        if (now) {
+            world_->CallAwake(b);
+            if (b->enabled() && activeInHierarchy()) world_->CallOnEnable(b);
+        } else {
+            world_->StopCoroutinesOf(b);
+            world_->CallOnDisable(b);
         }
-        auto children = go->transform_->children();
-        for (Transform* c : children) visit(c->gameObject());
-    };
-    visit(this);
+    }
+    // A hook may reparent children: walk a copy. A child inactive itself stays as it is.
+    auto children = transform_->children();
+    for (Transform* c : children)
+        if (c->gameObject()->activeSelf_) c->gameObject()->DeliverActive(now);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -103,6 +103,9 @@ private:
     /// Delivers OnEnable/OnDisable (and the first Awake) after the hierarchy's active
     /// state may have changed.
     void RefreshActive(bool wasActive);
+    /// Awake/OnEnable (now active) or OnDisable (now inactive) for this object's
+    /// behaviours and those of its active children.
+    void DeliverActive(bool now);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeSelf_) return;
