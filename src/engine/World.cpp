@@ -374,11 +374,19 @@ void World::DestroyGameObject(GameObject* go) {
     if (go->pendingDestroy_) return;
     go->pendingDestroy_ = true;
     bool wasActive = go->activeInHierarchy();
-    // Children first, last index down.
+    // Children first, last index down. A child whose own destruction is under way (an
+    // OnDestroy that destroys its parent) is only let go of, so it never points at a
+    // freed parent.
     Transform* t = go->transform();
-    while (t->childCount() > 0) DestroyGameObject(t->GetChild(t->childCount() - 1)->gameObject());
-    for (auto& c : go->components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    while (t->childCount() > 0) {
+        GameObject* child = t->GetChild(t->childCount() - 1)->gameObject();
+        if (child->pendingDestroy_) child->transform()->DetachFromParent();
+        else DestroyGameObject(child);
+    }
+    // By index: an OnDestroy may add components.
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (auto* b = dynamic_cast<Behaviour*>(c)) {
             StopCoroutinesOf(b);
             if (wasActive && b->enabled()) CallOnDisable(b);
             if (b->awoken_) Guard([b] { b->OnDestroy(); });

@@ -131,3 +131,23 @@ TEST(Object, InstantiateKeepsStructureActiveFlagsAndComponents) {
     EXPECT_NE(clone->GetComponent<Probe>(), nullptr);
     EXPECT_NE(clone->GetComponent<Probe>(), tmpl->GetComponent<Probe>());
 }
+
+namespace {
+struct KillsParent : ComponentOf<KillsParent, Behaviour> {
+    static constexpr const char* kTypeName = "KillsParent";
+    void OnDestroy() override { Object::DestroyImmediate(transform()->parent()->gameObject()); }
+};
+} // namespace
+
+TEST(Object, OnDestroyThatDestroysItsParentFinishesCleanly) {
+    World world;
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* child = GameObject::Create("Child");
+    child->transform()->SetParent(parent->transform());
+    child->AddComponent<KillsParent>();
+    Handle<GameObject> hp(parent), hc(child);
+    Object::DestroyImmediate(child);
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
