@@ -202,6 +202,7 @@ AssetBundle::~AssetBundle() { Unload(false); }
 // ---- AssetBundle: queries ----
 
 int64_t AssetBundle::Find(std::string_view assetName, std::string_view suffix) const {
+    if (!archive_) return -1; // unloaded: nothing more can be taken
     auto it = lookup_.find(Lower(assetName));
     if (it == lookup_.end()) return -1;
     for (size_t at : it->second)

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "BundleBuilder.h"
 #include "core/AppPath.h"
@@ -13,6 +14,7 @@
 #include "engine/AssetBundle.h"
 #include "engine/Debug.h"
 #include "engine/SpriteAtlas.h"
+#include "engine/WebRequest.h"
 #include "net/NetFixture.h"
 #include "net/TestServer.h"
 #include "net/WebRequestCtrl.h"
@@ -129,6 +131,34 @@ TEST_F(AssetBundleTest, BundleHoldsPrefabsConfigurationAssetsAtlasesImagesAndAud
 
     EXPECT_FALSE(bundle->Contains(".hidden"));
     EXPECT_FALSE(bundle->LoadAudioClip("missing"));
+
+    // Unloading keeps what was taken unless asked to destroy it too.
+    engine::Handle<engine::GameObject> kept(card);
+    bundle->Unload(false);
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(bundle->LoadAsset("Card"));
+    auto again = AssetBundle::LoadFromFile(streaming + "/AssetBundles/common");
+    engine::Handle<engine::GameObject> taken(again->LoadAsset("Card"));
+    ASSERT_TRUE(taken);
+    again->Unload(true);
+    EXPECT_FALSE(taken);
+}
+
+TEST_F(AssetBundleTest, BundleRequestChecksACrcOtherThanZero) {
+    Asset("a", "x.prefab.json", kUnitPrefab);
+    Build(streaming);
+    const std::string path = streaming + "/AssetBundles/a";
+    std::string bytes = ReadAll(path);
+    auto crc = static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    for (uint32_t asked : {0u, crc, crc ^ 1u}) {
+        SCOPED_TRACE(asked);
+        auto request = engine::WebRequest::GetAssetBundle(path, asked);
+        request->SendWebRequest();
+        ASSERT_TRUE(StepUntil([&] { return request->isDone(); }));
+        auto bundle = engine::DownloadHandlerAssetBundle::GetContent(*request);
+        EXPECT_EQ(request->HasError(), asked == (crc ^ 1u)) << request->error();
+        EXPECT_EQ(bundle != nullptr, asked != (crc ^ 1u));
+    }
 }
 
 TEST_F(AssetBundleTest, FilesThatAreNotBundlesDoNotOpen) {
