@@ -185,6 +185,22 @@ TEST_F(AssetBundleTest, FilesThatAreNotBundlesDoNotOpen) {
     EXPECT_TRUE(AssetBundle::LoadFromFile(dir.str() + "/good"));
 }
 
+TEST_F(AssetBundleTest, DamagedDownloadedBytesAreRefusedOrReadWithoutHarm) {
+    Asset("a", "Prefabs/Card.prefab.json", kCardPrefab);
+    Asset("a", "Audio/btn.wav", ReadAll(DRAGONS_ASSETS_DIR "/Resources/Audio/btn.wav"));
+    Build(streaming);
+    std::string good = ReadAll(streaming + "/AssetBundles/a");
+    engine::LogCapture log; // damaged assets may log; they must not crash or hang
+    for (size_t at = 0; at < good.size(); at += 7) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+        auto bundle = AssetBundle::LoadFromMemory(std::vector<uint8_t>(bad.begin(), bad.end()));
+        if (!bundle) continue;
+        bundle->LoadAsset("Card");
+        bundle->LoadAudioClip("btn");
+    }
+}
+
 TEST_F(AssetBundleTest, ToolRefusesBadSourcesAndBuildsTheSameBytesTwice) {
     Asset("a", "x.prefab.json", kUnitPrefab);
     Asset("b", "y.prefab.json", kUnitPrefab);
