@@ -81,7 +81,8 @@ public:
     bool Contains(std::string_view assetName) const;
     bool isLoaded() const { return archive_ != nullptr; }
 
-    // ---- loading assets (null, with no error line, when absent; callers report) ----
+    // ---- loading assets: null when absent, with no error line (callers report); a
+    // damaged asset writes one error line ----
     /// The raw bytes of any asset (images, for example).
     bool ReadBytes(std::string_view assetName, std::vector<uint8_t>& out) const;
     /// A prefab template, built once and kept outside the scene; clone it to use it.
