@@ -17,8 +17,8 @@
 
 #include "core/CallBack.h"
 #include "core/Singleton.h"
-#include "engine/AssetBundle.h"
 #include "net/AssetBundleLoadOperation.h"
+#include "engine/AssetBundle.h"
 
 class WebRequestCtrl : public Singleton<WebRequestCtrl> {
 public:
@@ -88,11 +88,6 @@ public:
     std::shared_ptr<engine::AssetBundleManifest> assetBundleManifest;
 
 private:
-    /// The first bundle reachable from assetName through dependencieDic that lies on a
-    /// dependency cycle, or empty.
-    std::string FindDependencyCycle(const std::string& assetName) const;
-    static void WriteRemoteFile(const std::string& name, const std::any& bytes, const CallBack& doneCallBack);
-
     CallBack updateCallBack_;
     bool disposed_ = false;
 };
