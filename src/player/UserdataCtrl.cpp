@@ -1,16 +1,74 @@
 #include "player/UserdataCtrl.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "core/AppPath.h"
 #include "core/ConstValue.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/World.h"
 #include "player/JsonTools.h"
 
 void UserdataCtrl::Init() {
     UserData = JsonTools::ReadJson<::UserData>(fileName);
 }
 
+UserdataCtrl::~UserdataCtrl() {
+    if (!writer_) return;
+    writer_->Flush();
+    const bool worldStands = engine::World::HasCurrent() && &engine::World::Current() == hookWorld_;
+    if (worldStands) {
+        engine::World::Current().RemovePhaseHook(hookToken_);
+        ReportSaveErrors();
+    } else {
+        // The world (and its log) is gone: the failure still reaches the console.
+        for (const std::string& error : writer_->TakeErrors()) std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    writer_.reset();
+}
+
 void UserdataCtrl::WriteData() {
-    JsonTools::WriteJson(fileName, UserData);
+    std::string error;
+    std::string stored = JsonTools::EncodeText(UserData.ToJson(), error);
+    if (stored.empty()) {
+        // Nothing sensible to store: the file and the preference copy stay as they were.
+        engine::Debug::LogError("the save cannot be enciphered: " + error);
+        return;
+    }
+    if (!writer_) {
+        writer_ = std::make_unique<SaveWriter>();
+        if (engine::World::HasCurrent()) {
+            hookWorld_ = &engine::World::Current();
+            hookToken_ = hookWorld_->AddPhaseHook(engine::FramePhase::Input, [this] { ReportSaveErrors(); });
+        }
+    }
+    // The store binds itself to the data folder on first use; the writer's own
+    // connection opens the same database.
+    if (!engine::PlayerPrefs::IsOpen()) (void)engine::PlayerPrefs::HasKey(fileName);
+    const std::string& prefsFolder = engine::PlayerPrefs::IsOpen() ? engine::PlayerPrefs::Folder()
+                                                                    : engine::Application::persistentDataPath();
+    SaveWriter::Target target{
+        AppPath::JsonPath(),
+        JsonTools::FilePath(fileName),
+        prefsFolder + "/" + std::string(engine::PlayerPrefs::FileName),
+        fileName,
+        JsonTools::IsDurableFlush(),
+    };
+    writer_->Submit(std::move(target), std::move(stored));
+    ReportSaveErrors();
+}
+
+void UserdataCtrl::Flush() {
+    if (!writer_) return;
+    writer_->Flush();
+    ReportSaveErrors();
+}
+
+void UserdataCtrl::ReportSaveErrors() {
+    if (!writer_) return;
+    for (const std::string& error : writer_->TakeErrors()) engine::Debug::LogError(error);
 }
 
 void UserdataCtrl::UpdateGold(float cost) {

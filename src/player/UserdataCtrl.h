@@ -1,13 +1,20 @@
 #pragma once
 // Owner of the player's record for the whole run: loads it on first use, answers
 // reads, and offers one operation per kind of change; every change saves the whole
-// record before it returns.
+// record. The record is enciphered before the change returns; a writer thread of the
+// manager puts it on storage (SaveWriter), so saving costs a frame no disk time.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "player/SaveWriter.h"
 #include "player/UserData.h"
+
+namespace engine {
+class World;
+}
 
 class UserdataCtrl : public Singleton<UserdataCtrl> {
 public:
@@ -21,9 +28,16 @@ public:
     /// Loads the record (a first launch creates and saves the default one).
     void Init() override;
     void Dispose() override {}
+    /// Waits for the last save to reach storage before the manager goes.
+    ~UserdataCtrl() override;
 
-    /// Saves the whole record to the file and the preference store.
+    /// Saves the whole record to the file and the preference store: enciphered now,
+    /// written by the writer thread; a failure writes one error line on the main
+    /// thread (at the next frame, save or Flush).
     void WriteData();
+
+    /// Blocks until every save so far is on storage and its failures are logged.
+    void Flush();
 
     // ---- reads ----
 
@@ -75,4 +89,12 @@ public:
     /// Whether the rating prompt is due: a new day since the last prompt, a game
     /// count divisible by 3, and no rating given yet.
     bool IsRate() const;
+
+private:
+    /// Logs the failures the writer reported since the last call.
+    void ReportSaveErrors();
+
+    std::unique_ptr<SaveWriter> writer_; // started by the first save
+    engine::World* hookWorld_ = nullptr; // the world whose frames report save failures
+    int hookToken_ = 0;
 };

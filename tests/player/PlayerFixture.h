@@ -14,6 +14,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
+#include "player/UserdataCtrl.h"
 
 /// The data folder every player test uses; the engine is pointed at it once.
 inline const std::string& PlayerDataFolder() {
@@ -36,6 +37,8 @@ protected:
         engine::Settings::Clear();
     }
     void TearDown() override {
+        // The manager's writer thread finishes its last save before the folder is reused.
+        if (UserdataCtrl::HasInstance()) UserdataCtrl::Instance()->Release();
         engine::PlayerPrefs::Close();
         engine::Settings::Clear();
         world.reset();

@@ -12,7 +12,9 @@
 
 namespace {
 
+/// The record on storage once the manager's writer has caught up.
 UserData Saved() {
+    if (UserdataCtrl::HasInstance()) UserdataCtrl::Instance()->Flush();
     return JsonTools::ReadJson<UserData>("dragons.korvel");
 }
 

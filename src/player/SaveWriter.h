@@ -1,0 +1,83 @@
+#pragma once
+// The one thread that puts the player's save on storage, so a save never holds up a
+// frame. The main thread enciphers the record and hands the text over; the thread
+// replaces the save file atomically (AtomicFile) and commits the preference copy. A
+// text handed over while a write runs waits; a newer one replaces it, so a burst of
+// changes ends in one write of the newest record. The owner joins the thread when it
+// goes, after the last handed-over text is written.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class SaveWriter {
+public:
+    /// Where one save goes; filled on the main thread, only read by the writer.
+    struct Target {
+        std::string folder;    ///< the save folder, created if missing
+        std::string filePath;  ///< the save file
+        std::string prefsPath; ///< the preference database that mirrors the text
+        std::string key;       ///< the mirror's key
+        bool durable = true;   ///< sync the file, its folder and the commit to disk
+    };
+
+    // ---- lifecycle ----
+
+    SaveWriter();
+    /// Waits for the last handed-over text, then stops the thread.
+    ~SaveWriter();
+    SaveWriter(const SaveWriter&) = delete;
+    SaveWriter& operator=(const SaveWriter&) = delete;
+
+    // ---- main thread ----
+
+    /// Hands over the newest stored text; returns its number (1, 2, ...). A text
+    /// handed over earlier and not yet started is dropped in its favour.
+    std::uint64_t Submit(Target target, std::string stored);
+    /// Blocks until every text handed over so far is written or has failed.
+    void Flush();
+    /// One description per failed save since the last call, oldest first.
+    std::vector<std::string> TakeErrors();
+
+    // ---- queries (any thread) ----
+
+    /// Number of the newest text whose write has finished (0 before the first).
+    std::uint64_t Finished() const;
+    /// Number of writes the thread has made (coalesced texts are not counted).
+    std::uint64_t WriteCount() const;
+
+    /// Called on the writer thread after each write with the number of the text it
+    /// wrote and whether it succeeded; set before the first Submit (benchmarks time
+    /// a change to its durable write with it).
+    std::function<void(std::uint64_t number, bool ok)> onWritten;
+
+private:
+    struct Job {
+        std::uint64_t number = 0;
+        Target target;
+        std::string stored;
+    };
+    class Mirror;
+
+    void Run();
+    /// Writes one job; empty on success, else the failure in one line.
+    std::string Write(const Job& job);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;     // a job arrived or the owner is leaving
+    std::condition_variable finished_; // a write finished
+    std::optional<Job> pending_;
+    std::uint64_t submitted_ = 0;
+    std::uint64_t finishedNumber_ = 0;
+    std::uint64_t writeCount_ = 0;
+    bool stopping_ = false;
+    std::vector<std::string> errors_;
+    std::unique_ptr<Mirror> mirror_; // the writer's own database connection; writer thread only
+    std::thread thread_;             // last: starts once the state above exists
+};

@@ -1,0 +1,175 @@
+// Saves off the frame: the manager's writer thread writes the newest record, bursts
+// coalesce, the manager waits for the last write when it goes, and a failed write
+// logs one line per save and leaves the last good file in place.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "PlayerFixture.h"
+#include "engine/Debug.h"
+#include "player/AtomicFile.h"
+#include "player/JsonTools.h"
+#include "player/SaveWriter.h"
+#include "player/UserdataCtrl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+UserdataCtrl& Ctrl() {
+    return *UserdataCtrl::Instance();
+}
+
+/// The record in the save file itself, read without the fallbacks of ReadJson.
+UserData FileRecord() {
+    std::string stored, json, error;
+    UserData record;
+    EXPECT_TRUE(JsonTools::ReadSaveFile(JsonTools::FilePath("dragons.korvel"), stored, error)) << error;
+    EXPECT_TRUE(JsonTools::DecodeText(stored, json, error)) << error;
+    EXPECT_TRUE(UserData::FromJson(json, record, error)) << error;
+    return record;
+}
+
+UserData MirrorRecord() {
+    std::string json, error;
+    UserData record;
+    EXPECT_TRUE(JsonTools::DecodeText(engine::PlayerPrefs::GetString("dragons.korvel"), json, error)) << error;
+    EXPECT_TRUE(UserData::FromJson(json, record, error)) << error;
+    return record;
+}
+
+/// Holds the writer inside its first file replacement until Release.
+class WriterGate {
+public:
+    WriterGate() {
+        AtomicFile::beforeReplace = [this] {
+            std::unique_lock lock(mutex_);
+            entered_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return open_; });
+        };
+    }
+    ~WriterGate() {
+        Release();
+        AtomicFile::beforeReplace = nullptr;
+    }
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return entered_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool open_ = false;
+};
+
+} // namespace
+
+class SaveWriterTest : public PlayerFixture {};
+
+TEST_F(SaveWriterTest, ChangesReturnBeforeTheirWriteAndTheNewestRecordWins) {
+    Ctrl(); // first launch: the default save exists
+    SaveWriter writer;
+    WriterGate gate;
+    const SaveWriter::Target target{AppPath::JsonPath(), JsonTools::FilePath("dragons.korvel"),
+                                    engine::PlayerPrefs::Folder() + "/PlayerPrefs.sqlite", "dragons.korvel", true};
+    auto stored = [](int gold) {
+        UserData r;
+        r.goldNum = static_cast<float>(gold);
+        std::string error;
+        return JsonTools::EncodeText(r.ToJson(), error);
+    };
+
+    writer.Submit(target, stored(1));
+    gate.WaitUntilHeld(); // the first write is in progress and cannot finish
+    for (int gold = 2; gold <= 50; ++gold) writer.Submit(target, stored(gold));
+    EXPECT_EQ(writer.Finished(), 0u);
+    gate.Release();
+    writer.Flush();
+
+    EXPECT_EQ(writer.Finished(), 50u);
+    EXPECT_EQ(writer.WriteCount(), 2u); // the first, then only the newest of the burst
+    EXPECT_EQ(FileRecord().goldNum, 50.0f);
+    EXPECT_EQ(MirrorRecord().goldNum, 50.0f);
+    EXPECT_TRUE(writer.TakeErrors().empty());
+}
+
+TEST_F(SaveWriterTest, ABurstOfChangesEndsInTheLastRecordOnDiskAndInTheMirror) {
+    engine::LogCapture log;
+    for (int i = 0; i < 300; ++i) Ctrl().UpdateGold(1.0f);
+    Ctrl().UpdateUserLevel();
+    Ctrl().Flush();
+    EXPECT_EQ(FileRecord(), Ctrl().UserData);
+    EXPECT_EQ(MirrorRecord(), Ctrl().UserData);
+    EXPECT_EQ(FileRecord().goldNum, 302.0f);
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(SaveWriterTest, TheManagerWaitsForItsLastWriteWhenItGoes) {
+    Ctrl();
+    UserData expected;
+    {
+        WriterGate gate;
+        Ctrl().UpdateGold(5.0f);
+        gate.WaitUntilHeld();
+        Ctrl().UpdateUserLevel(); // waits behind the held write
+        Ctrl().UpdateGameCount();
+        expected = Ctrl().UserData;
+        std::thread opener([&gate] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            gate.Release();
+        });
+        Ctrl().Release(); // returns only once the newest record is written
+        opener.join();
+    }
+    EXPECT_EQ(FileRecord(), expected);
+    EXPECT_EQ(MirrorRecord(), expected);
+    EXPECT_EQ(JsonTools::ReadJson<UserData>("dragons.korvel"), expected);
+}
+
+TEST_F(SaveWriterTest, AFailedWriteLogsOneLinePerSaveAndKeepsTheLastGoodFile) {
+    Ctrl().UpdateUserLevel();
+    Ctrl().Flush();
+    const UserData good = Ctrl().UserData;
+
+    // The temporary file's name taken by a folder: opening it fails, even for root.
+    const std::string blocker = AtomicFile::TempPath(JsonTools::FilePath("dragons.korvel"));
+    fs::create_directory(blocker);
+    engine::LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        Ctrl().UpdateGold(10.0f);
+        Ctrl().Flush();
+    }
+    ASSERT_EQ(log.Errors().size(), 3u);
+    for (const std::string& line : log.Errors())
+        EXPECT_EQ(line.rfind("the save file cannot be written: open " + blocker + ": ", 0), 0u) << line;
+    EXPECT_EQ(FileRecord(), good);
+    EXPECT_EQ(MirrorRecord(), Ctrl().UserData); // the mirror still holds the newest record
+
+    // Without a Flush the failure reaches the log at the start of a following frame.
+    log.Clear();
+    Ctrl().UpdateGold(1.0f);
+    for (int frame = 0; frame < 2000 && log.Errors().empty(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        world->Step();
+    }
+    EXPECT_EQ(log.Errors().size(), 1u);
+
+    fs::remove(blocker);
+    log.Clear();
+    Ctrl().UpdateGold(1.0f);
+    Ctrl().Flush();
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(FileRecord(), Ctrl().UserData);
+}
