@@ -92,12 +92,12 @@ SaveWriter::~SaveWriter() {
     thread_.join(); // the thread writes what is pending before it leaves
 }
 
-std::uint64_t SaveWriter::Submit(Target target, std::string stored) {
+std::uint64_t SaveWriter::Submit(Target target, UserData record) {
     std::uint64_t number;
     {
         std::lock_guard lock(mutex_);
         number = ++submitted_;
-        pending_ = Job{number, std::move(target), std::move(stored)};
+        pending_ = Job{number, std::move(target), std::move(record)};
     }
     wake_.notify_one();
     return number;
@@ -143,18 +143,23 @@ void SaveWriter::Run() {
 
 std::string SaveWriter::Write(const Job& job) {
     const Target& t = job.target;
+    // The stored text of GameTools::Encrypt: DES-CBC, then Base64.
+    const auto cipher = engine::Crypto::DesCbcEncrypt(job.record.ToJson(), t.cipherKey, t.cipherIv);
+    if (!cipher.ok) return "the save cannot be enciphered: " + cipher.error; // nothing is touched
+    const std::string stored = engine::Crypto::Base64Encode(cipher.data);
+
     std::string fileError;
     std::error_code ec;
     std::filesystem::create_directories(t.folder, ec);
     if (ec) {
         fileError = "the save folder cannot be created: " + t.folder + ": " + ec.message();
-    } else if (std::string error; !AtomicFile::Write(t.filePath, engine::Crypto::WithUtf8Bom(job.stored), t.durable,
+    } else if (std::string error; !AtomicFile::Write(t.filePath, engine::Crypto::WithUtf8Bom(stored), t.durable,
                                                      error)) {
         fileError = "the save file cannot be written: " + error;
     }
     // The mirror gets the text even when the file cannot, so a later launch that
     // cannot read the file still finds the newest record there.
-    const std::string mirrorError = mirror_->Put(t.prefsPath, t.key, job.stored, t.durable);
+    const std::string mirrorError = mirror_->Put(t.prefsPath, t.prefsKey, stored, t.durable);
     if (mirrorError.empty()) return fileError;
     if (fileError.empty()) return "the preference copy of the save cannot be stored: " + mirrorError;
     return fileError + "; the preference copy cannot be stored either: " + mirrorError;

@@ -1,10 +1,10 @@
 #pragma once
 // The one thread that puts the player's save on storage, so a save never holds up a
-// frame. The main thread enciphers the record and hands the text over; the thread
-// replaces the save file atomically (AtomicFile) and commits the preference copy. A
-// text handed over while a write runs waits; a newer one replaces it, so a burst of
-// changes ends in one write of the newest record. The owner joins the thread when it
-// goes, after the last handed-over text is written.
+// frame. The main thread hands over a copy of the record; the thread converts and
+// enciphers it, replaces the save file atomically (AtomicFile) and commits the
+// preference copy. A record handed over while a write runs waits; a newer one
+// replaces it, so a burst of changes ends in one write of the newest record. The owner
+// joins the thread when it goes, after the last handed-over record is written.
 
 #include <condition_variable>
 #include <cstdint>
@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "player/UserData.h"
+
 class SaveWriter {
 public:
     /// Where one save goes; filled on the main thread, only read by the writer.
@@ -23,8 +25,10 @@ public:
         std::string folder;    ///< the save folder, created if missing
         std::string filePath;  ///< the save file
         std::string prefsPath; ///< the preference database that mirrors the text
-        std::string key;       ///< the mirror's key
-        bool durable = true;   ///< sync the file, its folder and the commit to disk
+        std::string prefsKey;  ///< the mirror's key
+        std::string cipherKey; ///< the DES key and IV, read from the settings by the main thread
+        std::string cipherIv;
+        bool durable = true; ///< sync the file, its folder and the commit to disk
     };
 
     // ---- lifecycle ----
@@ -37,22 +41,22 @@ public:
 
     // ---- main thread ----
 
-    /// Hands over the newest stored text; returns its number (1, 2, ...). A text
-    /// handed over earlier and not yet started is dropped in its favour.
-    std::uint64_t Submit(Target target, std::string stored);
-    /// Blocks until every text handed over so far is written or has failed.
+    /// Hands over the newest record; returns its number (1, 2, ...). A record handed
+    /// over earlier and not yet started is dropped in its favour.
+    std::uint64_t Submit(Target target, UserData record);
+    /// Blocks until every record handed over so far is written or has failed.
     void Flush();
     /// One description per failed save since the last call, oldest first.
     std::vector<std::string> TakeErrors();
 
     // ---- queries (any thread) ----
 
-    /// Number of the newest text whose write has finished (0 before the first).
+    /// Number of the newest record whose write has finished (0 before the first).
     std::uint64_t Finished() const;
-    /// Number of writes the thread has made (coalesced texts are not counted).
+    /// Number of writes the thread has made (coalesced records are not counted).
     std::uint64_t WriteCount() const;
 
-    /// Called on the writer thread after each write with the number of the text it
+    /// Called on the writer thread after each write with the number of the record it
     /// wrote and whether it succeeded; set before the first Submit (benchmarks time
     /// a change to its durable write with it).
     std::function<void(std::uint64_t number, bool ok)> onWritten;
@@ -61,7 +65,7 @@ private:
     struct Job {
         std::uint64_t number = 0;
         Target target;
-        std::string stored;
+        UserData record;
     };
     class Mirror;
 

@@ -30,13 +30,6 @@ UserdataCtrl::~UserdataCtrl() {
 }
 
 void UserdataCtrl::WriteData() {
-    std::string error;
-    std::string stored = JsonTools::EncodeText(UserData.ToJson(), error);
-    if (stored.empty()) {
-        // Nothing sensible to store: the file and the preference copy stay as they were.
-        engine::Debug::LogError("the save cannot be enciphered: " + error);
-        return;
-    }
     if (!writer_) {
         writer_ = std::make_unique<SaveWriter>();
         if (engine::World::HasCurrent()) {
@@ -54,9 +47,11 @@ void UserdataCtrl::WriteData() {
         JsonTools::FilePath(fileName),
         prefsFolder + "/" + std::string(engine::PlayerPrefs::FileName),
         fileName,
+        ConstValue::StrKey(),
+        ConstValue::StrIV(),
         JsonTools::IsDurableFlush(),
     };
-    writer_->Submit(std::move(target), std::move(stored));
+    writer_->Submit(std::move(target), UserData);
     ReportSaveErrors();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Owner of the player's record for the whole run: loads it on first use, answers
 // reads, and offers one operation per kind of change; every change saves the whole
-// record. The record is enciphered before the change returns; a writer thread of the
-// manager puts it on storage (SaveWriter), so saving costs a frame no disk time.
+// record. The change hands a copy of the record to the manager's writer thread
+// (SaveWriter), which enciphers it and puts it on storage, so saving costs a frame
+// neither cipher nor disk time.
 
 #include <memory>
 #include <string>
@@ -31,9 +32,9 @@ public:
     /// Waits for the last save to reach storage before the manager goes.
     ~UserdataCtrl() override;
 
-    /// Saves the whole record to the file and the preference store: enciphered now,
-    /// written by the writer thread; a failure writes one error line on the main
-    /// thread (at the next frame, save or Flush).
+    /// Saves the whole record to the file and the preference store through the
+    /// writer thread; a failure writes one error line on the main thread (at the
+    /// next frame, save or Flush).
     void WriteData();
 
     /// Blocks until every save so far is on storage and its failures are logged.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "PlayerFixture.h"
+#include "core/ConstValue.h"
 #include "engine/Debug.h"
 #include "player/AtomicFile.h"
 #include "player/JsonTools.h"
@@ -83,12 +84,12 @@ TEST_F(SaveWriterTest, ChangesReturnBeforeTheirWriteAndTheNewestRecordWins) {
     SaveWriter writer;
     WriterGate gate;
     const SaveWriter::Target target{AppPath::JsonPath(), JsonTools::FilePath("dragons.korvel"),
-                                    engine::PlayerPrefs::Folder() + "/PlayerPrefs.sqlite", "dragons.korvel", true};
+                                    engine::PlayerPrefs::Folder() + "/PlayerPrefs.sqlite", "dragons.korvel",
+                                    ConstValue::StrKey(), ConstValue::StrIV(), true};
     auto stored = [](int gold) {
         UserData r;
         r.goldNum = static_cast<float>(gold);
-        std::string error;
-        return JsonTools::EncodeText(r.ToJson(), error);
+        return r;
     };
 
     writer.Submit(target, stored(1));
