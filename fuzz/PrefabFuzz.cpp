@@ -1,0 +1,49 @@
+// libFuzzer target: the prefab and scene loader. The bytes are a JSON text; the first
+// byte picks whether it is built as a prefab template (an object tree outside the
+// scene) or loaded as a scene file ({"roots": [...]}). Unknown components, wrong
+// property types and odd trees must end in error lines, never in a crash.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+
+namespace {
+
+std::string ScenePath() {
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("dragons-fuzz-scene-" + std::to_string(::getpid()) + ".json"))
+            .string();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    engine::World world; // every input starts from an empty scene
+    engine::Debug::SetEcho(false);
+    const char* text = reinterpret_cast<const char*>(data) + 1;
+    if (data[0] & 1) {
+        FILE* f = std::fopen(ScenePath().c_str(), "wb");
+        if (!f) return 0;
+        std::fwrite(text, 1, size - 1, f);
+        std::fclose(f);
+        engine::SceneManager::LoadSceneFile(ScenePath());
+    } else {
+        auto json = nlohmann::json::parse(text, text + size - 1, nullptr, false);
+        if (json.is_discarded()) return 0;
+        engine::Resources::Build(json, nullptr, (data[0] & 2) != 0, "fuzz");
+    }
+    world.StepFrames(2); // Start, Update and end-of-frame destruction on what was built
+    return 0;
+}
