@@ -11,6 +11,20 @@
 #include "engine/World.h"
 #include "player/JsonTools.h"
 
+namespace {
+
+/// Ends with the world that saw the first save: the last save reaches storage, and its
+/// failure that world's log, while the world still stands (the manager itself may
+/// outlive it).
+struct FlushAtWorldEnd : engine::WorldService {
+    UserdataCtrl* ctrl = nullptr;
+    ~FlushAtWorldEnd() override {
+        if (ctrl) ctrl->Flush();
+    }
+};
+
+} // namespace
+
 void UserdataCtrl::Init() {
     UserData = JsonTools::ReadJson<::UserData>(fileName);
 }
@@ -21,6 +35,8 @@ UserdataCtrl::~UserdataCtrl() {
     const bool worldStands = engine::World::HasCurrent() && &engine::World::Current() == hookWorld_;
     if (worldStands) {
         engine::World::Current().RemovePhaseHook(hookToken_);
+        if (auto* end = engine::World::Current().FindService<FlushAtWorldEnd>(); end && end->ctrl == this)
+            end->ctrl = nullptr;
         ReportSaveErrors();
     } else {
         // The world (and its log) is gone: the failure still reaches the console.
@@ -35,6 +51,7 @@ void UserdataCtrl::WriteData() {
         if (engine::World::HasCurrent()) {
             hookWorld_ = &engine::World::Current();
             hookToken_ = hookWorld_->AddPhaseHook(engine::FramePhase::Input, [this] { ReportSaveErrors(); });
+            hookWorld_->GetService<FlushAtWorldEnd>().ctrl = this;
         }
     }
     // The store binds itself to the data folder on first use; the writer's own

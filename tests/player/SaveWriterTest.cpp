@@ -11,6 +11,7 @@
 
 #include "PlayerFixture.h"
 #include "core/ConstValue.h"
+#include "engine/Crypto.h"
 #include "engine/Debug.h"
 #include "player/AtomicFile.h"
 #include "player/JsonTools.h"
@@ -137,6 +138,34 @@ TEST_F(SaveWriterTest, TheManagerWaitsForItsLastWriteWhenItGoes) {
     EXPECT_EQ(FileRecord(), expected);
     EXPECT_EQ(MirrorRecord(), expected);
     EXPECT_EQ(JsonTools::ReadJson<UserData>("dragons.korvel"), expected);
+}
+
+TEST_F(SaveWriterTest, TheLastWriteLandsBeforeTheWorldEnds) {
+    Ctrl();
+    UserData expected;
+    std::string bytesAtWorldEnd;
+    {
+        WriterGate gate;
+        Ctrl().UpdateGold(5.0f);
+        gate.WaitUntilHeld();
+        Ctrl().UpdateSceneId(4);
+        expected = Ctrl().UserData;
+        std::thread opener([&gate] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            gate.Release();
+        });
+        const std::string path = SavePath();
+        world.reset(); // the manager may outlive its world; the save may not
+        opener.join();
+        bytesAtWorldEnd = ReadBytes(path);
+    }
+    world = std::make_unique<engine::World>();
+    std::string json, error;
+    UserData saved;
+    ASSERT_TRUE(JsonTools::DecodeText(engine::Crypto::StripUtf8Bom(bytesAtWorldEnd), json, error)) << error;
+    ASSERT_TRUE(UserData::FromJson(json, saved, error)) << error;
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(MirrorRecord(), expected);
 }
 
 TEST_F(SaveWriterTest, AFailedWriteLogsOneLinePerSaveAndKeepsTheLastGoodFile) {

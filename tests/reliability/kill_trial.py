@@ -130,6 +130,7 @@ def main():
         tools.encode(first, os.path.join(data_dir, "data", gamelib.SAVE_NAME))
         before_file, before_mirror = tools.decode_file(os.path.join(data_dir, "data", gamelib.SAVE_NAME)), None
         kills = 0
+        changed = {True: 0, False: 0}  # rounds whose save moved on, by scripted or not
         for number in range(1, a.kills + 1):
             if time.monotonic() - start > a.time_limit:
                 break
@@ -140,13 +141,17 @@ def main():
             bad = [l for l in r.err if "unreadable" in l or "cannot be read" in l]
             if bad:
                 raise TrialError("start %d could not read the save left by the kill before it: %s" % (number, bad[0]))
-            before_file, mirror = check_after_kill(tools, data_dir, before_file, before_mirror, number)
+            record, mirror = check_after_kill(tools, data_dir, before_file, before_mirror, number)
+            changed[r.scripted] += record != before_file
+            before_file = record
             before_mirror = mirror or before_mirror
         final_clean_quit(tools, data_dir)
         elapsed = time.monotonic() - start
-        print("kill trial: %d kills in %.0f s, every save whole; progress level %d, games %d, gold %.1f; "
+        print("kill trial: %d kills in %.0f s, every save whole (the save had moved on at %d of the kills "
+              "under scripted taps and %d under the bot); progress level %d, games %d, gold %.1f; "
               "a clean quit left file and copy equal to the last record"
-              % (kills, elapsed, before_file["level"], before_file["gameCount"], before_file["goldNum"]))
+              % (kills, elapsed, changed[True], changed[False], before_file["level"], before_file["gameCount"],
+                 before_file["goldNum"]))
         if kills < a.kills:
             print("kill trial: stopped by the time limit after %d of %d kills" % (kills, a.kills))
             return 1
