@@ -1,5 +1,7 @@
 // The dragons program's options: every bad value, missing value and unknown option
-// ends the program with status 2 and a message that names the option.
+// ends the program with status 2 and a message that names the option. A row whose
+// option this build does not offer (its usage text does not name it) is left out, so
+// the table can list the options of every front end and mode.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,8 @@ namespace {
 
 struct Case {
     std::vector<std::string> args;
-    std::string named; ///< what the message must name
+    std::string named;    ///< what the message must name
+    std::string needs {}; ///< an option the build must offer for the row to apply
 };
 
 const std::vector<Case>& Cases() {
@@ -54,6 +57,13 @@ const std::vector<Case>& Cases() {
         {{"--ads", "delay=-1"}, "--ads"},
         {{"--compliance", "abc"}, "--compliance"},
         {{"--account", "guest"}, "--account"},
+        // the window front end's options
+        {{"--fps-cap"}, "--fps-cap", "--fps-cap"},
+        {{"--fps-cap", "fast"}, "--fps-cap", "--fps-cap"},
+        {{"--fps-cap", "-1"}, "--fps-cap", "--fps-cap"},
+        {{"--fps-cap", "1001"}, "--fps-cap", "--fps-cap"},
+        {{"--screenshot"}, "--screenshot", "--screenshot"},
+        {{"--screenshot", ""}, "--screenshot", "--screenshot"},
     };
     return cases;
 }
@@ -68,8 +78,11 @@ std::string Joined(const std::vector<std::string>& args) {
 
 TEST(CommandLineTest, EveryBadOptionExitsWithTwoAndNamesIt) {
     testing_support::TempDir dir;
+    const reliability::RunResult help = reliability::Run(DRAGONS_PROGRAM, {"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err;
     for (const Case& c : Cases()) {
         SCOPED_TRACE(Joined(c.args));
+        if (!c.needs.empty() && help.out.find(c.needs) == std::string::npos) continue;
         // Good options first: a parser that let the case through would run briefly in
         // a folder of its own instead of the player's data folder.
         std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", dir.str()};
