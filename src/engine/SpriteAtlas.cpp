@@ -1,7 +1,5 @@
 #include "engine/SpriteAtlas.h"
 
-#include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
@@ -24,22 +22,6 @@ std::vector<std::shared_ptr<Sprite>> SpriteAtlas::GetSprites() const {
     return out;
 }
 
-Vector4 SpriteAtlas::GetBorder(std::string_view name) const {
-    auto it = borders_.find(name);
-    return it == borders_.end() ? Vector4{} : it->second;
-}
-
-Vector4 SpriteAtlas::BorderOf(const Sprite& sprite) {
-    std::string_view tex = sprite.texturePath;
-    auto dot = tex.rfind('.');
-    if (dot == std::string_view::npos || tex.find('/', dot) != std::string_view::npos) return {};
-    std::string path(tex.substr(0, dot));
-    // A texture without an index beside it has no borders: ask without logging an error.
-    SpriteAtlas* atlas = dynamic_cast<SpriteAtlas*>(Resources::FindCachedAsset(path));
-    if (!atlas && std::filesystem::exists(Resources::FullPath(path + ".asset.json"))) atlas = Load(path);
-    return atlas ? atlas->GetBorder(sprite.name()) : Vector4{};
-}
-
 void SpriteAtlas::LoadFromJson(const nlohmann::json& d) {
     texturePath_ = d.value("texture", std::string());
     float ppu = d.value("pixelsPerUnit", 100.0f);
@@ -58,14 +40,6 @@ void SpriteAtlas::LoadFromJson(const nlohmann::json& d) {
         if (auto c = s.value("color", nlohmann::json()); c.is_array() && c.size() >= 3)
             sprite->tint = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
                             c.size() > 3 ? c[3].get<float>() : 1.0f};
-        if (auto b = s.value("border", nlohmann::json()); !b.is_null()) {
-            bool ok = b.is_array() && b.size() == 4;
-            for (size_t i = 0; ok && i < 4; ++i) ok = b[i].is_number() && b[i].get<float>() >= 0;
-            if (ok) borders_[n] = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
-            else Debug::LogError("bad sprite border in atlas " + name() + ": " + s.dump());
-        } else {
-            borders_.erase(n);
-        }
         if (!sprites_.count(n)) order_.push_back(n);
         sprites_[n] = std::move(sprite);
     }

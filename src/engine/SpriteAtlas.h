@@ -3,10 +3,8 @@
 // configuration asset "<path>.asset.json":
 //   { "texture": "Atlas/Game.png", "pixelsPerUnit": 100,
 //     "sprites": [ {"name": "GA_Bloodred_001", "rect": [x, y, w, h], "pivot": [0.5, 0.5],
-//                   "color": [r, g, b, a], "border": [left, bottom, right, top]} ] }
-// ("color" is the placeholder tint the renderer may use when the image is missing;
-// "border", optional, is the nine-slice border in texture pixels: the edges that keep
-// their size when a sliced image is stretched.)
+//                   "color": [r, g, b, a]} ] }
+// ("color" is the placeholder tint the renderer may use when the image is missing.)
 
 #include <map>
 #include <memory>
@@ -29,12 +27,6 @@ public:
     /// The sprite of that name, or null.
     std::shared_ptr<Sprite> GetSprite(std::string_view name) const;
     std::vector<std::shared_ptr<Sprite>> GetSprites() const;
-    /// Nine-slice border of the named sprite (x left, y bottom, z right, w top, in
-    /// texture pixels); all zero when it has none or the name is unknown.
-    Vector4 GetBorder(std::string_view name) const;
-    /// The border of a sprite from the atlas whose index sits beside its texture
-    /// ("Atlas/Game.png" is indexed by "Atlas/Game"); all zero when there is none.
-    static Vector4 BorderOf(const Sprite& sprite);
 
     void LoadFromJson(const nlohmann::json& data) override;
 
@@ -42,7 +34,6 @@ private:
     std::string texturePath_;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
     std::vector<std::string> order_; // index order
-    std::map<std::string, Vector4, std::less<>> borders_; // only sprites that have one
 };
 
 } // namespace engine

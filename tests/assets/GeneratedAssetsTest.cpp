@@ -90,6 +90,17 @@ protected:
     std::string old_;
 };
 
+/// The "border" entry [left, bottom, right, top] of a sprite in the atlas index, or
+/// nothing when it has none.
+std::vector<double> Border(const std::string& atlas, const std::string& name) {
+    std::ifstream in(kResources + "/Atlas/" + atlas + ".asset.json");
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) return {};
+    for (const auto& s : j["sprites"])
+        if (s.value("name", "") == name && s.contains("border")) return s["border"].get<std::vector<double>>();
+    return {};
+}
+
 const char* const kStates[] = {"Idle", "Run", "Attack", "Die", "Victory"};
 
 TEST_F(GeneratedAssets, EveryUnitHasItsIconAndEveryMotionFrameOnOneCanvas) {
@@ -150,13 +161,13 @@ TEST_F(GeneratedAssets, EveryContractSpriteExistsAndSlicedOnesHaveBorders) {
         ASSERT_NE(atlas, nullptr) << w.atlas;
         auto sprite = atlas->GetSprite(w.name);
         ASSERT_NE(sprite, nullptr) << w.atlas << " has no " << w.name;
-        engine::Vector4 b = atlas->GetBorder(w.name);
         if (w.sliced) {
-            EXPECT_TRUE(b.x > 0 && b.y > 0 && b.z > 0 && b.w > 0) << w.name << " has no nine-slice border";
-            // the stretchable middle must be left over
-            EXPECT_LT(b.x + b.z, sprite->rect.width) << w.name;
-            EXPECT_LT(b.y + b.w, sprite->rect.height) << w.name;
-            EXPECT_EQ(SpriteAtlas::BorderOf(*sprite).x, b.x) << w.name;
+            auto b = Border(w.atlas, w.name);
+            ASSERT_EQ(b.size(), 4u) << w.name << " has no nine-slice border";
+            EXPECT_TRUE(b[0] > 0 && b[1] > 0 && b[2] > 0 && b[3] > 0) << w.name;
+            // left + right and bottom + top leave a stretchable middle
+            EXPECT_LT(b[0] + b[2], sprite->rect.width) << w.name;
+            EXPECT_LT(b[1] + b[3], sprite->rect.height) << w.name;
         }
     }
 }

@@ -551,7 +551,8 @@ bool WriteBackdrops(const std::string& dir, const std::vector<SceneSpec>& scenes
         }
         icons.Add(MakeImage(scenes[i].icon, 256, 160, [&](cairo_t* cr) { SceneIcon(cr, t, 256, 160); }));
     }
-    bool ok = back.Write(dir, "Atlas/");
+    // two skies side by side keep the texture under 4096 pixels tall
+    bool ok = back.Write(dir, "Atlas/", 2 * kSkyW + 4);
     return icons.Write(dir, "Atlas/") && ok;
 }
 

@@ -249,8 +249,9 @@ void Icon(AtlasWriter& a, const std::string& name, const Draw& d) { a.Add(Img(na
 // ---------------------------------------------------------------------------------------
 
 // Sectors counted counter-clockwise from the top, each 45 degrees wide and centred on a
-// multiple of 45: the pointer's local angle a (the screen turns it clockwise by
-// decreasing a) picks the multiplier of the sector it points into.
+// multiple of 45: the needle's local angle a (the screen turns it clockwise by
+// decreasing a) picks the multiplier of the sector it points into. Each multiplier has
+// its colour; the screen lays the "x2".."x5" labels over the sectors as texts.
 const int kWheelSectors[8] = {5, 4, 2, 3, 2, 4, 2, 3};
 
 Col MultiplierColour(int m) {
@@ -286,15 +287,6 @@ void Wheel(cairo_t* cr, double w, double h) {
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        // pips near the rim: one coin per step of the multiplier, so the sectors read
-        // without any text
-        for (int k = 0; k < m; ++k) {
-            double spread = M_PI / 8 * 0.75;
-            double a = m == 1 ? mid : mid - spread + 2 * spread * k / (m - 1);
-            double pr = r * 0.83;
-            Ellipse(cr, cx + pr * std::cos(a), cy + pr * std::sin(a), r * 0.045, r * 0.045);
-            ShadeOutlined(cr, Hex(0xFFE066), Hex(0x8A4B00), 1.5, 0.6);
-        }
     }
     // dividers
     for (int i = 0; i < 8; ++i) {
@@ -319,17 +311,18 @@ void Wheel(cairo_t* cr, double w, double h) {
     Shade(cr, Hex(0xFFC928), 3, 0.5);
 }
 
+/// The needle that turns over the wheel: it points up from a small hub at the bottom,
+/// whose centre sits on the wheel's centre (22/300 of the height above the bottom edge).
 void WheelPointer(cairo_t* cr, double w, double h) {
-    double cx = w / 2, cy = h / 2, L = w / 2 - 40;
-    // a needle from the hub to the rim, pointing up (local angle 0)
-    Polygon(cr, {cx - 16, cy, cx, cy - L, cx + 16, cy});
+    double cx = w / 2, hubY = h * (1 - 22.0 / 300), hub = w * 0.24;
+    Polygon(cr, {cx - w * 0.3, hubY - hub * 0.4, cx, 6, cx + w * 0.3, hubY - hub * 0.4});
     Shade(cr, Hex(0xFF3B3B), 3, 0.5);
-    Polygon(cr, {cx - 5, cy - 10, cx, cy - L + 22, cx + 5, cy - 10});
+    Polygon(cr, {cx - w * 0.08, hubY - hub * 1.2, cx, 26, cx + w * 0.05, hubY - hub * 1.2});
     Flat(cr, {1, 1, 1, 0.45});
-    Ellipse(cr, cx, cy, 30, 30);
-    Shade(cr, Hex(0xFFC928), 3.5, 0.5);
-    Star(cr, cx, cy, 16, 7, 5);
-    Shade(cr, Hex(0xFF3B3B), 1.6, 0.5);
+    Ellipse(cr, cx, hubY, hub, hub);
+    Shade(cr, Hex(0xFFC928), 3, 0.5);
+    Star(cr, cx, hubY, hub * 0.6, hub * 0.27, 5);
+    Flat(cr, Hex(0xFF3B3B));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -635,7 +628,8 @@ bool WriteUi(const std::string& dir) {
     game.Add(Img("UI_BarYellow", 96, 36, [](cairo_t* cr, double w, double h) { Bar(cr, w, h, Hex(0xFFCF2E)); },
                  {18, 17, 18, 17}));
     game.Add(Img("UI_Wheel", 512, 512, Wheel));
-    game.Add(Img("UI_WheelPointer", 512, 512, WheelPointer));
+    // the result screen shows the needle 86 x 300 over a 640 wheel
+    game.Add(Img("UI_WheelPointer", 96, 335, WheelPointer));
     game.Add(Img("UI_Hand", 128, 128, Hand));
     auto card = [](bool locked) {
         return [locked](cairo_t* cr, double w, double h) {

@@ -17,7 +17,9 @@ namespace {
 
 struct Pose {
     double x = 0, y = 0;      // whole figure offset (lunge, jump)
-    double rot = 0;           // whole figure rotation about the feet (fall)
+    double rot = 0;           // whole figure rotation about (0, -pivotY) (fall)
+    double pivotY = 0;
+    double fold = 0;          // wings folded away, 0..1 (a fallen unit)
     double bob = 0;           // body offset above the legs
     double squash = 1;        // vertical scale about the feet
     double lean = 0;          // body tilt, radians, forward positive
@@ -33,7 +35,11 @@ struct Pose {
     double fx = 0;            // strength of the attack effect
 };
 
-Pose PoseFor(State s, int k, bool archer) {
+/// How a body falls: upright figures topple backwards, dragons flop forward onto the
+/// belly, low beasts collapse where they stand, floating ones sink and fade.
+enum class Fall { Back, Forward, Collapse, Sink };
+
+Pose PoseFor(State s, int k, bool archer, Fall fall) {
     Pose p;
     double t = k / double(kFramesPerState);
     switch (s) {
@@ -70,15 +76,38 @@ Pose PoseFor(State s, int k, bool archer) {
         }
         break;
     case State::Die: {
-        static const double rot[] = {-0.22, -0.75, -1.3, -1.5708}, alpha[] = {1, 1, 0.9, 0.78};
+        static const double alpha[] = {1, 1, 0.92, 0.8};
         double f = (k + 1) / 4.0;
-        p.rot = rot[k];
-        p.x = 34 * f * f;
-        p.y = -14 * f * f;
         p.alpha = alpha[k];
         p.eyes = k >= 1 ? 2 : 3;
         p.wing = 0.1;
+        p.fold = f;
         p.mouth = 0.3;
+        switch (fall) {
+        case Fall::Back:
+            p.pivotY = 20;
+            p.rot = -1.5 * f * f;
+            p.y = -2 * f;
+            break;
+        case Fall::Forward:
+            p.pivotY = 22;
+            p.rot = 1.3 * f * f;
+            p.x = -10 * f;
+            p.y = -15 * f * f;
+            break;
+        case Fall::Collapse:
+            p.pivotY = 0;
+            p.rot = 0.18 * f;
+            p.squash = 1 - 0.35 * f;
+            p.x = 3 * f;
+            break;
+        case Fall::Sink:
+            p.squash = 1 - 0.25 * f;
+            p.y = 0;
+            p.bob = 14 * f; // floating units drift down to the ground
+            p.alpha = 1 - 0.35 * f;
+            break;
+        }
         break;
     }
     case State::Victory: {
@@ -319,7 +348,7 @@ void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     }
 
     // far wing
-    double wingLen = (22 + 6 * step + 14 * grow) * (u.tier == 0 ? 0.8 : 1.0);
+    double wingLen = (20 + 3.5 * step + 10 * grow) * (u.tier == 0 ? 0.85 : 1.0) * (1 - 0.55 * p.fold);
     DragonWing(cr, -4, -44, wingLen * 0.9, p.wing, L, true, u.tier);
 
     // body and belly
@@ -462,13 +491,13 @@ void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
 
     // attack effect: a puff of breath in the tier's colour
     if (p.fx > 0) {
-        double fx = hx + 36, fy = hy + 10;
+        double fx = hx + 30, fy = hy + 10;
         Col c = u.tier == 1 || u.tier == 11 ? Hex(0xFF8A1F)
               : u.tier == 0                 ? Hex(0xFFFFFF)
                                             : L.accent;
-        Glow(cr, fx + 4, fy, 15 * p.fx, WithAlpha(Lighten(c, 0.3), 0.9));
+        Glow(cr, fx + 4, fy, 12 * p.fx, WithAlpha(Lighten(c, 0.3), 0.9));
         for (int i = 0; i < 3; ++i) {
-            Ellipse(cr, fx + i * 5, fy - 3 + i * 3, (6 - i) * p.fx, (5 - i) * p.fx);
+            Ellipse(cr, fx + i * 4, fy - 3 + i * 3, (5 - i) * p.fx, (4.2 - i) * p.fx);
             Shade(cr, c, 1.2, 0.6);
         }
     }
@@ -594,16 +623,16 @@ void DrawArcher(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     cairo_restore(cr);
 
     // back arm reaches for the string (or cheers)
-    double bowX = 17, bowY = -34;
+    double bowX = 22, bowY = -31;
     double pull = p.draw >= 0 ? 4 + 12 * p.draw : 0;
-    if (p.arm > 0.5) {
-        bowX = 14;
-        bowY = -52;
+    if (p.arm > 0.5) { // cheering: the bow held high beside the head
+        bowX = 24;
+        bowY = -56;
     }
     double handBX = p.draw >= 0 ? bowX - 2 - pull : -8, handBY = p.draw >= 0 ? bowY : -24;
     if (p.arm > 0.5) {
-        handBX = -10;
-        handBY = -60;
+        handBX = -13;
+        handBY = -64;
     }
     Limb(cr, -4, -40, handBX, handBY, 5, Darken(L.tunic, 0.12));
     Ellipse(cr, handBX, handBY, 3.2, 3.2);
@@ -798,18 +827,22 @@ void DrawArcher(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     }
 
     // front arm with the bow
-    Limb(cr, 4, -40, bowX - 1, bowY, 5, L.tunic);
+    Limb(cr, 5, -38, bowX - 1, bowY, 5, L.tunic);
     double bowH = 34 + step * 1.5 + u.tier * 0.6;
     cairo_save(cr);
     if (p.arm > 0.5) {
         cairo_translate(cr, bowX, bowY);
-        cairo_rotate(cr, -0.5);
+        cairo_rotate(cr, -0.25);
         cairo_translate(cr, -bowX, -bowY);
     }
     Bow(cr, bowX, bowY, bowH, pull, L, u.tier, p.draw > 0.01 && !p.loosed, p.loosed);
     cairo_restore(cr);
     Ellipse(cr, bowX - 1, bowY, 3.4, 3.4);
     Shade(cr, kSkin, 1.2);
+    if (p.draw > 0.01 && !p.loosed) { // the drawing hand on the string
+        Ellipse(cr, bowX - 2 - pull, bowY, 3.2, 3.2);
+        Shade(cr, kSkin, 1.2);
+    }
     cairo_restore(cr);
 }
 
@@ -1404,31 +1437,31 @@ void DrawBeast(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     cairo_save(cr);
     cairo_translate(cr, 0, p.bob);
     int heads = boss && hound ? 3 : 1;
-    for (int h = heads - 1; h >= 0; --h) {
-        double off = heads == 3 ? (h - 1) * 10.0 : 0;
-        double hx = 26 + (heads == 3 ? -std::abs(h - 1) * 4.0 : 0), hy = -42 + off;
+    // the three-headed hound: heads fanned out back to front, the crown on the middle one
+    static const double kHeadX[3] = {14, 32, 22}, kHeadY[3] = {-60, -46, -31}, kTilt[3] = {-0.3, 0, 0.3};
+    for (int h = 0; h < heads; ++h) {
+        double hx = heads == 3 ? kHeadX[h] : 26, hy = heads == 3 ? kHeadY[h] : -42;
+        double sc = heads == 3 ? 0.85 : 1;
         cairo_save(cr);
-        if (heads == 3 && h != 1) {
-            cairo_translate(cr, hx, hy);
-            cairo_rotate(cr, (h - 1) * 0.25);
-            cairo_translate(cr, -hx, -hy);
-        }
-        Polygon(cr, {hx - 6, hy - 6, hx - 6, hy - 20, hx + 2, hy - 10});
+        cairo_translate(cr, hx, hy);
+        cairo_rotate(cr, heads == 3 ? kTilt[h] : 0);
+        cairo_scale(cr, sc, sc);
+        Polygon(cr, {-6, -6, -6, -20, 2, -10});
         Shade(cr, fur);
-        Ellipse(cr, hx, hy, 12, 11);
+        Ellipse(cr, 0, 0, 12, 11);
         double jaw = p.mouth * 4;
-        Ellipse(cr, hx + 12, hy + 3 + jaw * 0.3, 10, 6);
-        Shade(cr, fur);
+        Ellipse(cr, 12, 3 + jaw * 0.3, 10, 6);
+        Shade(cr, h == 1 || heads == 1 ? fur : Darken(fur, 0.1));
         if (p.mouth > 0.45) {
-            Ellipse(cr, hx + 14, hy + 7, 6, 1.5 + jaw * 0.6);
+            Ellipse(cr, 14, 7, 6, 1.5 + jaw * 0.6);
             Shade(cr, Hex(0x8E1F3A), 1);
-            Polygon(cr, {hx + 12, hy + 5, hx + 13.5, hy + 8.5, hx + 15, hy + 5});
+            Polygon(cr, {12, 5, 13.5, 8.5, 15, 5});
             Flat(cr, kWhite);
         }
-        Ellipse(cr, hx + 21, hy + 1, 2.6, 2);
+        Ellipse(cr, 21, 1, 2.6, 2);
         Flat(cr, kInk);
-        Eye(cr, hx + 4, hy - 3, 4.2, p.eyes == 0 ? 3 : p.eyes, eye);
-        if (boss && h == heads - 1 - (heads == 3 ? 1 : 0)) Crown(cr, hx - 2, hy - 9, 14);
+        Eye(cr, 4, -3, 4.2, p.eyes == 0 ? 3 : p.eyes, eye);
+        if (boss && (heads == 1 || h == 1)) Crown(cr, -2, -9, 14);
         cairo_restore(cr);
     }
     if (p.fx > 0) Glow(cr, 48, -38, 12 * p.fx, WithAlpha(hound ? Hex(0xFFB020) : kWhite, 0.8));
@@ -1538,7 +1571,7 @@ void DrawSpider(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
 // The ghost (7): a floating sheet that waves at the hem.
 void DrawGhost(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     Col sheet = boss ? Hex(0xCFC2FF) : Hex(0xEEF0FF);
-    double hover = -8 + p.bob * 2;
+    double hover = -8 + p.bob * (p.bob > 0 ? 0.5 : 2);
     cairo_save(cr);
     cairo_translate(cr, p.leg >= 0 ? 0 : 0, hover);
     cairo_rotate(cr, p.lean * 1.5);
@@ -1568,7 +1601,7 @@ void DrawElemental(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     double flick = p.leg >= 0 ? p.leg * 2 * M_PI : p.bob;
     Glow(cr, 0, -10, 24, Hex(0xFF8A1F, 0.6));
     cairo_save(cr);
-    cairo_translate(cr, 0, -6 + p.bob);
+    cairo_translate(cr, 0, -6 + p.bob * (p.bob > 0 ? 0.5 : 1));
     auto flame = [&](double s, Col c) {
         cairo_move_to(cr, -18 * s, 0);
         cairo_curve_to(cr, -26 * s, -24 * s, -10 * s, -36 * s, -12 * s + std::sin(flick) * 2, -58 * s);
@@ -1597,7 +1630,8 @@ void DrawElemental(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
 
 void DrawFoe(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     bool boss = u.family == Family::Boss;
-    double sz = boss ? 1.0 : 0.86 + 0.006 * u.kind;
+    // bosses stand a head taller than the kind they lead
+    double sz = boss ? 1.08 : 0.84 + 0.004 * u.kind;
     cairo_scale(cr, sz, sz);
     switch (u.kind) {
     case 2: case 15: DrawBeast(cr, u, p, boss); break;
@@ -1680,8 +1714,14 @@ std::vector<UnitSpec> UnitSpecs(const std::string& path, std::string& error) {
 
 void DrawUnit(cairo_t* cr, const UnitSpec& u, State state, int frame, int size) {
     bool archer = u.family == Family::Archer || (u.family == Family::Enemy && u.kind == 1);
-    Pose p = PoseFor(state, frame, archer);
-    double unit = size / 106.0;
+    Fall fall = Fall::Back;
+    if (u.family == Family::Dragon) fall = Fall::Forward;
+    else if (u.family != Family::Archer && (u.kind == 2 || u.kind == 15 || u.kind == 4 || u.kind == 6))
+        fall = Fall::Collapse;
+    else if (u.family != Family::Archer && (u.kind == 3 || u.kind == 7 || u.kind == 18))
+        fall = Fall::Sink;
+    Pose p = PoseFor(state, frame, archer, fall);
+    double unit = size / 110.0;
     double feetY = size * (1 - kFeetFraction);
     cairo_save(cr);
     cairo_translate(cr, size / 2.0, feetY);
@@ -1692,9 +1732,9 @@ void DrawUnit(cairo_t* cr, const UnitSpec& u, State state, int frame, int size) 
     Flat(cr, {0, 0, 0, 0.22 * p.alpha});
 
     cairo_push_group(cr);
-    cairo_translate(cr, p.x, p.y);
+    cairo_translate(cr, p.x, p.y - p.pivotY);
     cairo_rotate(cr, p.rot);
-    cairo_translate(cr, 0, 0);
+    cairo_translate(cr, 0, p.pivotY);
     cairo_scale(cr, 1, p.squash);
     switch (u.family) {
     case Family::Dragon: DrawDragon(cr, u, p); break;
