@@ -87,6 +87,7 @@ Pose PoseFor(State s, int k, bool archer, Fall fall) {
         case Fall::Back:
             p.pivotY = 20;
             p.rot = -1.5 * f * f;
+            p.x = 14 * f * f;
             p.y = -2 * f;
             break;
         case Fall::Forward:
@@ -111,7 +112,7 @@ Pose PoseFor(State s, int k, bool archer, Fall fall) {
         break;
     }
     case State::Victory: {
-        static const double y[] = {0, -13, -17, -6}, sq[] = {0.9, 1.06, 1.0, 1.03}, arm[] = {0.3, 1, 1, 0.8},
+        static const double y[] = {0, -10, -13, -5}, sq[] = {0.9, 1.06, 1.0, 1.03}, arm[] = {0.3, 1, 1, 0.8},
                             wing[] = {0.2, 1, 0.8, 0.5};
         p.y = y[k];
         p.squash = sq[k];
@@ -419,9 +420,10 @@ void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     cairo_restore(cr);
     Ellipse(cr, 10 + frontDx, -7 + frontLift, 8.5, 8.5);
     Shade(cr, L.body);
-    for (int i = 0; i < 3; ++i) {
-        Ellipse(cr, 14 + frontDx + i * 2.4, -1.5 + frontLift, 1.2, 1.2);
-        Flat(cr, kWhite);
+    for (int i = 0; i < 3; ++i) { // little claws at the front of the foot
+        double cx = 13.5 + frontDx + i * 2.6, cy = -2.5 + frontLift + i * 0.4;
+        Polygon(cr, {cx - 1.3, cy - 1.6, cx + 2.4, cy + 0.2, cx - 1.1, cy + 1.2});
+        Flat(cr, Hex(0xFFF6E0));
     }
 
     cairo_save(cr);
@@ -577,7 +579,7 @@ void Bow(cairo_t* cr, double x, double y, double h, double pull, const ArcherLoo
 void DrawArcher(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     const ArcherLook& L = kArchers[std::clamp(u.tier, 0, 11)];
     double grow = (u.level - 1) / 49.0;
-    double sz = 0.84 + 0.16 * grow;
+    double sz = 0.9 + 0.14 * grow;
     cairo_scale(cr, sz, sz);
     int step = u.step;
     bool metal = u.tier >= 7;
@@ -1208,6 +1210,7 @@ void BruteHead(cairo_t* cr, const Brute& b, double hx, double hy, double r, cons
 
 void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     Brute b = BruteFor(u.kind);
+    if (boss && b.weapon == kBow) b.weapon = kSword; // the skeleton king fights hand to hand
     double w = b.bulk, hgt = b.height;
     Col outfit = boss ? Mix(b.outfit, b.trim, 0.15) : b.outfit;
 
@@ -1631,7 +1634,7 @@ void DrawElemental(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
 void DrawFoe(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     bool boss = u.family == Family::Boss;
     // bosses stand a head taller than the kind they lead
-    double sz = boss ? 1.08 : 0.84 + 0.004 * u.kind;
+    double sz = boss ? 1.02 : 0.84 + 0.004 * u.kind;
     cairo_scale(cr, sz, sz);
     switch (u.kind) {
     case 2: case 15: DrawBeast(cr, u, p, boss); break;
@@ -1721,6 +1724,7 @@ void DrawUnit(cairo_t* cr, const UnitSpec& u, State state, int frame, int size) 
     else if (u.family != Family::Archer && (u.kind == 3 || u.kind == 7 || u.kind == 18))
         fall = Fall::Sink;
     Pose p = PoseFor(state, frame, archer, fall);
+    if (u.family == Family::Boss && state == State::Victory) p.y *= 0.6; // big bodies hop lower
     double unit = size / 110.0;
     double feetY = size * (1 - kFeetFraction);
     cairo_save(cr);
