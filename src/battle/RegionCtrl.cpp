@@ -32,10 +32,39 @@ void RegionCtrl::OnHandleGameState(GameState gameState) {
     }
 }
 
+void RegionCtrl::OnUpdated() { MoveLogic(); }
+void RegionCtrl::MoveLogic() {
+    MoveTarget(MonsterType::Enemy);
+    MoveTarget(MonsterType::Boss);
+}
 void RegionCtrl::GameReady() {}
 void RegionCtrl::GameStart() {}
 void RegionCtrl::MoveTarget(MonsterType) {}
 void RegionCtrl::GameOver() {}
+void RegionCtrl::OpenCelebratePanel() {}
+void RegionCtrl::ResetMonsterList(MonsterType) {}
+void RegionCtrl::RegisterTipTimer() {}
+void RegionCtrl::OnHandleShowTip() {}
+void RegionCtrl::OnHandleEnterAttack(int) {}
+void RegionCtrl::OnHandleAttack(int) {}
+void RegionCtrl::RefreshBoold(int) {}
+void RegionCtrl::OnHandleDropGoldValue(int, engine::Vector3) {}
+void RegionCtrl::InitEnemyArr() {}
+void RegionCtrl::AppendMonster(int, int) {}
+void RegionCtrl::OnHandleEnterState(int, ItemEventType) {}
+void RegionCtrl::OnHandleItemIndex(int) {}
+void RegionCtrl::DropItem() {}
+void RegionCtrl::RefreshEnemyMonsterList() {}
+void RegionCtrl::RefreshMaxLV(int) {}
+void RegionCtrl::InitBossArr() {}
+void RegionCtrl::RefreshBoss() {}
+void RegionCtrl::RefreshScene() {}
+void RegionCtrl::RefreshSceneProperty() {}
+void RegionCtrl::OnAwaken() {}
+RegionCtrl::MonsterPtr RegionCtrl::CreateMonster(engine::Vector3, int, MonsterType, const std::string&) { return {}; }
+void RegionCtrl::CelebrateStep() {}
+RegionScene::RegionScene(int id) : ID(id) {}
+void RegionScene::Dispose() {}
 void RegionCtrl::ShowBanner(bool state) {
     // The facade lives on the start scene; without one (tools, tests) there is no banner.
     if (ADManager* ad = ADManager::Find()) ad->ShowBanner(state);
@@ -48,7 +77,7 @@ Monster* RegionCtrl::GetMonsterByInstanceId(int instanceId) const {
     return it == monsterDic.end() ? nullptr : it->second.get();
 }
 
-std::vector<std::shared_ptr<Monster>>& RegionCtrl::MonsterList(MonsterType side) {
+RegionCtrl::Monsters& RegionCtrl::MonsterList(MonsterType side) {
     return side == MonsterType::Enemy ? enemyMonsterList : bossMonsterList;
 }
 
