@@ -44,6 +44,7 @@ public:
     using MonsterPtr = std::shared_ptr<Monster>;
     using Monsters = std::vector<MonsterPtr>;
 
+    ~RegionCtrl() override;
     void Init() override;
     void Dispose() override;
 
@@ -108,6 +109,9 @@ public:
     void RefreshEnemyMonsterList();
     /// Raises DragonLv (ids 1..50) or WarriorLv (51..100) to the id.
     void RefreshMaxLV(int id);
+    /// After a record-setting merge: half a second later the unit panel opens and is
+    /// told the new unit ("OnHandleMonster").
+    void ShowNewMonsterLater(int monsterId);
 
     // -- levels, opponents and scenes -----------------------------------------------------------
     /// Reads the spawn points, then RefreshBoss.
