@@ -153,6 +153,21 @@ protected:
         return counter.get();
     }
 
+    /// Records the tips shown from now on.
+    std::vector<std::string>* WatchTips() {
+        auto list = std::make_shared<std::vector<std::string>>();
+        tipLists.push_back(list);
+        MessageCtrl::AddListen<std::string>("OnHandleTipMessage",
+                                            Delegate<std::string>([list](std::string t) { list->push_back(t); }));
+        return list.get();
+    }
+    /// Units of the id on the saved board.
+    static int UnitsOnBoard(int id) {
+        int n = 0;
+        for (int v : UserdataCtrl::Instance()->MonsterArr()) n += v == id;
+        return n;
+    }
+
     struct AudioLog : engine::AudioBackend {
         void OnPlay(engine::AudioSource&, const engine::AudioClip& clip, float) override {
             events.push_back(clip.name());
@@ -168,4 +183,5 @@ protected:
     std::shared_ptr<engine::RecordingVibrator> vibrator = std::make_shared<engine::RecordingVibrator>();
     std::shared_ptr<AudioLog> audio = std::make_shared<AudioLog>();
     std::vector<std::shared_ptr<int>> counters;
+    std::vector<std::shared_ptr<std::vector<std::string>>> tipLists;
 };
