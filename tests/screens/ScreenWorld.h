@@ -31,6 +31,7 @@
 #include "screens/GamePanel.h"
 #include "screens/LoadingPanel.h"
 #include "screens/PVPPanel.h"
+#include "screens/TextFormat.h"
 #include "screens/TipPanel.h"
 #include "ui/UIPanelCtrl.h"
 
@@ -102,6 +103,7 @@ protected:
     }
     static GamePanel* Game() { return ViewOf<GamePanel>(PanelType::GamePanel); }
     static CelebratePanel* Result() { return ViewOf<CelebratePanel>(PanelType::CelebratePanel); }
+    static LoadingPanel* ViewOfLoading() { return ViewOf<LoadingPanel>(PanelType::LoadingPanel); }
     static TipPanel* Toast() { return ViewOf<TipPanel>(PanelType::TipPanel); }
     static bool IsOpen(Base::BasePanel* panel) {
         return panel && panel->PanelObj() && panel->PanelObj()->activeInHierarchy();
