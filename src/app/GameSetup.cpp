@@ -6,6 +6,8 @@
 #include "core/CommonCtrl.h"
 #include "core/Game.h"
 #include "engine/Resources.h"
+#include "screens/GameScreens.h"
+#include "screens/LoadingPanel.h"
 #include "services/ADManager.h"
 #include "ui/PanelType.h"
 #include "ui/UIComponents.h"
@@ -16,6 +18,9 @@ void InstallGame() {
     RegisterUIComponents();
     RegisterBattleBehaviours();
     ADManager::RegisterComponent();
+    RegisterGameScreens();
+    // The facade asks before a splash whether the player is past the loading screen.
+    ADManager::SetGameStartQuery([] { return LoadingPanel::GameStart(); });
     auto& hooks = CommonCtrl::Hooks();
     hooks.startConfigureManager = [] { ConfigureManager::Instance()->StartUp(); };
     hooks.startConfigData = [] { ConfigData::Instance()->StartUp(); };
