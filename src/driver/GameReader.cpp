@@ -6,6 +6,7 @@
 #include "battle/GameCtrl.h"
 #include "battle/Monster.h"
 #include "battle/RegionCtrl.h"
+#include "battle/RegionItem.h"
 #include "core/CommonCtrl.h"
 #include "engine/Application.h"
 #include "engine/Button.h"
@@ -123,6 +124,12 @@ nlohmann::ordered_json GameReader::Record() {
 }
 
 std::vector<int> GameReader::Board() {
+    // The cells once the board is built; the saved board before that.
+    if (RegionCtrl::HasInstance() && !RegionCtrl::Instance()->platfromArr.empty()) {
+        std::vector<int> ids;
+        for (RegionItem* cell : RegionCtrl::Instance()->platfromArr) ids.push_back(IsMissing(cell) ? -1 : cell->ItemID());
+        return ids;
+    }
     if (!UserdataCtrl::HasInstance()) return {};
     return UserdataCtrl::Instance()->MonsterArr();
 }
@@ -134,10 +141,15 @@ nlohmann::ordered_json GameReader::Units() {
     for (const auto* list : {&region->enemyMonsterList, &region->bossMonsterList}) {
         for (const auto& unit : *list) {
             if (!unit || IsMissing(unit->monsterObj())) continue;
+            int cell = -1;
+            for (size_t i = 0; i < region->platfromArr.size(); ++i) {
+                RegionItem* item = region->platfromArr[i];
+                if (!IsMissing(item) && item->ItemMonster() == unit) cell = static_cast<int>(i);
+            }
             units.push_back({{"id", unit->MonsterID},
                              {"instance", unit->InstanceID()},
                              {"side", unit->monsterType == MonsterType::Enemy ? "Enemy" : "Boss"},
-                             {"cell", -1},
+                             {"cell", cell},
                              {"hp", unit->BloodVaue},
                              {"maxHp", unit->totalBloodValue},
                              {"state", MonsterStateName(unit->CurState)}});
@@ -264,15 +276,30 @@ nlohmann::ordered_json GameReader::Texts() {
 
 // -- board cells ------------------------------------------------------------------------------
 
-int GameReader::CellCount() {
-    Transform* board = CommonCtrl::MonsterTrans();
-    return board ? board->childCount() : 0;
+namespace {
+
+/// The board's cell objects: the controller's cells once built, else the board root's
+/// children.
+std::vector<GameObject*> CellObjects() {
+    std::vector<GameObject*> cells;
+    if (RegionCtrl::HasInstance() && !RegionCtrl::Instance()->platfromArr.empty()) {
+        for (RegionItem* cell : RegionCtrl::Instance()->platfromArr)
+            cells.push_back(IsMissing(cell) ? nullptr : cell->gameObject());
+        return cells;
+    }
+    if (Transform* board = CommonCtrl::MonsterTrans())
+        for (Transform* child : board->children()) cells.push_back(child->gameObject());
+    return cells;
 }
 
+} // namespace
+
+int GameReader::CellCount() { return static_cast<int>(CellObjects().size()); }
+
 std::optional<Vector2> GameReader::CellScreenPoint(int cell) {
-    Transform* board = CommonCtrl::MonsterTrans();
-    if (!board || cell < 0 || cell >= board->childCount()) return std::nullopt;
-    GameObject* go = board->GetChild(cell)->gameObject();
+    auto cells = CellObjects();
+    if (cell < 0 || cell >= static_cast<int>(cells.size()) || IsMissing(cells[cell])) return std::nullopt;
+    GameObject* go = cells[cell];
     // The middle of the cell's top face: what a finger aims at from above.
     Camera* cam = SceneEventCamera();
     if (!cam) return std::nullopt;
