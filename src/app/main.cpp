@@ -3,12 +3,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "bot/AutoPlayer.h"
 #include "driver/DriveHost.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (options->drive) drive.RunPipe(world);
+        std::unique_ptr<bot::AutoPlayer> autoplay;
+        if (options->autoplay) autoplay = std::make_unique<bot::AutoPlayer>(bot::BotOptions{options->botAds});
 
         long frame = 0;
         double last = WallSeconds();
@@ -77,6 +81,7 @@ int main(int argc, char** argv) {
             if (options->frames && frame >= *options->frames) break;
             if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6) break;
             drive.BetweenFrames();
+            if (autoplay) autoplay->BetweenFrames();
             if (options->realtime) {
                 double now = WallSeconds();
                 double wait = frameTime - (now - last);
@@ -90,6 +95,7 @@ int main(int argc, char** argv) {
             ++frame;
         }
         drive.Close();
+        if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
         // A clean shutdown: the scene goes first, so the entry component's OnDestroy
         // runs the game's shutdown while the world still stands.
         world.UnloadSceneObjects();
