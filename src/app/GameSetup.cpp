@@ -8,6 +8,7 @@
 #include "engine/Resources.h"
 #include "screens/GameScreens.h"
 #include "screens/LoadingPanel.h"
+#include "screens/SideScreens.h"
 #include "services/ADManager.h"
 #include "ui/PanelType.h"
 #include "ui/UIComponents.h"
@@ -19,6 +20,7 @@ void InstallGame() {
     RegisterBattleBehaviours();
     ADManager::RegisterComponent();
     RegisterGameScreens();
+    RegisterSideScreens();
     // The facade asks before a splash whether the player is past the loading screen.
     ADManager::SetGameStartQuery([] { return LoadingPanel::GameStart(); });
     auto& hooks = CommonCtrl::Hooks();

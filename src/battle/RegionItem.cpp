@@ -54,12 +54,7 @@ void RegionItem::SetDragState(bool value) { BoardFlags::Instance()->dragState = 
 
 void RegionItem::Awake() { ReadPlace(); }
 
-void RegionItem::Start() {
-    // The resting place is where the cell stands when the scene starts; a cell moved by
-    // its designer after Awake (tests, editors) is read again here.
-    placeRead_ = false;
-    ReadPlace();
-}
+void RegionItem::Start() { ReadPlace(); }
 
 void RegionItem::ReadPlace() {
     if (placeRead_) return;
