@@ -13,6 +13,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
+#include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
@@ -300,14 +301,33 @@ std::optional<Vector2> GameReader::CellScreenPoint(int cell) {
     auto cells = CellObjects();
     if (cell < 0 || cell >= static_cast<int>(cells.size()) || IsMissing(cells[cell])) return std::nullopt;
     GameObject* go = cells[cell];
-    // The middle of the cell's top face: what a finger aims at from above.
     Camera* cam = SceneEventCamera();
     if (!cam) return std::nullopt;
     Vector3 s = cam->WorldToScreenPoint(go->transform()->position());
     if (s.z <= 0) return std::nullopt;
-    Vector2 p = FromEventPoint({s.x, s.y});
-    if (p.x < 0 || p.y < 0 || p.x >= Screen::width() || p.y >= Screen::height()) return std::nullopt;
-    return p;
+    const Vector2 centre = FromEventPoint({s.x, s.y});
+    auto onScreen = [](Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x < Screen::width() && p.y < Screen::height(); };
+    // A finger aims at a part of the cell it can see: the middle if nothing covers it,
+    // else the nearest uncovered point of the cell's outline on screen.
+    std::vector<Vector2> candidates{centre};
+    if (auto rect = ScreenRect(go)) {
+        constexpr int kGrid = 7;
+        for (int i = 0; i < kGrid; ++i)
+            for (int j = 0; j < kGrid; ++j)
+                candidates.push_back({rect->x + rect->width * (i + 0.5f) / kGrid, rect->y + rect->height * (j + 0.5f) / kGrid});
+        std::stable_sort(candidates.begin() + 1, candidates.end(), [&](Vector2 a, Vector2 b) {
+            return (a - centre).sqrMagnitude() < (b - centre).sqrMagnitude();
+        });
+    }
+    EventSystem& events = EventSystem::Current();
+    for (Vector2 p : candidates) {
+        if (!onScreen(p)) continue;
+        auto hits = events.RaycastAll(ToEventPoint(p));
+        if (hits.empty() || IsMissing(hits.front().gameObject)) continue;
+        if (hits.front().gameObject->transform()->IsChildOf(go->transform())) return p;
+    }
+    if (!onScreen(centre)) return std::nullopt;
+    return centre;
 }
 
 // -- conversions ---------------------------------------------------------------------------------
