@@ -29,6 +29,13 @@ constexpr int kLastWarrior = 100;
 constexpr int kWheelPatienceFrames = 240;
 /// Frames after a claim before the bot gives up on the advertisement and declines.
 constexpr int kClaimPatienceFrames = 900;
+/// Frames an advertisement purchase may take before the bot stops asking for ads.
+constexpr int kAdPatienceFrames = 600;
+/// Advertisement purchases per preparation phase: battles pay better than videos.
+constexpr int kAdTriesPerPhase = 2;
+/// Frames a button must hold still, and how far it may move meanwhile (pixels).
+constexpr int kStillFrames = 4;
+constexpr float kStillPixels = 2;
 
 /// The button that answers each popup.
 const char* PopupAnswer(const std::string& panel) {
@@ -70,12 +77,15 @@ AutoPlayer::AutoPlayer(BotOptions options) : options_(options) {}
 
 void AutoPlayer::BetweenFrames() {
     if (framesRan_) {
+        ++frame_;
         driver_.AfterFrame();
         Watch();
     }
     framesRan_ = true;
-    if (auto reply = driver_.TakeReply(); reply && !(*reply)["ok"].get<bool>())
-        engine::Debug::LogWarning("autoplay: " + (*reply)["error"].get<std::string>());
+    if (auto reply = driver_.TakeReply()) {
+        if (!(*reply)["ok"].get<bool>()) engine::Debug::LogWarning("autoplay: " + (*reply)["error"].get<std::string>());
+        else if (std::getenv("BOT_TRACE")) engine::Debug::Log("autoplay reply: " + reply->dump());
+    }
     if (driver_.Busy()) return;
     if (settle_ > 0) {
         --settle_;
@@ -92,7 +102,13 @@ void AutoPlayer::Watch() {
         won ? ++wins_ : ++losses_;
         engine::Debug::Log(fmt::format("autoplay: battle {} {}", battles_, won ? "won" : "lost"));
     }
-    if (state == "Ready" && lastState_ != "Ready") startTaps_ = 0;
+    if (state == "Ready" && lastState_ != "Ready") {
+        startTaps_ = 0;
+        adTries_ = 0;
+        adWaitFrames_ = -1;
+        adsFailed_ = false;
+    }
+    if (adWaitFrames_ >= 0) ++adWaitFrames_;
     lastState_ = state;
     if (GameReader::IsPanelOpen("CelebratePanel")) {
         ++resultFrames_;
@@ -154,6 +170,19 @@ void AutoPlayer::PlayResultScreen() {
 void AutoPlayer::PlayBoard() {
     const std::vector<int> board = GameReader::Board();
     const int step = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->TutorialStep() : 6;
+    const int units = static_cast<int>(board.size() - std::count(board.begin(), board.end(), -1));
+
+    // An advertisement purchase under way: wait for its units, or give ads up for now.
+    if (adWaitFrames_ >= 0) {
+        if (units > adUnitsBefore_) {
+            adWaitFrames_ = -1;
+        } else if (adWaitFrames_ > kAdPatienceFrames) {
+            adWaitFrames_ = -1;
+            adsFailed_ = true;
+        } else {
+            return;
+        }
+    }
 
     // 1. Merge the lowest equal pair: the later cell onto the earlier one.
     int bestFrom = -1, bestTo = -1;
@@ -186,7 +215,8 @@ void AutoPlayer::PlayBoard() {
     if (step != 0 && free > 0) {
         for (const Offer& o : offers) {
             bool ad = o.count > 1;
-            if ((ad && (!options_.takeAds || free < 2)) || !Shown(o.button)) continue;
+            bool adsOff = !options_.takeAds || adsFailed_ || adTries_ >= kAdTriesPerPhase || free < 2;
+            if ((ad && adsOff) || !Shown(o.button)) continue;
             int have = static_cast<int>(std::count(board.begin(), board.end(), o.id));
             double price = std::max(1.0, ShownNumber(o.price).value_or(1));
             // An advertisement costs no gold but a whole video: weigh it as dear.
@@ -200,6 +230,11 @@ void AutoPlayer::PlayBoard() {
     }
     if (best) {
         TapIfShown(best->button);
+        if (best->count > 1) {
+            ++adTries_;
+            adWaitFrames_ = 0;
+            adUnitsBefore_ = units;
+        }
         return;
     }
 
@@ -238,12 +273,18 @@ bool AutoPlayer::Shown(const std::string& name) const {
     if (c.x < 0 || c.y < 0 || c.x >= engine::Screen::width() || c.y >= engine::Screen::height()) return false;
     if (auto* button = go->GetComponent<engine::Button>(); button && (!button->interactable || !button->enabled()))
         return false;
-    return true;
+    Seen& seen = seen_[name];
+    if ((seen.centre - c).sqrMagnitude() > kStillPixels * kStillPixels || seen.since == 0) {
+        seen = {c, frame_ + 1};
+        return false;
+    }
+    return frame_ + 1 - seen.since >= kStillFrames;
 }
 
 void AutoPlayer::Drag(int from, int to) { Act({{"cmd", "drag"}, {"from", from}, {"to", to}}); }
 
 void AutoPlayer::Act(const json& command) {
+    if (std::getenv("BOT_TRACE")) engine::Debug::Log(fmt::format("autoplay {:.1f}: {}", engine::Time::realtimeSinceStartup(), command.dump()));
     driver_.Submit(command);
     settle_ = kSettleFrames;
 }

@@ -8,9 +8,11 @@
 // Frame rule: call BetweenFrames before every frame; the bot acts only while its
 // driver is idle, so one tap or drag runs at a time.
 
+#include <map>
 #include <string>
 
 #include "driver/Driver.h"
+#include "engine/Math.h"
 
 namespace bot {
 
@@ -62,7 +64,19 @@ private:
     bool claimTapped_ = false;
     int claimFrame_ = 0;
     int startTaps_ = 0; // start taps in this preparation phase that did not start a battle
-    int idleFrames_ = 0;
+    // Advertisement purchases of this preparation phase: one waits for its units.
+    int adTries_ = 0;
+    int adWaitFrames_ = -1; // frames since the last ad tap; -1 while none waits
+    int adUnitsBefore_ = 0;
+    bool adsFailed_ = false;
+    int frame_ = 0;
+    /// Where each button was last seen and since which frame: a button is tapped only
+    /// once it holds still (opening animations move it).
+    struct Seen {
+        engine::Vector2 centre;
+        int since = 0;
+    };
+    mutable std::map<std::string, Seen> seen_;
 };
 
 } // namespace bot
