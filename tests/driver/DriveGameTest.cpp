@@ -128,7 +128,7 @@ TEST_F(DriveGame, BadCommandsDuringAGameAnswerWithErrorsAndTheGameGoesOn) {
     const json before = State();
     for (const char* line : {"{", R"({"cmd":"jump"})", R"({"cmd":"drag","from":3,"to":15})",
                              R"({"cmd":"drag","from":-2,"to":0})", R"({"cmd":"tap","name":"NoSuchButton"})",
-                             R"({"cmd":"until","panel":"Nope"})", R"({"cmd":"screenshot","file":"x.png"})"}) {
+                             R"({"cmd":"until","panel":"Nope"})", R"({"cmd":"pointer","action":"down"})"}) {
         json reply = json::parse(*game.Ask(line), nullptr, false);
         EXPECT_EQ(reply["ok"], false) << line;
         EXPECT_FALSE(reply["error"].get<std::string>().empty()) << line;
