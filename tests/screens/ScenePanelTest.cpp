@@ -60,6 +60,8 @@ TEST_F(SceneScreen, EntriesShowTheirRecordAndOwnership) {
     for (const auto& item : panel->itemArr) {
         const bool owned = UserdataCtrl::Instance()->IsExistScene(item->sceneID);
         EXPECT_EQ(State(item->sceneID), !owned ? "ad" : item->sceneID == equipped ? "使用中" : "使用");
+        ASSERT_NE(item->lockObj, nullptr);
+        EXPECT_EQ(item->lockObj->activeSelf(), !owned) << item->sceneID;
     }
 }
 
@@ -81,6 +83,7 @@ TEST_F(SceneScreen, UnlockingThroughAVideoOwnsAndEquipsAtOnceWithItsBonus) {
     EXPECT_TRUE(UserdataCtrl::Instance()->IsExistScene(4));
     EXPECT_EQ(UserdataCtrl::Instance()->SceneId(), 4);
     EXPECT_EQ(State(4), "使用中");
+    EXPECT_FALSE(Entry(4).lockObj->activeSelf());
     EXPECT_EQ(State(before), "使用");
     EXPECT_EQ(*refreshes, 1);
     // The running scene: backdrop 4 and its health bonus on the player's units.
