@@ -93,6 +93,20 @@ TEST_F(DriveGame, NewPlayerBuysMergesByDragWinsLevelOneAndTheSaveKeepsTheLevel) 
     EXPECT_GT(state["board"][0].get<int>(), 1);
     EXPECT_EQ(Units(state["board"]), 2);
     EXPECT_EQ(state["record"]["monsterArr"], state["board"]) << "the board is saved at once";
+    int onBoard = 0, opponents = 0;
+    for (const auto& unit : state["units"]) {
+        if (unit["side"] == "Boss") {
+            ++opponents;
+            EXPECT_EQ(unit["cell"], -1);
+        } else {
+            ++onBoard;
+            ASSERT_GE(unit["cell"].get<int>(), 0) << unit.dump();
+            EXPECT_EQ(unit["id"], state["board"][unit["cell"].get<int>()]) << unit.dump();
+        }
+        EXPECT_EQ(unit["hp"], unit["maxHp"]) << unit.dump();
+    }
+    EXPECT_EQ(onBoard, 2);
+    EXPECT_GT(opponents, 0);
 
     // A first-time unit shows its panel over the board: the start button under it does
     // not get a tap; the panel's own button closes it.
