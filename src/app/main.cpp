@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,11 +38,6 @@ int main(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
-    if (!options->headless) {
-        std::fprintf(stderr, "dragons: this build has no window front end; running headless\n");
-        options->headless = true;
-        if (!options->frames && !options->seconds) options->seconds = 12;
-    }
     if (!sdk::ConfigureFromArgs(options->sdk, options->headless, error)) {
         std::fprintf(stderr, "dragons: %s\n%s", error.c_str(), Usage());
         return 2;
@@ -52,6 +48,9 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         engine::World world;
+        // Anything that still escapes (the frame phases catch their own) is logged and
+        // the game shuts down as it would on quit, so the save is written.
+        try {
         engine::Screen::SetSize(options->screenWidth, options->screenHeight);
         const float frameTime = 1.0f / 60.0f;
         world.SetFrameTime(frameTime);
@@ -75,6 +74,13 @@ int main(int argc, char** argv) {
                 world.Step(frameTime);
             }
             ++frame;
+        }
+        } catch (const std::exception& e) {
+            engine::Debug::LogException(e.what());
+            exitCode = 1;
+        } catch (...) {
+            engine::Debug::LogException("unknown exception");
+            exitCode = 1;
         }
         // A clean shutdown: the scene goes first, so the entry component's OnDestroy
         // runs the game's shutdown while the world still stands.

@@ -36,10 +36,7 @@ void AttackMachineBehaviour::OnStateMove(Animator& animator, const AnimatorState
 }
 
 void RegisterBattleBehaviours() {
-    static const bool done = [] {
-        StateMachineBehaviourRegistry::Register<AttackMachineBehaviour>();
-        StateMachineBehaviourRegistry::Register<CustomMachineBehaviour>();
-        return true;
-    }();
-    (void)done;
+    // The registry belongs to the current world; registering again replaces.
+    StateMachineBehaviourRegistry::Register<AttackMachineBehaviour>();
+    StateMachineBehaviourRegistry::Register<CustomMachineBehaviour>();
 }

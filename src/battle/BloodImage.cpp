@@ -3,20 +3,16 @@
 #include "core/CommonCtrl.h"
 #include "core/GameTools.h"
 #include "engine/RectTransform.h"
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 #include "services/AtlasCtrl.h"
 
 using namespace engine;
 
 namespace {
-Handle<Transform>& Parent() {
-    static Handle<Transform>* parent = [] {
-        auto* h = new Handle<Transform>();
-        StaticReset::Add([h] { h->Reset(); });
-        return h;
-    }();
-    return *parent;
-}
+struct HudParent {
+    Handle<Transform> parent;
+};
+Handle<Transform>& Parent() { return WorldLocal<HudParent>().parent; }
 } // namespace
 
 Transform* BloodImage::parentTrans() {

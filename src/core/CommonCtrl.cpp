@@ -5,7 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/Canvas.h"
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 
 using namespace engine;
 
@@ -18,14 +18,8 @@ struct Cache {
     CommonCtrl::BootHooks hooks;
 };
 
-Cache& C() {
-    static Cache* cache = [] {
-        auto* c = new Cache();
-        engine::StaticReset::Add([c] { *c = Cache{}; });
-        return c;
-    }();
-    return *cache;
-}
+// The scene lookups and boot hooks of the current world.
+Cache& C() { return WorldLocal<Cache>(); }
 
 /// Returns the cached object, or looks it up and caches it when found.
 template <class T, class F>
@@ -155,14 +149,7 @@ struct AudioCache {
     Handle<AudioSource> musicAudioSource, clipAudioSource, BGMSource;
 };
 
-AudioCache& Audio() {
-    static AudioCache* cache = [] {
-        auto* c = new AudioCache();
-        engine::StaticReset::Add([c] { *c = AudioCache{}; });
-        return c;
-    }();
-    return *cache;
-}
+AudioCache& Audio() { return WorldLocal<AudioCache>(); }
 
 AudioSource* SourceAt(std::string_view path) {
     GameObject* go = GameObject::Find(path);

@@ -1,19 +1,7 @@
 #include "core/Timer.h"
 
 #include "core/MonoUpdateManager.h"
-#include "engine/StaticReset.h"
 #include "engine/Time.h"
-
-TimerManager* Timer::timerManager = nullptr;
-
-namespace {
-void RegisterTimerReset() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    engine::StaticReset::Add([] { Timer::timerManager = nullptr; });
-}
-} // namespace
 
 Timer::Timer(float duration_, CallBack onComplete_, UpdateCallBack onUpdate_, bool isLooped_, bool useRealTime_)
     : duration(duration_), isLooped(isLooped_), usesRealTime(useRealTime_), onComplete(std::move(onComplete_)),
@@ -24,10 +12,8 @@ Timer::Timer(float duration_, CallBack onComplete_, UpdateCallBack onUpdate_, bo
 
 std::shared_ptr<Timer> Timer::Register(float duration, CallBack onComplete, UpdateCallBack onUpdate, bool isLooped,
                                        bool useRealTime) {
-    RegisterTimerReset();
-    if (!timerManager) timerManager = TimerManager::Instance();
     auto timer = std::make_shared<Timer>(duration, std::move(onComplete), std::move(onUpdate), isLooped, useRealTime);
-    timerManager->RegisterTimer(timer);
+    TimerManager::Instance()->RegisterTimer(timer);
     return timer;
 }
 
@@ -95,7 +81,7 @@ void Timer::Tick() {
 void TimerManager::Init() {
     timerList.clear();
     addTimerList.clear();
-    MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &TimerManager::Tick));
+    tick_ = MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &TimerManager::Tick));
 }
 
 void TimerManager::RegisterTimer(std::shared_ptr<Timer> timer) { addTimerList.push_back(std::move(timer)); }

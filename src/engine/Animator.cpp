@@ -50,10 +50,11 @@ std::vector<std::shared_ptr<AnimationClip>> AnimationClip::LoadAll(std::string_v
 // -- hook registry --------------------------------------------------------------------------------
 
 namespace {
-std::map<std::string, StateMachineBehaviourRegistry::Factory, std::less<>>& HookTable() {
-    static std::map<std::string, StateMachineBehaviourRegistry::Factory, std::less<>> table;
-    return table;
-}
+// Per world, like the component types.
+struct HookTypes {
+    std::map<std::string, StateMachineBehaviourRegistry::Factory, std::less<>> table;
+};
+auto& HookTable() { return WorldLocal<HookTypes>().table; }
 } // namespace
 
 void StateMachineBehaviourRegistry::Register(std::string name, Factory factory) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/Debug.h"
+#include "engine/World.h"
 
 #ifndef DRAGONS_DEFAULT_ASSETS_DIR
 #define DRAGONS_DEFAULT_ASSETS_DIR "assets"
@@ -46,10 +47,14 @@ struct Folders {
     }
 };
 
+// The screen, platform switches and quit request belong to the world; code that runs
+// before any world (argument handling) sees defaults that no world shares.
 PlatformState& P() {
-    static PlatformState s;
-    return s;
+    if (World::HasCurrent()) return WorldLocal<PlatformState>();
+    static PlatformState outside;
+    return outside;
 }
+// The folders describe the installation: the process keeps them across worlds.
 Folders& F() {
     static Folders f;
     return f;
@@ -95,10 +100,6 @@ void Application::OpenURL(const std::string& url) {
 }
 const std::string& Application::lastOpenedURL() { return P().lastUrl; }
 
-void Application::ResetState() {
-    F(); // folders are computed once and kept
-    P() = PlatformState{};
-}
 
 bool Input::multiTouchEnabled() { return P().multiTouch; }
 void Input::SetMultiTouchEnabled(bool v) { P().multiTouch = v; }

@@ -50,8 +50,6 @@ public:
     /// Opens a web page in the device's browser; recorded, never executed headless.
     static void OpenURL(const std::string& url);
     static const std::string& lastOpenedURL();
-
-    static void ResetState();
 };
 
 class Input {

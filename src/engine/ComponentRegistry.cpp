@@ -17,13 +17,16 @@
 #include "engine/ScrollRect.h"
 #include "engine/ScrollRectLayout.h"
 #include "engine/Text.h"
+#include "engine/World.h"
 
 namespace engine {
 namespace {
-std::map<std::string, ComponentRegistry::Factory, std::less<>>& Table() {
-    static std::map<std::string, ComponentRegistry::Factory, std::less<>> table;
-    return table;
-}
+// The world's table: a world knows the engine's types (registered when it is made)
+// and whatever its game registered, and nothing another world registered.
+struct ComponentTypes {
+    std::map<std::string, ComponentRegistry::Factory, std::less<>> table;
+};
+auto& Table() { return WorldLocal<ComponentTypes>().table; }
 } // namespace
 
 void ComponentRegistry::Register(std::string name, Factory factory) { Table()[std::move(name)] = std::move(factory); }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ListenerList.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 
@@ -38,35 +39,16 @@ class Camera;
 template <class... Args> class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
-    /// Returns a token for RemoveListener.
-    int AddListener(Listener listener) {
-        auto next = std::make_shared<std::vector<Item>>(listeners_ ? *listeners_ : std::vector<Item>{});
-        next->push_back({++nextToken_, std::move(listener)});
-        listeners_ = std::move(next);
-        return nextToken_;
-    }
-    void RemoveListener(int token) {
-        if (!listeners_) return;
-        auto next = std::make_shared<std::vector<Item>>(*listeners_);
-        std::erase_if(*next, [token](const Item& i) { return i.token == token; });
-        listeners_ = std::move(next);
-    }
-    void RemoveAllListeners() { listeners_.reset(); }
-    int GetListenerCount() const { return listeners_ ? static_cast<int>(listeners_->size()) : 0; }
-    void Invoke(Args... args) const {
-        auto held = listeners_;
-        if (!held) return;
-        for (const auto& i : *held)
-            if (i.fn) i.fn(args...);
-    }
+    /// The connection may be kept in a Subscription or used as the int token of
+    /// RemoveListener.
+    Connection AddListener(Listener listener) { return listeners_.Add(std::move(listener)); }
+    void RemoveListener(int token) { listeners_.Remove(static_cast<uint64_t>(token)); }
+    void RemoveAllListeners() { listeners_.Clear(); }
+    int GetListenerCount() const { return static_cast<int>(listeners_.size()); }
+    void Invoke(Args... args) const { listeners_.Invoke(args...); }
 
 private:
-    struct Item {
-        int token;
-        Listener fn;
-    };
-    std::shared_ptr<const std::vector<Item>> listeners_;
-    int nextToken_ = 0;
+    ListenerList<Listener> listeners_;
 };
 
 // -- event data ------------------------------------------------------------------------------

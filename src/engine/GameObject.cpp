@@ -259,8 +259,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     components_.push_back(std::move(component));
     c->OnAttached();
+    // Behaviours join the frame lists when they are enabled (CallOnEnable), so parked
+    // and inactive objects cost nothing per frame.
     if (auto* b = dynamic_cast<Behaviour*>(c); b && !isAsset_) {
-        world_->RegisterBehaviour(b);
         if (activeInHierarchy()) {
             world_->CallAwake(b);
             if (b->IsAlive() && b->enabled() && activeInHierarchy()) world_->CallOnEnable(b);
@@ -282,7 +283,7 @@ void GameObject::RemoveComponent(Component* component) {
         if (auto* b = dynamic_cast<Behaviour*>(component)) {
             world_->StopCoroutinesOf(b);
             if (activeInHierarchy()) world_->CallOnDisable(b);
-            if (b->awoken_) b->OnDestroy();
+            if (b->awoken_) World::Guard([b] { b->OnDestroy(); });
             world_->UnregisterBehaviour(b);
         }
         component->OnDetaching();

@@ -3,15 +3,23 @@
 #include <optional>
 #include <random>
 
+#include "engine/World.h"
+
 namespace engine {
 namespace {
-std::mt19937& Gen() {
-    static std::mt19937 gen{std::random_device{}()};
-    return gen;
-}
+// The default seed is the program's choice (--seed) and outlives worlds; each world
+// draws from a generator of its own, seeded with it when the world first draws.
 std::optional<uint32_t>& DefaultSeed() {
     static std::optional<uint32_t> seed;
     return seed;
+}
+struct Generator {
+    std::mt19937 gen{DefaultSeed() ? *DefaultSeed() : std::random_device{}()};
+};
+std::mt19937& Gen() {
+    if (World::HasCurrent()) return WorldLocal<Generator>().gen;
+    static Generator outside;
+    return outside.gen;
 }
 } // namespace
 
@@ -30,11 +38,6 @@ float Random::Range(float min, float max) {
 }
 
 float Random::value() { return Range(0.0f, 1.0f); }
-
-void Random::Reset() {
-    if (DefaultSeed()) Gen().seed(*DefaultSeed());
-    else Gen().seed(std::random_device{}());
-}
 
 void Random::SetDefaultSeed(uint32_t seed) {
     DefaultSeed() = seed;

@@ -10,7 +10,6 @@
 #include "engine/Coroutine.h"
 #include "engine/Debug.h"
 #include "engine/Random.h"
-#include "engine/StaticReset.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -51,14 +50,17 @@ void Coroutine::promise_type::unhandled_exception() {
     }
 }
 
+namespace detail {
+void LogGuardFailure(const char* what) { Debug::LogException(what ? what : "unknown exception"); }
+} // namespace detail
+
 World::World() {
     previous_ = g_current;
-    StaticReset::RunAll();
-    Debug::Reset();
-    Application::ResetState();
-    Random::Reset();
-    RegisterEngineComponents();
     g_current = this;
+    // Each world starts with the log on; the outer world's switch comes back with it.
+    previousLogEnabled_ = Debug::IsLogEnabled();
+    Debug::SetLogEnabled(true);
+    RegisterEngineComponents();
 }
 
 World::~World() {
@@ -72,9 +74,17 @@ World::~World() {
         DestroyGameObject(t->gameObject());
     }
     hooks_.clear();
-    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    // Most recent first. A service is unlisted before it is destroyed, so a destructor
+    // that asks for it again gets a new one (destroyed in turn) instead of freed memory.
+    while (!serviceOrder_.empty()) {
+        auto entry = std::move(serviceOrder_.back());
+        serviceOrder_.pop_back();
+        services_.erase(entry.first);
+        Guard([&entry] { entry.second.reset(); });
+    }
     services_.clear();
-    g_current = previous_ && previous_ != this ? previous_ : nullptr;
+    Debug::SetLogEnabled(previousLogEnabled_);
+    if (g_current == this) g_current = previous_;
 }
 
 World& World::Current() {
@@ -83,17 +93,6 @@ World& World::Current() {
 }
 
 bool World::HasCurrent() { return g_current != nullptr; }
-
-template <class F>
-void World::Guard(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::LogException(e.what());
-    } catch (...) {
-        Debug::LogException("unknown exception");
-    }
-}
 
 // -- clocks ----------------------------------------------------------------------------
 
@@ -178,7 +177,7 @@ void World::Step(float realDelta) {
         auto pending = std::move(pendingDestroy_);
         pendingDestroy_.clear();
         for (auto& h : pending)
-            if (Object* o = h.Get()) DestroyNow(o);
+            if (Object* o = h.Get()) Guard([this, o] { DestroyNow(o); });
     }
     behaviours_.CompactIfSparse();
 }
@@ -232,12 +231,6 @@ void World::RunStarts() {
 }
 
 // -- behaviours ----------------------------------------------------------------------------
-
-void World::RegisterBehaviour(Behaviour* b) {
-    // Behaviours join the frame lists when they are enabled (CallOnEnable), so parked
-    // and inactive objects cost nothing per frame.
-    (void)b;
-}
 
 void World::UnregisterBehaviour(Behaviour* b) { behaviours_.Remove(b); }
 

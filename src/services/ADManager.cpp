@@ -9,14 +9,15 @@
 #include "engine/Debug.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 #include "services/ADManagerListeners.h"
 #include "ui/UIPanelCtrl.h"
 
 namespace {
-std::function<bool()>& GameStartQuery() {
-    static std::function<bool()> query;
-    return query;
-}
+struct StartQuery {
+    std::function<bool()> query;
+};
+std::function<bool()>& GameStartQuery() { return engine::WorldLocal<StartQuery>().query; }
 
 std::string Setting(std::string_view key, std::string_view fallback) {
     return engine::Settings::Get(key, fallback);

@@ -2,15 +2,15 @@
 
 #include <map>
 
+#include "engine/World.h"
+
 namespace {
 struct Tables {
     std::map<std::string, PanelFactory::LogicMaker, std::less<>> logics;
     std::map<std::string, PanelFactory::PanelMaker, std::less<>> panels;
 };
-Tables& TheTables() {
-    static Tables tables;
-    return tables;
-}
+// Per world: a world knows the classes its game registered, no other world's.
+Tables& TheTables() { return engine::WorldLocal<Tables>(); }
 } // namespace
 
 void PanelFactory::AddLogic(std::string className, LogicMaker maker) {

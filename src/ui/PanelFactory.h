@@ -1,7 +1,7 @@
 #pragma once
 // By-name factories of the panel classes: the logic named in a configuration row and
 // the view named after the panel type. Screens register their classes at start-up
-// (the registry lives for the process; registering a name again replaces it).
+// (the registry belongs to the current world; registering a name again replaces it).
 
 #include <functional>
 #include <memory>

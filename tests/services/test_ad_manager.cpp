@@ -22,12 +22,11 @@ protected:
         engine::Settings::Set("AdsSplashSeconds", "3");
         engine::Settings::Set("AdsVideoSeconds", "2");
         engine::Settings::Set("AdsFullScreenSeconds", "2");
-        ADManager::SetGameStartQuery([this] { return gameStarted; });
         world = std::make_unique<engine::World>();
+        ADManager::SetGameStartQuery([this] { return gameStarted; });
     }
     void TearDown() override {
         world.reset();
-        ADManager::SetGameStartQuery(nullptr);
         engine::Settings::Clear();
     }
     ADManager& Ads() { return *ADManager::Instance(); }
