@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "services/ADManager.h"
 #include "core/MessageCtrl.h"
+#include "core/MonoUpdateManager.h"
 #include "engine/Debug.h"
 #include "engine/World.h"
 
@@ -45,4 +46,17 @@ TEST(GameCtrl, StartShowsAndOverHidesTheBanner) {
     EXPECT_TRUE(ad->bannerShowing);
     MessageCtrl::BroadMessage("OnHandleGameState", GameState::Over);
     EXPECT_FALSE(ad->bannerShowing);
+}
+
+TEST(GameCtrl, AReleasedControllerHearsNoMoreMessagesOrFrames) {
+    engine::World world;
+    engine::LogCapture capture;
+    GameCtrl::Instance()->OnHandleGameState(GameState::Runing);
+    size_t frameCalls = MonoUpdateManager::UpdateCount();
+    GameCtrl::Instance()->Release(); // its subscriptions go with it
+    EXPECT_EQ(MonoUpdateManager::UpdateCount(), frameCalls - 1);
+    world.StepFrames(2);
+    MessageCtrl::BroadMessage("OnHandleGameState", GameState::Over);
+    EXPECT_FALSE(GameCtrl::HasInstance());
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist" "OnHandleGameState"}));
 }
