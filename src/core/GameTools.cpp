@@ -15,10 +15,8 @@ GameObject* GameTools::ResourceLoad(std::string_view path) {
     return Object::Instantiate(tmpl);
 }
 
-std::vector<GameObject*> GameTools::ResourceLoadAll(std::string_view path) {
-    auto all = Resources::LoadAll(path);
-    if (all.empty()) Debug::LogError("the resources obj is null,check the path" + std::string(path));
-    return all;
+void GameTools::ReportEmptyLoad(std::string_view path) {
+    Debug::LogError("the resources obj is null,check the path" + std::string(path));
 }
 
 namespace {

@@ -43,10 +43,22 @@ public:
     float length = 1;
     bool loop = false;
     static std::shared_ptr<AnimationClip> Create(std::string name, float length, bool loop);
-    /// Every clip file ("<name>.anim.json": {"length": s, "loop": b}) directly under the
-    /// folder, ordered by file name; empty when there is none.
+    /// The clip file "<path>.anim.json" ({"length": s, "loop": b}), cached per world
+    /// until Resources::UnloadUnusedAssets finds it unused; null if missing.
+    static std::shared_ptr<AnimationClip> Load(std::string_view path);
+    /// Resources::LoadAll<AnimationClip>: every clip directly under the folder.
     static std::vector<std::shared_ptr<AnimationClip>> LoadAll(std::string_view folder);
 };
+
+template <>
+struct ResourceType<AnimationClip> {
+    static constexpr std::string_view kSuffix = ".anim.json";
+    static std::shared_ptr<AnimationClip> Load(std::string_view path) { return AnimationClip::Load(path); }
+};
+
+inline std::vector<std::shared_ptr<AnimationClip>> AnimationClip::LoadAll(std::string_view folder) {
+    return Resources::LoadAll<AnimationClip>(folder);
+}
 
 struct AnimatorStateInfo {
     std::string_view name;

@@ -22,6 +22,7 @@ namespace {
 struct ResourceCache : WorldService {
     std::map<std::string, Handle<GameObject>, std::less<>> prefabs;
     std::map<std::string, std::unique_ptr<Object>, std::less<>> assets;
+    std::map<std::string, std::shared_ptr<Object>, std::less<>> shared;
     std::string sceneName;
 };
 
@@ -151,13 +152,18 @@ std::vector<std::string> Resources::ListFiles(std::string_view folder, std::stri
     return names;
 }
 
-std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
-    std::vector<GameObject*> out;
-    std::string prefix(folder);
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    for (const auto& n : ListFiles(folder, ".prefab.json"))
-        if (GameObject* go = Load(prefix + n)) out.push_back(go);
-    return out;
+std::shared_ptr<Object> Resources::FindShared(std::string_view path) {
+    auto& shared = Cache().shared;
+    auto it = shared.find(path);
+    return it == shared.end() ? nullptr : it->second;
+}
+
+void Resources::CacheShared(std::string_view path, std::shared_ptr<Object> resource) {
+    Cache().shared[std::string(path)] = std::move(resource);
+}
+
+size_t Resources::UnloadUnusedAssets() {
+    return std::erase_if(Cache().shared, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 bool Resources::LoadGuarded(ScriptableAsset& asset, const nlohmann::json& data, const std::string& source) {
