@@ -71,6 +71,8 @@ void ADManager::RegisterComponent() {
     engine::ComponentRegistry::Register<ADManager>();
 }
 
+void ADManager::Awake() { StoreInstance(this); }
+
 void ADManager::Start() {
     InitSDK();
 }

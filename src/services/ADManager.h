@@ -91,6 +91,9 @@ public:
     void DisplayBanner();
 
 protected:
+    /// Stores itself as the instance, so a later Instance() finds this manager even
+    /// while it is inactive (never a second SDK start).
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

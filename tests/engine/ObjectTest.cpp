@@ -2,6 +2,7 @@
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/LayerMask.h"
 #include "engine/RectTransform.h"
 #include "engine/World.h"
 
@@ -150,4 +151,16 @@ TEST(Object, OnDestroyThatDestroysItsParentFinishesCleanly) {
     EXPECT_FALSE(hp);
     EXPECT_FALSE(hc);
     EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+TEST(LayerMaskTest, BuiltInAndProjectLayersByName) {
+    engine::World world;
+    EXPECT_EQ(engine::LayerMask::NameToLayer("UI"), 5);
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Units"), -1);
+    EXPECT_TRUE(engine::LayerMask::SetLayerName(8, "Units"));
+    EXPECT_FALSE(engine::LayerMask::SetLayerName(5, "Other")) << "built-in layers keep their names";
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Units"), 8);
+    EXPECT_EQ(engine::LayerMask::GetMask("Units"), 1 << 8);
+    EXPECT_EQ(engine::LayerMask::LayerToName(8), "Units");
 }

@@ -181,3 +181,11 @@ TEST_F(AdManagerTest, ListenersOutliveTheManagerSafely) {
     world->StepSeconds(3);
     EXPECT_TRUE(engine::Overlay::Current().items().empty());
 }
+
+TEST_F(AdManagerTest, AManagerPlacedInTheSceneIsTheInstanceEvenWhenInactive) {
+    auto* go = engine::GameObject::Create("Main");
+    auto* placed = go->AddComponent<ADManager>();
+    go->SetActive(false); // the scene search finds inactive objects no more
+    EXPECT_EQ(ADManager::Instance(), placed);
+    EXPECT_EQ(world->roots().size(), 1u) << "no second manager object";
+}
