@@ -3,7 +3,7 @@
 set -euo pipefail
 want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libfmt-dev libsqlite3-dev
       libcurl4-openssl-dev nettle-dev libmpg123-dev libgtest-dev libgmock-dev
-      libbenchmark-dev openssl ca-certificates python3)
+      libbenchmark-dev openssl ca-certificates python3 clang-format)
 if [ "${DRAGONS_FRONTEND:-0}" = 1 ]; then
   want+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk)
 fi

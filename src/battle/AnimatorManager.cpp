@@ -43,7 +43,8 @@ void AnimatorManager::ClearAllClips() {
     if (clipOverrides) {
         // The replacements go; the base clips stay, since the pairs are found by the base
         // clip's name and a pair without one could never take a clip again.
-        for (auto& [base, clip] : *clipOverrides) clip.reset();
+        for (auto& [base, clip] : *clipOverrides)
+            clip.reset();
     }
     Resources::UnloadUnusedAssets();
 }

@@ -22,6 +22,12 @@ Paths& P() {
 }
 } // namespace
 
-const std::string& AppPath::PersistentDataPath() { return P().persistent; }
-const std::string& AppPath::JsonPath() { return P().json; }
-const std::string& AppPath::StreamingAssetsPath() { return P().streaming; }
+const std::string& AppPath::PersistentDataPath() {
+    return P().persistent;
+}
+const std::string& AppPath::JsonPath() {
+    return P().json;
+}
+const std::string& AppPath::StreamingAssetsPath() {
+    return P().streaming;
+}

@@ -59,7 +59,8 @@ public:
     Delegate& operator-=(const Delegate& other) {
         auto theirs = other.entries_.snapshot();
         if (!theirs) return *this;
-        for (const auto& e : *theirs) entries_.erase_last([&e](const Entry& mine) { return mine.SameAs(e); });
+        for (const auto& e : *theirs)
+            entries_.erase_last([&e](const Entry& mine) { return mine.SameAs(e); });
         return *this;
     }
 
@@ -67,7 +68,8 @@ public:
         // Hold the list: an entry may reassign or destroy this value while it runs.
         auto entries = entries_.snapshot();
         if (!entries) return;
-        for (const auto& e : *entries) e.fn(args...);
+        for (const auto& e : *entries)
+            e.fn(args...);
     }
     void Invoke(Args... args) const { (*this)(args...); }
 

@@ -19,7 +19,9 @@ struct Cache {
 };
 
 // The scene lookups and boot hooks of the current world.
-Cache& C() { return WorldLocal<Cache>(); }
+Cache& C() {
+    return WorldLocal<Cache>();
+}
 
 /// Returns the cached object, or looks it up and caches it when found.
 template <class T, class F>
@@ -44,7 +46,9 @@ Transform* ChildOf(Transform* parent, std::string_view name) {
 
 } // namespace
 
-CommonCtrl::BootHooks& CommonCtrl::Hooks() { return C().hooks; }
+CommonCtrl::BootHooks& CommonCtrl::Hooks() {
+    return C().hooks;
+}
 
 void CommonCtrl::OnAwaken() {
     Application::SetRunInBackground(true);
@@ -149,7 +153,9 @@ struct AudioCache {
     Handle<AudioSource> musicAudioSource, clipAudioSource, BGMSource;
 };
 
-AudioCache& Audio() { return WorldLocal<AudioCache>(); }
+AudioCache& Audio() {
+    return WorldLocal<AudioCache>();
+}
 
 AudioSource* SourceAt(std::string_view path) {
     GameObject* go = GameObject::Find(path);

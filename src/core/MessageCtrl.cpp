@@ -2,7 +2,9 @@
 
 #include "engine/World.h"
 
-MessageCtrl::Dic& MessageCtrl::messageDic() { return engine::WorldLocal<Dic>(); }
+MessageCtrl::Dic& MessageCtrl::messageDic() {
+    return engine::WorldLocal<Dic>();
+}
 
 MessageCtrl::Entry* MessageCtrl::Find(std::string_view name) {
     auto& dic = messageDic().entries;
@@ -15,4 +17,6 @@ bool MessageCtrl::IsExist(std::string_view name) {
     return e && !e->Empty();
 }
 
-void MessageCtrl::ClearAllMessage() { messageDic().entries.clear(); }
+void MessageCtrl::ClearAllMessage() {
+    messageDic().entries.clear();
+}

@@ -117,7 +117,8 @@ void MessageCtrl::Deliver(std::string_view messageName, Args... values) {
         return;
     }
     if (e->signature != SignatureOf<Args...>()) {
-        engine::Debug::LogError("the call Back is null, the callBack type is not same" + std::string(messageName));
+        engine::Debug::LogError("the call Back is null, the callBack type is not same" +
+                                std::string(messageName));
         return;
     }
     // Hold the list (and the snapshot): a handler may remove the name's last handler.

@@ -34,7 +34,8 @@ public:
 
     /// Forgets the instance, so that the next Instance builds a new one.
     virtual void Release() {
-        if (Slot* slot = engine::FindWorldLocal<Slot>(); slot && slot->instance.get() == this) slot->instance.reset();
+        if (Slot* slot = engine::FindWorldLocal<Slot>(); slot && slot->instance.get() == this)
+            slot->instance.reset();
     }
     virtual void Init() {}
     virtual void Dispose() = 0;

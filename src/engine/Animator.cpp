@@ -46,7 +46,9 @@ namespace {
 struct HookTypes {
     std::map<std::string, StateMachineBehaviourRegistry::Factory, std::less<>> table;
 };
-auto& HookTable() { return WorldLocal<HookTypes>().table; }
+auto& HookTable() {
+    return WorldLocal<HookTypes>().table;
+}
 } // namespace
 
 void StateMachineBehaviourRegistry::Register(std::string name, Factory factory) {
@@ -469,7 +471,8 @@ int Animator::FindTransition(int layer) const {
     return -1;
 }
 
-template <class F> bool Animator::CallHooks(int layer, int state, F&& f) {
+template <class F>
+bool Animator::CallHooks(int layer, int state, F&& f) {
     // A hook may destroy this object at once or swap the controller: check after each.
     Handle<Animator> self(this);
     auto& hooks = layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].behaviours;

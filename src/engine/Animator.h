@@ -92,7 +92,8 @@ public:
 };
 
 /// Gives a hook type its Clone and TypeName.
-template <class Derived, class Base = StateMachineBehaviour> class StateMachineBehaviourOf : public Base {
+template <class Derived, class Base = StateMachineBehaviour>
+class StateMachineBehaviourOf : public Base {
 public:
     std::unique_ptr<StateMachineBehaviour> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
@@ -105,7 +106,8 @@ class StateMachineBehaviourRegistry {
 public:
     using Factory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
     static void Register(std::string name, Factory factory);
-    template <class T> static void Register() {
+    template <class T>
+    static void Register() {
         Register(T::kTypeName, [] { return std::make_unique<T>(); });
     }
     static std::unique_ptr<StateMachineBehaviour> Create(std::string_view name);
@@ -225,7 +227,8 @@ public:
     bool HasState(int layer, std::string_view stateName);
     int layerCount();
     /// The hooks of this animator of type T (first match), for tests and tools.
-    template <class T> T* GetBehaviour() {
+    template <class T>
+    T* GetBehaviour() {
         for (auto& layer : layers_)
             for (auto& st : layer.states)
                 for (auto& b : st.behaviours)
@@ -233,7 +236,8 @@ public:
         return nullptr;
     }
     /// Every hook of type T, in layer and state order.
-    template <class T> std::vector<T*> GetBehaviours() {
+    template <class T>
+    std::vector<T*> GetBehaviours() {
         std::vector<T*> out;
         for (auto& layer : layers_)
             for (auto& st : layer.states)
@@ -280,7 +284,8 @@ private:
     int FindTransition(int layer) const;
     bool ConditionHolds(const AnimatorController::Condition& c) const;
     float* Param(std::string_view name, AnimatorParameterType type);
-    template <class F> bool CallHooks(int layer, int state, F&& f);
+    template <class F>
+    bool CallHooks(int layer, int state, F&& f);
 
     const AnimatorController* controller_ = nullptr;
     bool controllerResolved_ = false; // controllerPath was looked up

@@ -1,8 +1,8 @@
 #include "engine/Assert.h"
 
 #include <cstdlib>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "engine/Debug.h"
 
@@ -15,11 +15,14 @@ AssertHook& Hook() {
 }
 } // namespace
 
-AssertHook SetAssertHook(AssertHook hook) { return std::exchange(Hook(), std::move(hook)); }
+AssertHook SetAssertHook(AssertHook hook) {
+    return std::exchange(Hook(), std::move(hook));
+}
 
 void AssertFailed(const char* condition, const char* message, const char* file, int line) {
     if (const AssertHook& hook = Hook()) hook(condition, message, file, line);
-    Debug::LogAssert(std::string(message) + " (" + condition + ", " + file + ":" + std::to_string(line) + ")");
+    Debug::LogAssert(std::string(message) + " (" + condition + ", " + file + ":" + std::to_string(line) +
+                     ")");
     std::abort();
 }
 

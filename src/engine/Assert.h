@@ -7,7 +7,8 @@
 
 namespace engine {
 
-using AssertHook = std::function<void(const char* condition, const char* message, const char* file, int line)>;
+using AssertHook =
+    std::function<void(const char* condition, const char* message, const char* file, int line)>;
 
 /// Installs the hook called on a failed check; an empty hook restores the default
 /// (log the assert line, then abort). Returns the hook it replaced.
@@ -18,5 +19,5 @@ AssertHook SetAssertHook(AssertHook hook);
 
 } // namespace engine
 
-#define DRAGONS_ASSERT(condition, message)                                                               \
+#define DRAGONS_ASSERT(condition, message)                                                                   \
     ((condition) ? static_cast<void>(0) : ::engine::AssertFailed(#condition, message, __FILE__, __LINE__))

@@ -21,30 +21,55 @@ LogState& State() {
 
 const char* Prefix(LogType type) {
     switch (type) {
-    case LogType::Error: return "error: ";
-    case LogType::Assert: return "assert: ";
-    case LogType::Warning: return "warning: ";
-    case LogType::Exception: return "exception: ";
-    case LogType::Log: break;
+    case LogType::Error:
+        return "error: ";
+    case LogType::Assert:
+        return "assert: ";
+    case LogType::Warning:
+        return "warning: ";
+    case LogType::Exception:
+        return "exception: ";
+    case LogType::Log:
+        break;
     }
     return "";
 }
 
 } // namespace
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
-void Debug::LogException(std::string_view message) { Write(LogType::Exception, message); }
-void Debug::LogAssert(std::string_view message) { Write(LogType::Assert, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
+void Debug::LogException(std::string_view message) {
+    Write(LogType::Exception, message);
+}
+void Debug::LogAssert(std::string_view message) {
+    Write(LogType::Assert, message);
+}
 
-void Debug::SetLogEnabled(bool enabled) { State().enabled = enabled; }
-bool Debug::IsLogEnabled() { return State().enabled; }
-void Debug::SetEcho(bool echo) { State().echo = echo; }
+void Debug::SetLogEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+bool Debug::IsLogEnabled() {
+    return State().enabled;
+}
+void Debug::SetEcho(bool echo) {
+    State().echo = echo;
+}
 
-Connection Debug::AddListener(Listener listener) { return State().listeners.Add(std::move(listener)); }
+Connection Debug::AddListener(Listener listener) {
+    return State().listeners.Add(std::move(listener));
+}
 
-void Debug::RemoveListener(int token) { State().listeners.Remove(static_cast<uint64_t>(token)); }
+void Debug::RemoveListener(int token) {
+    State().listeners.Remove(static_cast<uint64_t>(token));
+}
 
 void Debug::Write(LogType type, std::string_view message) {
     auto& s = State();
@@ -76,7 +101,8 @@ std::vector<std::string> LogCapture::Errors() const {
 
 std::vector<std::string> LogCapture::Texts() const {
     std::vector<std::string> out;
-    for (const auto& l : lines_) out.push_back(l.text);
+    for (const auto& l : lines_)
+        out.push_back(l.text);
     return out;
 }
 

@@ -36,7 +36,8 @@ class Camera;
 
 /// An ordered list of listeners (a button's onClick); listeners may change the list
 /// while it is being invoked: the invocation runs the list as it stood.
-template <class... Args> class UIEvent {
+template <class... Args>
+class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
     /// The connection may be kept in a Subscription or used as the int token of
@@ -193,11 +194,14 @@ public:
 
     // -- event delivery (usable by components that forward events) -------------------------
     /// The first object at or above `go` with a component implementing H.
-    template <class H> static GameObject* GetEventHandler(GameObject* go);
+    template <class H>
+    static GameObject* GetEventHandler(GameObject* go);
     /// Calls `fn` on every enabled component of `go` implementing H; false if none.
-    template <class H, class F> static bool Execute(GameObject* go, F&& fn);
+    template <class H, class F>
+    static bool Execute(GameObject* go, F&& fn);
     /// Execute on the first object at or above `go` that handles H; returns it.
-    template <class H, class F> static GameObject* ExecuteHierarchy(GameObject* go, F&& fn);
+    template <class H, class F>
+    static GameObject* ExecuteHierarchy(GameObject* go, F&& fn);
 
 private:
     enum class Kind { Move, Down, Up };
@@ -229,7 +233,8 @@ private:
 
 // -- templates ---------------------------------------------------------------------------------
 
-template <class H, class F> bool EventSystem::Execute(GameObject* go, F&& fn) {
+template <class H, class F>
+bool EventSystem::Execute(GameObject* go, F&& fn) {
     if (IsMissing(go) || !go->activeInHierarchy()) return false;
     // Gather first: a handler may add or remove components.
     std::vector<Handle<Component>> targets;
@@ -243,7 +248,8 @@ template <class H, class F> bool EventSystem::Execute(GameObject* go, F&& fn) {
     return !targets.empty();
 }
 
-template <class H> GameObject* EventSystem::GetEventHandler(GameObject* go) {
+template <class H>
+GameObject* EventSystem::GetEventHandler(GameObject* go) {
     if (IsMissing(go)) return nullptr;
     for (Transform* t = go->transform(); t; t = t->parent()) {
         GameObject* g = t->gameObject();
@@ -256,7 +262,8 @@ template <class H> GameObject* EventSystem::GetEventHandler(GameObject* go) {
     return nullptr;
 }
 
-template <class H, class F> GameObject* EventSystem::ExecuteHierarchy(GameObject* go, F&& fn) {
+template <class H, class F>
+GameObject* EventSystem::ExecuteHierarchy(GameObject* go, F&& fn) {
     GameObject* handler = GetEventHandler<H>(go);
     if (handler) Execute<H>(handler, std::forward<F>(fn));
     return handler;

@@ -51,8 +51,10 @@ public:
             if (pred((*items_)[i])) {
                 auto next = std::make_shared<std::vector<T>>(*items_);
                 next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                if (next->empty()) items_.reset();
-                else items_ = std::move(next);
+                if (next->empty())
+                    items_.reset();
+                else
+                    items_ = std::move(next);
                 return true;
             }
         }

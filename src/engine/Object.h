@@ -96,6 +96,8 @@ private:
 };
 
 /// True when the pointer is null or its object is destroyed.
-inline bool IsMissing(const Object* obj) { return obj == nullptr || !obj->IsAlive(); }
+inline bool IsMissing(const Object* obj) {
+    return obj == nullptr || !obj->IsAlive();
+}
 
 } // namespace engine

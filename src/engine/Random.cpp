@@ -23,7 +23,9 @@ std::mt19937& Gen() {
 }
 } // namespace
 
-void Random::InitState(uint32_t seed) { Gen().seed(seed); }
+void Random::InitState(uint32_t seed) {
+    Gen().seed(seed);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -37,7 +39,9 @@ float Random::Range(float min, float max) {
     return d(Gen());
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+    return Range(0.0f, 1.0f);
+}
 
 void Random::SetDefaultSeed(uint32_t seed) {
     DefaultSeed() = seed;

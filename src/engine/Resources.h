@@ -118,7 +118,9 @@ struct ResourceType<GameObject> {
     static GameObject* Load(std::string_view path) { return Resources::Load(path); }
 };
 
-inline std::vector<GameObject*> Resources::LoadAll(std::string_view folder) { return LoadAll<GameObject>(folder); }
+inline std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
+    return LoadAll<GameObject>(folder);
+}
 
 class SceneManager {
 public:

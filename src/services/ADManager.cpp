@@ -17,7 +17,9 @@ namespace {
 struct StartQuery {
     std::function<bool()> query;
 };
-std::function<bool()>& GameStartQuery() { return engine::WorldLocal<StartQuery>().query; }
+std::function<bool()>& GameStartQuery() {
+    return engine::WorldLocal<StartQuery>().query;
+}
 
 std::string Setting(std::string_view key, std::string_view fallback) {
     return engine::Settings::Get(key, fallback);
@@ -71,7 +73,9 @@ void ADManager::RegisterComponent() {
     engine::ComponentRegistry::Register<ADManager>();
 }
 
-void ADManager::Awake() { StoreInstance(this); }
+void ADManager::Awake() {
+    StoreInstance(this);
+}
 
 void ADManager::Start() {
     InitSDK();

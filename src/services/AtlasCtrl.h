@@ -27,7 +27,7 @@ public:
 private:
     struct Entry {
         engine::Handle<engine::SpriteAtlas> atlas; // the resources cache owns the atlas
-        bool missing = false;                       // looked for and not found
+        bool missing = false;                      // looked for and not found
     };
     std::map<std::string, Entry, std::less<>> spriteDic;
 };

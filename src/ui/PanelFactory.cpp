@@ -10,7 +10,9 @@ struct Tables {
     std::map<std::string, PanelFactory::PanelMaker, std::less<>> panels;
 };
 // Per world: a world knows the classes its game registered, no other world's.
-Tables& TheTables() { return engine::WorldLocal<Tables>(); }
+Tables& TheTables() {
+    return engine::WorldLocal<Tables>();
+}
 } // namespace
 
 void PanelFactory::AddLogic(std::string className, LogicMaker maker) {

@@ -64,5 +64,6 @@ TEST_F(AnimatorManagerTest, ClearingKeepsTheBaseClipsAndUnloadsUnheldClips) {
 TEST_F(AnimatorManagerTest, AMissingCharacterIsReportedOnce) {
     engine::LogCapture capture;
     AnimatorManager::Instance()->LoadPlayerByName("Nobody");
-    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the resources obj is null,check the path" "Animations/Nobody"}));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the resources obj is null,check the path"
+                                                          "Animations/Nobody"}));
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameCtrl.h"
-#include "engine/GameObject.h"
-#include "services/ADManager.h"
 #include "core/MessageCtrl.h"
 #include "core/MonoUpdateManager.h"
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/World.h"
+#include "services/ADManager.h"
 
 TEST(GameCtrl, StateChangesArriveDirectlyAndByMessage) {
     engine::World world;
@@ -24,8 +24,10 @@ TEST(GameCtrl, MessagesBeforeTheStateHolderExistsAreLost) {
     engine::LogCapture capture;
     MessageCtrl::BroadMessage("OnHandleNetworkPanelState", false);
     MessageCtrl::BroadMessage("OnHandleGameState", GameState::Ready);
-    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist" "OnHandleNetworkPanelState",
-                                                          "the message name is not exist" "OnHandleGameState"}));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist"
+                                                          "OnHandleNetworkPanelState",
+                                                          "the message name is not exist"
+                                                          "OnHandleGameState"}));
     EXPECT_FALSE(GameCtrl::HasInstance());
 }
 
@@ -58,5 +60,6 @@ TEST(GameCtrl, AReleasedControllerHearsNoMoreMessagesOrFrames) {
     world.StepFrames(2);
     MessageCtrl::BroadMessage("OnHandleGameState", GameState::Over);
     EXPECT_FALSE(GameCtrl::HasInstance());
-    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist" "OnHandleGameState"}));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist"
+                                                          "OnHandleGameState"}));
 }

@@ -18,9 +18,8 @@ public:
     using Call = std::tuple<std::decay_t<Args>...>;
 
     explicit MessageWatcher(std::string name) : name_(std::move(name)) {
-        subscription_ = MessageCtrl::AddListen(name_, Delegate<Args...>([this](Args... values) {
-                                                   calls_.emplace_back(values...);
-                                               }));
+        subscription_ = MessageCtrl::AddListen(
+            name_, Delegate<Args...>([this](Args... values) { calls_.emplace_back(values...); }));
     }
     MessageWatcher(const MessageWatcher&) = delete;
     MessageWatcher& operator=(const MessageWatcher&) = delete;

@@ -23,7 +23,8 @@ TEST(SubscriptionTest, EverySubscriptionPointStopsCallingWhenItsTokenGoes) {
         engine::Subscriptions owned;
         owned += MessageCtrl::AddListen("Ping", Delegate<>([&] { ++bus; }));
         owned += MonoUpdateManager::RegisterUpdate(CallBack([&] { ++frames; }));
-        owned += engine::Debug::AddListener([&](const std::string&, const std::string&, engine::LogType) { ++logs; });
+        owned += engine::Debug::AddListener(
+            [&](const std::string&, const std::string&, engine::LogType) { ++logs; });
         owned += onClick.AddListener([&] { ++clicks; });
         MessageCtrl::BroadMessage("Ping");
         world.Step();
@@ -62,11 +63,12 @@ TEST(SubscriptionTest, AHandlerMayEndItsOwnSubscriptionMidBroadcast) {
     engine::World world;
     std::vector<std::string> order;
     Subscription first, second;
-    first = MessageCtrl::AddListen("Ping", Delegate<>([&] {
-        order.push_back("first");
-        first.Reset();
-        second.Reset(); // still called in this broadcast: it walks the list as it stood
-    }));
+    first = MessageCtrl::AddListen(
+        "Ping", Delegate<>([&] {
+            order.push_back("first");
+            first.Reset();
+            second.Reset(); // still called in this broadcast: it walks the list as it stood
+        }));
     second = MessageCtrl::AddListen("Ping", Delegate<>([&] { order.push_back("second"); }));
     MessageCtrl::BroadMessage("Ping");
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));

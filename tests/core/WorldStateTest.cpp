@@ -107,16 +107,20 @@ TEST(WorldStateTest, EachWorldDrawsFromItsOwnSeededGenerator) {
     std::vector<int> a, b;
     {
         engine::World w;
-        for (int i = 0; i < 5; ++i) a.push_back(engine::Random::Range(0, 1000));
+        for (int i = 0; i < 5; ++i)
+            a.push_back(engine::Random::Range(0, 1000));
     }
     {
         engine::World w;
-        for (int i = 0; i < 2; ++i) b.push_back(engine::Random::Range(0, 1000));
+        for (int i = 0; i < 2; ++i)
+            b.push_back(engine::Random::Range(0, 1000));
         {
             engine::World inner; // draws of its own do not move the outer sequence
-            for (int i = 0; i < 3; ++i) engine::Random::Range(0, 1000);
+            for (int i = 0; i < 3; ++i)
+                engine::Random::Range(0, 1000);
         }
-        for (int i = 0; i < 3; ++i) b.push_back(engine::Random::Range(0, 1000));
+        for (int i = 0; i < 3; ++i)
+            b.push_back(engine::Random::Range(0, 1000));
     }
     EXPECT_EQ(a, b);
 }
@@ -133,5 +137,6 @@ TEST(WorldStateTest, TheLogSwitchOfAnInnerWorldComesBackOff) {
     EXPECT_FALSE(engine::Debug::IsLogEnabled());
     engine::Debug::Log("hidden");
     engine::Debug::SetLogEnabled(true);
-    EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"inner line"})) << "the capture outlives the inner world";
+    EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"inner line"}))
+        << "the capture outlives the inner world";
 }

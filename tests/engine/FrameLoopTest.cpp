@@ -54,8 +54,8 @@ TEST(FrameLoop, PhasesRunInOrder) {
     world.AddPhaseHook(FramePhase::Render, [&] { log.push_back("Render"); });
     r->StartCoroutine(EndOfFrameLogger(&log));
     world.Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"Input", "A.Start", "A.Update", "Tweens", "Animation", "A.LateUpdate",
-                                             "Render", "EndOfFrame"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Input", "A.Start", "A.Update", "Tweens", "Animation",
+                                             "A.LateUpdate", "Render", "EndOfFrame"}));
 }
 
 TEST(FrameLoop, BehaviourAddedDuringUpdateFirstRunsNextFrame) {
@@ -75,7 +75,8 @@ TEST(FrameLoop, BehaviourAddedDuringUpdateFirstRunsNextFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate"}));
     log.clear();
     world.Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 
 TEST(FrameLoop, ThrowingUpdateIsLoggedAndOthersStillRun) {
@@ -122,9 +123,8 @@ TEST(FrameLoop, DereferencingAnEmptyHandleIsCaughtByTheAssertHook) {
     struct Caught {
         std::string message;
     };
-    AssertHook previous = SetAssertHook([](const char*, const char* message, const char*, int) {
-        throw Caught{message};
-    });
+    AssertHook previous =
+        SetAssertHook([](const char*, const char* message, const char*, int) { throw Caught{message}; });
     Handle<GameObject> empty;
     Handle<GameObject> destroyed(GameObject::Create("Gone"));
     Object::DestroyImmediate(destroyed.Get());

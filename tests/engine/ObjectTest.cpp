@@ -71,7 +71,8 @@ TEST(Object, LifecycleOrderFollowsActivation) {
     world.Step();
     go->SetActive(false);
     Object::DestroyImmediate(go);
-    EXPECT_EQ(log, (std::vector<std::string>{"P:Awake", "P:OnEnable", "P:Start", "P:OnDisable", "P:OnDestroy"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"P:Awake", "P:OnEnable", "P:Start", "P:OnDisable", "P:OnDestroy"}));
 }
 
 TEST(Object, FindByPathAndNameSeesActiveObjectsOnly) {
@@ -87,7 +88,8 @@ TEST(Object, FindByPathAndNameSeesActiveObjectsOnly) {
     ui->SetActive(false);
     EXPECT_EQ(GameObject::Find("Game/UIRoot/FirstLayer"), nullptr);
     EXPECT_EQ(GameObject::Find("FirstLayer"), nullptr);
-    EXPECT_EQ(game->transform()->Find("UIRoot/FirstLayer"), layer->transform()) << "child look-up sees inactive";
+    EXPECT_EQ(game->transform()->Find("UIRoot/FirstLayer"), layer->transform())
+        << "child look-up sees inactive";
 }
 
 TEST(Object, SceneUnloadKeepsObjectsMarkedToSurvive) {

@@ -293,5 +293,6 @@ TEST_F(WebRequestCtrlTest, ADisposedManagerRefusesRequestsWithOneLine) {
     ctrl->HttpSend(url, DownloadContentType::Bytes, r.Callback());
     EXPECT_TRUE(ctrl->assetList.empty());
     EXPECT_TRUE(ctrl->httpList.empty());
-    EXPECT_EQ(capture.Errors(), std::vector<std::string>(2, "the download manager is disposed, request refused: " + url));
+    EXPECT_EQ(capture.Errors(),
+              std::vector<std::string>(2, "the download manager is disposed, request refused: " + url));
 }
