@@ -8,7 +8,7 @@
 #include "engine/World.h"
 #include "services/ADManager.h"
 
-TEST(GameCtrl, StateChangesArriveDirectlyAndByMessage) {
+TEST(GameCtrlTest, StateChangesArriveDirectlyAndByMessage) {
     engine::World world;
     EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::None);
     GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
@@ -19,7 +19,7 @@ TEST(GameCtrl, StateChangesArriveDirectlyAndByMessage) {
     EXPECT_FALSE(GameCtrl::Instance()->NetworkPanelState());
 }
 
-TEST(GameCtrl, MessagesBeforeTheStateHolderExistsAreLost) {
+TEST(GameCtrlTest, MessagesBeforeTheStateHolderExistsAreLost) {
     engine::World world;
     engine::LogCapture capture;
     MessageCtrl::BroadMessage("OnHandleNetworkPanelState", false);
@@ -31,7 +31,7 @@ TEST(GameCtrl, MessagesBeforeTheStateHolderExistsAreLost) {
     EXPECT_FALSE(GameCtrl::HasInstance());
 }
 
-TEST(GameCtrl, RegistersItsFrameStepOnce) {
+TEST(GameCtrlTest, RegistersItsFrameStepOnce) {
     engine::World world;
     GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
     GameCtrl::Instance()->OnHandleGameState(GameState::Runing);
@@ -39,7 +39,7 @@ TEST(GameCtrl, RegistersItsFrameStepOnce) {
     EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Runing);
 }
 
-TEST(GameCtrl, StartShowsAndOverHidesTheBanner) {
+TEST(GameCtrlTest, StartShowsAndOverHidesTheBanner) {
     engine::World world;
     engine::Debug::SetEcho(false);
     auto* ad = engine::GameObject::Create("ADManager")->AddComponent<ADManager>();
@@ -50,7 +50,7 @@ TEST(GameCtrl, StartShowsAndOverHidesTheBanner) {
     EXPECT_FALSE(ad->bannerShowing);
 }
 
-TEST(GameCtrl, AReleasedControllerHearsNoMoreMessagesOrFrames) {
+TEST(GameCtrlTest, AReleasedControllerHearsNoMoreMessagesOrFrames) {
     engine::World world;
     engine::LogCapture capture;
     GameCtrl::Instance()->OnHandleGameState(GameState::Runing);

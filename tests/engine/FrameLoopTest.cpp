@@ -42,7 +42,7 @@ Coroutine EndOfFrameLogger(std::vector<std::string>* log) {
 
 } // namespace
 
-TEST(FrameLoop, PhasesRunInOrder) {
+TEST(FrameLoopTest, PhasesRunInOrder) {
     World world;
     std::vector<std::string> log;
     GameObject* go = GameObject::Create("A");
@@ -58,7 +58,7 @@ TEST(FrameLoop, PhasesRunInOrder) {
                                              "A.LateUpdate", "Render", "EndOfFrame"}));
 }
 
-TEST(FrameLoop, BehaviourAddedDuringUpdateFirstRunsNextFrame) {
+TEST(FrameLoopTest, BehaviourAddedDuringUpdateFirstRunsNextFrame) {
     World world;
     std::vector<std::string> log;
     GameObject* go = GameObject::Create("A");
@@ -79,7 +79,7 @@ TEST(FrameLoop, BehaviourAddedDuringUpdateFirstRunsNextFrame) {
               (std::vector<std::string>{"B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 
-TEST(FrameLoop, ThrowingUpdateIsLoggedAndOthersStillRun) {
+TEST(FrameLoopTest, ThrowingUpdateIsLoggedAndOthersStillRun) {
     World world;
     LogCapture capture;
     std::vector<std::string> log;
@@ -92,7 +92,7 @@ TEST(FrameLoop, ThrowingUpdateIsLoggedAndOthersStillRun) {
     EXPECT_NE(std::find(log.begin(), log.end(), "B.Update"), log.end());
 }
 
-TEST(FrameLoop, AThrowingOnDestroyIsLoggedInEveryWayOfDestroying) {
+TEST(FrameLoopTest, AThrowingOnDestroyIsLoggedInEveryWayOfDestroying) {
     LogCapture capture;
     std::vector<std::string> log;
     auto world = std::make_unique<World>();
@@ -118,7 +118,7 @@ TEST(FrameLoop, AThrowingOnDestroyIsLoggedInEveryWayOfDestroying) {
     EXPECT_EQ(capture.Errors(), std::vector<std::string>(4, "destroy failed"));
 }
 
-TEST(FrameLoop, DereferencingAnEmptyHandleIsCaughtByTheAssertHook) {
+TEST(FrameLoopTest, DereferencingAnEmptyHandleIsCaughtByTheAssertHook) {
     World world;
     struct Caught {
         std::string message;
@@ -139,7 +139,7 @@ TEST(FrameLoop, DereferencingAnEmptyHandleIsCaughtByTheAssertHook) {
     SetAssertHook(previous);
 }
 
-TEST(FrameLoop, ClocksFollowTimeScaleAndFixedSteps) {
+TEST(FrameLoopTest, ClocksFollowTimeScaleAndFixedSteps) {
     World world;
     world.SetFrameTime(0.05f);
     Time::SetTimeScale(0.5f);
@@ -155,7 +155,7 @@ TEST(FrameLoop, ClocksFollowTimeScaleAndFixedSteps) {
     EXPECT_NEAR(Time::time(), 0.1f, 1e-5) << "game time stands still";
 }
 
-TEST(FrameLoop, InjectedRealClockIsReadAtTheMomentOfTheCall) {
+TEST(FrameLoopTest, InjectedRealClockIsReadAtTheMomentOfTheCall) {
     World world;
     double now = 100;
     world.SetRealClock([&] { return now; });

@@ -25,7 +25,7 @@ struct Probe : ComponentOf<Probe, Behaviour> {
 
 } // namespace
 
-TEST(Object, HandlesReadEmptyAfterDestroyAtEndOfFrame) {
+TEST(ObjectTest, HandlesReadEmptyAfterDestroyAtEndOfFrame) {
     World world;
     GameObject* go = GameObject::Create("Unit");
     Handle<GameObject> h(go);
@@ -38,7 +38,7 @@ TEST(Object, HandlesReadEmptyAfterDestroyAtEndOfFrame) {
     EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
-TEST(Object, DestroyImmediateTakesChildrenAndLeavesSiblings) {
+TEST(ObjectTest, DestroyImmediateTakesChildrenAndLeavesSiblings) {
     World world;
     GameObject* parent = GameObject::Create("Parent");
     GameObject* child = GameObject::Create("Child");
@@ -51,7 +51,7 @@ TEST(Object, DestroyImmediateTakesChildrenAndLeavesSiblings) {
     EXPECT_EQ(world.roots().size(), 1u);
 }
 
-TEST(Object, InstanceIdsAreUniqueAndClonesGetNewOnes) {
+TEST(ObjectTest, InstanceIdsAreUniqueAndClonesGetNewOnes) {
     World world;
     GameObject* a = GameObject::Create("A");
     GameObject* b = Object::Instantiate(a);
@@ -59,7 +59,7 @@ TEST(Object, InstanceIdsAreUniqueAndClonesGetNewOnes) {
     EXPECT_EQ(b->name(), "A(Clone)");
 }
 
-TEST(Object, LifecycleOrderFollowsActivation) {
+TEST(ObjectTest, LifecycleOrderFollowsActivation) {
     World world;
     std::vector<std::string> log;
     GameObject* go = GameObject::Create("P");
@@ -75,7 +75,7 @@ TEST(Object, LifecycleOrderFollowsActivation) {
               (std::vector<std::string>{"P:Awake", "P:OnEnable", "P:Start", "P:OnDisable", "P:OnDestroy"}));
 }
 
-TEST(Object, FindByPathAndNameSeesActiveObjectsOnly) {
+TEST(ObjectTest, FindByPathAndNameSeesActiveObjectsOnly) {
     World world;
     GameObject* game = GameObject::Create("Game");
     GameObject* ui = GameObject::Create("UIRoot");
@@ -92,7 +92,7 @@ TEST(Object, FindByPathAndNameSeesActiveObjectsOnly) {
         << "child look-up sees inactive";
 }
 
-TEST(Object, SceneUnloadKeepsObjectsMarkedToSurvive) {
+TEST(ObjectTest, SceneUnloadKeepsObjectsMarkedToSurvive) {
     World world;
     GameObject* keep = GameObject::Create("Keep");
     keep->MarkDontDestroyOnLoad();
@@ -103,7 +103,7 @@ TEST(Object, SceneUnloadKeepsObjectsMarkedToSurvive) {
     EXPECT_EQ(world.roots()[0], keep);
 }
 
-TEST(Object, SiblingOrderCanBeChanged) {
+TEST(ObjectTest, SiblingOrderCanBeChanged) {
     World world;
     GameObject* root = GameObject::Create("R");
     std::vector<GameObject*> kids;
@@ -118,7 +118,7 @@ TEST(Object, SiblingOrderCanBeChanged) {
     EXPECT_EQ(root->transform()->GetChild(2)->gameObject()->name(), "c");
 }
 
-TEST(Object, InstantiateKeepsStructureActiveFlagsAndComponents) {
+TEST(ObjectTest, InstantiateKeepsStructureActiveFlagsAndComponents) {
     World world;
     GameObject* tmpl = GameObject::Create("Item");
     GameObject* child = GameObject::Create("Icon");
@@ -142,7 +142,7 @@ struct KillsParent : ComponentOf<KillsParent, Behaviour> {
 };
 } // namespace
 
-TEST(Object, OnDestroyThatDestroysItsParentFinishesCleanly) {
+TEST(ObjectTest, OnDestroyThatDestroysItsParentFinishesCleanly) {
     World world;
     GameObject* parent = GameObject::Create("Parent");
     GameObject* child = GameObject::Create("Child");

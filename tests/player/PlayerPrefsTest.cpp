@@ -61,7 +61,7 @@ TEST_F(PlayerPrefsTest, UnreadableDatabaseIsKeptAsideAndReplaced) {
     EXPECT_TRUE(PlayerPrefs::Save());
 }
 
-TEST(PlayerPrefsUnbound, BindsToThePersistentDataFolderOnFirstUse) {
+TEST(PlayerPrefsUnboundTest, BindsToThePersistentDataFolderOnFirstUse) {
     testing_support::TempDir folder;
     const std::string previous = engine::Application::persistentDataPath();
     engine::Application::SetPersistentDataPath(folder.str());

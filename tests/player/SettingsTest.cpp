@@ -37,7 +37,7 @@ TEST_F(SettingsTest, MissingOrDamagedFileGivesDefaults) {
               std::vector<std::string>{"the settings file is not a JSON object " + (folder / "bad.json")});
 }
 
-TEST(SettingsFile, PackagedFileHoldsTheCipherSettings) {
+TEST(SettingsFileTest, PackagedFileHoldsTheCipherSettings) {
     ASSERT_TRUE(Settings::Load(std::string(DRAGONS_ASSETS_DIR) + "/settings.json"));
     for (const char* key : {"StrKey", "StrIV"}) {
         const std::string value = Settings::Get(key, "");
