@@ -144,6 +144,8 @@ const std::string& Application::lastOpenedURL() {
     return P().lastUrl;
 }
 
+void Application::ResetState() { P() = PlatformState{}; }
+
 bool Input::multiTouchEnabled() {
     return P().multiTouch;
 }

@@ -56,6 +56,10 @@ public:
     /// Opens a web page in the device's browser; recorded, never executed headless.
     static void OpenURL(const std::string& url);
     static const std::string& lastOpenedURL();
+
+    /// Puts the current world's screen, platform switches and quit request back to
+    /// their defaults (a new world starts with them anyway).
+    static void ResetState();
 };
 
 class Input {

@@ -13,6 +13,8 @@ public:
     /// Float in [min, max].
     static float Range(float min, float max);
     static float value();
+    /// Reseeds the current world's generator: with the default seed, or unseeded.
+    static void Reset();
     /// The seed of every world's generator from now on (the program's --seed); also
     /// reseeds the current one.
     static void SetDefaultSeed(uint32_t seed);

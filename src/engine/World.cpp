@@ -10,6 +10,7 @@
 #include "engine/Coroutine.h"
 #include "engine/Debug.h"
 #include "engine/Random.h"
+#include "engine/StaticReset.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -63,6 +64,7 @@ void LogGuardFailure(const char* what) {
 World::World() {
     previous_ = g_current;
     g_current = this;
+    StaticReset::RunAll(); // only code not yet moved into the world registers here
     // Each world starts with the log on; the outer world's switch comes back with it.
     previousLogEnabled_ = Debug::IsLogEnabled();
     Debug::SetLogEnabled(true);
