@@ -8,6 +8,7 @@ if [ "${DRAGONS_FRONTEND:-0}" = 1 ]; then
   want+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk)
 fi
 missing=()
+want+=(libzip-dev zlib1g-dev) # asset bundles
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
