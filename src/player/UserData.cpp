@@ -108,6 +108,7 @@ void UserData::UpdateCombat() {
 }
 
 void UserData::SetClock(std::function<std::time_t()> clock) {
+    if (!engine::World::HasCurrent()) return; // the clock belongs to a world; none, nothing to set
     engine::WorldLocal<ClockOverride>().clock = std::move(clock);
 }
 

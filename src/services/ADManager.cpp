@@ -61,12 +61,15 @@ void ADManager::MakeListeners() {
 }
 
 void ADManager::SetGameStartQuery(std::function<bool()> query) {
+    // The query belongs to the current world; with none (a test clearing it after its
+    // world ended) there is nothing to set.
+    if (!engine::World::HasCurrent()) return;
     GameStartQuery() = std::move(query);
 }
 
 bool ADManager::GameStart() {
-    auto& q = GameStartQuery();
-    return q ? q() : false;
+    const StartQuery* q = engine::FindWorldLocal<StartQuery>();
+    return q && q->query ? q->query() : false;
 }
 
 void ADManager::RegisterComponent() {
