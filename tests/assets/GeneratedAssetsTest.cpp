@@ -66,7 +66,7 @@ std::pair<int, int> PngSize(const std::string& path) {
     return {be(16), be(20)};
 }
 
-class GeneratedAssets : public ::testing::Test {
+class GeneratedAssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = engine::Application::resourcesPath();
@@ -106,7 +106,7 @@ std::vector<double> Border(const std::string& atlas, const std::string& name) {
 
 const char* const kStates[] = {"Idle", "Run", "Attack", "Die", "Victory"};
 
-TEST_F(GeneratedAssets, EveryUnitHasItsIconAndEveryMotionFrameOnOneCanvas) {
+TEST_F(GeneratedAssetsTest, EveryUnitHasItsIconAndEveryMotionFrameOnOneCanvas) {
     auto units = ReadCsv(kTables + "/monsterinfo.csv");
     ASSERT_GT(units.size(), 100u);
     SpriteAtlas* icons = Atlas("Atlas/Monsters");
@@ -133,7 +133,7 @@ TEST_F(GeneratedAssets, EveryUnitHasItsIconAndEveryMotionFrameOnOneCanvas) {
     }
 }
 
-TEST_F(GeneratedAssets, EveryContractSpriteExistsAndSlicedOnesHaveBorders) {
+TEST_F(GeneratedAssetsTest, EveryContractSpriteExistsAndSlicedOnesHaveBorders) {
     struct Want {
         std::string atlas, name;
         bool sliced;
@@ -201,7 +201,7 @@ void CollectReferences(const nlohmann::json& j, std::set<std::pair<std::string, 
     }
 }
 
-TEST_F(GeneratedAssets, DesignerFilesReferenceOnlyExistingSpritesAndClips) {
+TEST_F(GeneratedAssetsTest, DesignerFilesReferenceOnlyExistingSpritesAndClips) {
     std::set<std::pair<std::string, std::string>> sprites;
     std::set<std::string> clips;
     for (const auto& e : fs::recursive_directory_iterator(kAssets)) {
@@ -226,7 +226,7 @@ TEST_F(GeneratedAssets, DesignerFilesReferenceOnlyExistingSpritesAndClips) {
     }
 }
 
-TEST_F(GeneratedAssets, EffectsAreShortClipsAndTheMusicIsALongSeamlessLoop) {
+TEST_F(GeneratedAssetsTest, EffectsAreShortClipsAndTheMusicIsALongSeamlessLoop) {
     for (const char* name : {"btn", "ding", "ground", "compose", "compose_02", "compose_03", "dragon", "shot",
                              "hurt", "victory", "fail", "coin", "bgm"}) {
         engine::LogCapture log;
