@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctrl->DownLoadAsset("file://" + file.string(), static_cast<DownloadContentType>(mode),
                         [&delivered](const std::any&) { delivered = true; });
     // The download pass runs in the frame dispatcher; a file url takes a few frames.
-    for (int frame = 0; frame < 200 && !delivered; ++frame) world.Step();
+    for (int frame = 0; frame < 200 && !delivered; ++frame)
+        world.Step();
     if (std::getenv("DRAGONS_FUZZ_TRACE")) std::fprintf(stderr, "mode %d delivered %d\n", mode, delivered);
     return 0;
 }

@@ -45,7 +45,8 @@ engine::World& Game() {
 
 void CheckReply(const nlohmann::ordered_json& reply) {
     if (!reply.is_object() || !reply.contains("ok") || !reply["ok"].is_boolean()) __builtin_trap();
-    if (!reply["ok"].get<bool>() && !(reply.contains("error") && reply["error"].is_string())) __builtin_trap();
+    if (!reply["ok"].get<bool>() && !(reply.contains("error") && reply["error"].is_string()))
+        __builtin_trap();
 }
 
 } // namespace

@@ -20,9 +20,9 @@
 namespace {
 
 std::string ScenePath() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("dragons-fuzz-scene-" + std::to_string(::getpid()) + ".json"))
-            .string();
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("dragons-fuzz-scene-" + std::to_string(::getpid()) + ".json"))
+                                        .string();
     return path;
 }
 

@@ -23,7 +23,8 @@ void CheckRoundTrip(const UserData& record) {
     if (!UserData::FromJson(record.ToJson(), again, error) || !(again == record)) __builtin_trap();
     const std::string stored = JsonTools::EncodeText(record.ToJson(), error);
     std::string json;
-    if (stored.empty() || stored.size() % 4 != 0 || !JsonTools::DecodeText(stored, json, error)) __builtin_trap();
+    if (stored.empty() || stored.size() % 4 != 0 || !JsonTools::DecodeText(stored, json, error))
+        __builtin_trap();
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything in the debug preset, runs every test through ctest, then the short
-# reliability trials.
+# Checks the include layering and the formatting, builds everything in the debug
+# preset and runs every test through ctest (each test executable also runs whole, in
+# shuffled order, in one process), then the short reliability trials.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+python3 scripts/check_layers.py
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)"
 ctest --preset debug -j "$(nproc)"
 # Short forms of the fault and input trials (bash scripts/reliability.sh --long for the full ones).
 bash scripts/reliability.sh
+# Last, so a formatting slip still leaves the test results on screen.
+bash scripts/check_format.sh

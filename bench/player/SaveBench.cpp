@@ -124,16 +124,16 @@ double Micros(Clock::duration d) {
 float FrameWork(std::vector<float>& units, int frame) {
     float acc = 0;
     for (int round = 0; round < 8; ++round)
-    for (std::size_t i = 0; i < units.size(); i += 3) {
-        float best = 1e30f;
-        for (std::size_t j = 0; j < units.size(); j += 3) {
-            const float dx = units[i] - units[j], dz = units[i + 2] - units[j + 2];
-            best = std::min(best, dx * dx + dz * dz + 1.0f);
+        for (std::size_t i = 0; i < units.size(); i += 3) {
+            float best = 1e30f;
+            for (std::size_t j = 0; j < units.size(); j += 3) {
+                const float dx = units[i] - units[j], dz = units[i + 2] - units[j + 2];
+                best = std::min(best, dx * dx + dz * dz + 1.0f);
+            }
+            units[i] += 0.01f * std::sin(static_cast<float>(frame) + best);
+            units[i + 2] += 0.01f * std::cos(best);
+            acc += std::sqrt(best);
         }
-        units[i] += 0.01f * std::sin(static_cast<float>(frame) + best);
-        units[i + 2] += 0.01f * std::cos(best);
-        acc += std::sqrt(best);
-    }
     return acc;
 }
 
@@ -148,18 +148,21 @@ void BM_BattleFrameGoldSaves(benchmark::State& state) {
     engine::Debug::SetEcho(false);
     UserdataCtrl* ctrl = UserdataCtrl::Instance(); // loads or creates the save
     std::vector<float> units(30 * 3);
-    for (std::size_t i = 0; i < units.size(); ++i) units[i] = static_cast<float>(i % 17) - 8.0f;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<float>(i % 17) - 8.0f;
     double withSave = 0, withoutSave = 0;
     int frame = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         world.Step();
         benchmark::DoNotOptimize(FrameWork(units, ++frame));
-        for (int h = 0; h < hitsPerFrame; ++h) ctrl->UpdateGold(1.0f);
+        for (int h = 0; h < hitsPerFrame; ++h)
+            ctrl->UpdateGold(1.0f);
         auto t1 = Clock::now();
         world.Step();
         benchmark::DoNotOptimize(FrameWork(units, ++frame));
-        for (int h = 0; h < hitsPerFrame; ++h) ctrl->UserData.goldNum += 1.0f;
+        for (int h = 0; h < hitsPerFrame; ++h)
+            ctrl->UserData.goldNum += 1.0f;
         auto t2 = Clock::now();
         withSave += Micros(t1 - t0);
         withoutSave += Micros(t2 - t1);
@@ -182,15 +185,19 @@ void BM_ChangeToDurableWrite(benchmark::State& state) {
     engine::World world;
     engine::Debug::SetEcho(false);
     JsonTools::WriteJson(Name, Record()); // opens the store, creates the folder
-    const SaveWriter::Target target{AppPath::JsonPath(),    JsonTools::FilePath(Name),
-                                    engine::PlayerPrefs::Folder() + "/" + std::string(engine::PlayerPrefs::FileName),
+    const SaveWriter::Target target{AppPath::JsonPath(),
+                                    JsonTools::FilePath(Name),
+                                    engine::PlayerPrefs::Folder() + "/" +
+                                        std::string(engine::PlayerPrefs::FileName),
                                     Name,
-                                    ConstValue::StrKey(),   ConstValue::StrIV(),
+                                    ConstValue::StrKey(),
+                                    ConstValue::StrIV(),
                                     true};
     std::vector<double> latencies;
     std::uint64_t writes = 0;
     for (auto _ : state) {
-        const int changes = interval.count() ? static_cast<int>(1000000 / std::max<long>(interval.count(), 1)) : 500;
+        const int changes =
+            interval.count() ? static_cast<int>(1000000 / std::max<long>(interval.count(), 1)) : 500;
         std::vector<Clock::time_point> handed(static_cast<std::size_t>(changes) + 1);
         std::vector<Clock::time_point> durable(static_cast<std::size_t>(changes) + 1);
         std::mutex m;
@@ -199,7 +206,8 @@ void BM_ChangeToDurableWrite(benchmark::State& state) {
         writer.onWritten = [&](std::uint64_t number, bool) {
             const auto now = Clock::now();
             std::lock_guard lock(m);
-            for (std::uint64_t k = done + 1; k <= number; ++k) durable[k] = now;
+            for (std::uint64_t k = done + 1; k <= number; ++k)
+                durable[k] = now;
             done = number;
         };
         UserData record = Record();
@@ -207,12 +215,14 @@ void BM_ChangeToDurableWrite(benchmark::State& state) {
             record.gameCount = i;
             handed[static_cast<std::size_t>(i)] = Clock::now();
             writer.Submit(target, record);
-            if (interval.count()) std::this_thread::sleep_until(handed[static_cast<std::size_t>(i)] + interval);
+            if (interval.count())
+                std::this_thread::sleep_until(handed[static_cast<std::size_t>(i)] + interval);
         }
         writer.Flush();
         writes += writer.WriteCount();
         for (int i = 1; i <= changes; ++i)
-            latencies.push_back(Micros(durable[static_cast<std::size_t>(i)] - handed[static_cast<std::size_t>(i)]));
+            latencies.push_back(
+                Micros(durable[static_cast<std::size_t>(i)] - handed[static_cast<std::size_t>(i)]));
     }
     std::sort(latencies.begin(), latencies.end());
     state.counters["median_us"] = latencies[latencies.size() / 2];
@@ -225,7 +235,14 @@ void BM_ChangeToDurableWrite(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BattleFrameGoldSaves)->ArgName("hitsPerFrame")->Arg(1)->Arg(4)->UseRealTime();
-BENCHMARK(BM_ChangeToDurableWrite)->ArgName("intervalUs")->Arg(16667)->Arg(1000)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeToDurableWrite)
+    ->ArgName("intervalUs")
+    ->Arg(16667)
+    ->Arg(1000)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFileWriteAndFlush)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_FullSaveDurable)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_FullSaveNotDurable)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();

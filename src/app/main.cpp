@@ -3,12 +3,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "bot/AutoPlayer.h"
+#include "driver/DriveHost.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Random.h"
@@ -37,11 +41,16 @@ int main(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
+    const bool driving = options->drive || options->drivePort;
+    // The pipe driver steps the simulated clock itself.
+    if (options->drive) options->headless = true;
     if (!options->headless) {
         std::fprintf(stderr, "dragons: this build has no window front end; running headless\n");
         options->headless = true;
-        if (!options->frames && !options->seconds) options->seconds = 12;
+        if (!options->frames && !options->seconds && !driving) options->seconds = 12;
     }
+    // A port session runs beside the frame loop, which keeps the wall clock's pace.
+    if (options->drivePort && options->headless) options->realtime = true;
     if (!sdk::ConfigureFromArgs(options->sdk, options->headless, error)) {
         std::fprintf(stderr, "dragons: %s\n%s", error.c_str(), Usage());
         return 2;
@@ -52,18 +61,31 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         engine::World world;
+        // Anything that still escapes (the frame phases catch their own) is logged and
+        // the game shuts down as it would on quit, so the save is written.
+        try {
         engine::Screen::SetSize(options->screenWidth, options->screenHeight);
         const float frameTime = 1.0f / 60.0f;
         world.SetFrameTime(frameTime);
         if (options->realtime) world.SetRealClock(WallSeconds);
         InstallGame();
         if (!LoadStartScene()) return 1;
+        driver::DriveHost drive;
+        if (driving && !drive.Open({options->drive, options->drivePort, options->driveToken}, error)) {
+            std::fprintf(stderr, "dragons: %s\n", error.c_str());
+            return 1;
+        }
+        if (options->drive) drive.RunPipe(world);
+        std::unique_ptr<bot::AutoPlayer> autoplay;
+        if (options->autoplay) autoplay = std::make_unique<bot::AutoPlayer>(bot::BotOptions{options->botAds});
 
         long frame = 0;
         double last = WallSeconds();
         while (!engine::Application::quitRequested()) {
             if (options->frames && frame >= *options->frames) break;
             if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6) break;
+            drive.BetweenFrames();
+            if (autoplay) autoplay->BetweenFrames();
             if (options->realtime) {
                 double now = WallSeconds();
                 double wait = frameTime - (now - last);
@@ -75,6 +97,15 @@ int main(int argc, char** argv) {
                 world.Step(frameTime);
             }
             ++frame;
+        }
+        drive.Close();
+        if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
+        } catch (const std::exception& e) {
+            engine::Debug::LogException(e.what());
+            exitCode = 1;
+        } catch (...) {
+            engine::Debug::LogException("unknown exception");
+            exitCode = 1;
         }
         // A clean shutdown: the scene goes first, so the entry component's OnDestroy
         // runs the game's shutdown while the world still stands.

@@ -8,11 +8,18 @@
 #include "engine/Crypto.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/World.h"
 #include "player/AtomicFile.h"
+#include "player/UserdataCtrl.h"
 
 namespace {
 
 bool durableFlush = true;
+
+/// A read sees every save handed to the player-data manager's writer before it.
+void FlushPendingSaves() {
+    if (engine::World::HasCurrent() && UserdataCtrl::HasInstance()) UserdataCtrl::Instance()->Flush();
+}
 
 } // namespace
 
@@ -31,6 +38,7 @@ bool JsonTools::WriteSaveFile(const std::string& path, std::string_view stored, 
 }
 
 bool JsonTools::ReadSaveFile(const std::string& path, std::string& stored, std::string& error) {
+    FlushPendingSaves();
     std::string bytes;
     if (!AtomicFile::Read(path, bytes, error)) return false;
     stored = engine::Crypto::StripUtf8Bom(bytes);
@@ -51,6 +59,7 @@ bool JsonTools::IsDurableFlush() {
 }
 
 void JsonTools::ReadRecord(const std::string& jsonName, const Parse& parse, const CurrentJson& currentJson) {
+    FlushPendingSaves();
     const std::string path = FilePath(jsonName);
     std::string error;
 

@@ -17,8 +17,10 @@ public:
     /// preference copy; a file that cannot be deciphered or parsed is kept aside under
     /// another name and the preference copy is tried; if that fails too, the record
     /// starts from its defaults. Cipher settings that cannot encipher at all give the
-    /// defaults without touching the file. Each failure writes one error line.
-    template <class T> static T ReadJson(const std::string& jsonName) {
+    /// defaults without touching the file. Each failure writes one error line. Saves
+    /// the player-data manager handed to its writer are on storage before the read.
+    template <class T>
+    static T ReadJson(const std::string& jsonName) {
         T record;
         ReadRecord(
             jsonName,
@@ -35,7 +37,8 @@ public:
     /// Saves the whole record: enciphered text to the file (replaced atomically) and
     /// to the preference store, which is then flushed. Failures write one error line
     /// and never reach the caller; if enciphering fails nothing is changed.
-    template <class T> static void WriteJson(const std::string& jsonName, const T& t) {
+    template <class T>
+    static void WriteJson(const std::string& jsonName, const T& t) {
         WriteRecord(jsonName, t.ToJson());
     }
 
@@ -48,7 +51,8 @@ public:
 
     /// Writes stored text to a save file: byte-order mark, then the text, atomically.
     static bool WriteSaveFile(const std::string& path, std::string_view stored, std::string& error);
-    /// Reads a save file's stored text, skipping a leading byte-order mark.
+    /// Reads a save file's stored text, skipping a leading byte-order mark (after the
+    /// saves the player-data manager handed to its writer).
     static bool ReadSaveFile(const std::string& path, std::string& stored, std::string& error);
 
     /// The save file's path: AppPath::JsonPath followed by jsonName.

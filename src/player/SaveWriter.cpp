@@ -53,8 +53,8 @@ private:
                 db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
                 nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &put_,
-                                    nullptr);
+            rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1,
+                                    &put_, nullptr);
         if (rc != SQLITE_OK) {
             std::string error = (db_ ? sqlite3_errmsg(db_) : "out of memory") + std::string(" ") + path;
             Close();
@@ -153,8 +153,8 @@ std::string SaveWriter::Write(const Job& job) {
     std::filesystem::create_directories(t.folder, ec);
     if (ec) {
         fileError = "the save folder cannot be created: " + t.folder + ": " + ec.message();
-    } else if (std::string error; !AtomicFile::Write(t.filePath, engine::Crypto::WithUtf8Bom(stored), t.durable,
-                                                     error)) {
+    } else if (std::string error;
+               !AtomicFile::Write(t.filePath, engine::Crypto::WithUtf8Bom(stored), t.durable, error)) {
         fileError = "the save file cannot be written: " + error;
     }
     // The mirror gets the text even when the file cannot, so a later launch that

@@ -40,7 +40,8 @@ UserdataCtrl::~UserdataCtrl() {
         ReportSaveErrors();
     } else {
         // The world (and its log) is gone: the failure still reaches the console.
-        for (const std::string& error : writer_->TakeErrors()) std::fprintf(stderr, "%s\n", error.c_str());
+        for (const std::string& error : writer_->TakeErrors())
+            std::fprintf(stderr, "%s\n", error.c_str());
     }
     writer_.reset();
 }
@@ -57,8 +58,9 @@ void UserdataCtrl::WriteData() {
     // The store binds itself to the data folder on first use; the writer's own
     // connection opens the same database.
     if (!engine::PlayerPrefs::IsOpen()) (void)engine::PlayerPrefs::HasKey(fileName);
-    const std::string& prefsFolder = engine::PlayerPrefs::IsOpen() ? engine::PlayerPrefs::Folder()
-                                                                    : engine::Application::persistentDataPath();
+    const std::string& prefsFolder = engine::PlayerPrefs::IsOpen()
+                                         ? engine::PlayerPrefs::Folder()
+                                         : engine::Application::persistentDataPath();
     SaveWriter::Target target{
         AppPath::JsonPath(),
         JsonTools::FilePath(fileName),
@@ -80,7 +82,8 @@ void UserdataCtrl::Flush() {
 
 void UserdataCtrl::ReportSaveErrors() {
     if (!writer_) return;
-    for (const std::string& error : writer_->TakeErrors()) engine::Debug::LogError(error);
+    for (const std::string& error : writer_->TakeErrors())
+        engine::Debug::LogError(error);
 }
 
 void UserdataCtrl::UpdateGold(float cost) {

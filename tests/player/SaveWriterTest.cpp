@@ -39,7 +39,8 @@ UserData FileRecord() {
 UserData MirrorRecord() {
     std::string json, error;
     UserData record;
-    EXPECT_TRUE(JsonTools::DecodeText(engine::PlayerPrefs::GetString("dragons.korvel"), json, error)) << error;
+    EXPECT_TRUE(JsonTools::DecodeText(engine::PlayerPrefs::GetString("dragons.korvel"), json, error))
+        << error;
     EXPECT_TRUE(UserData::FromJson(json, record, error)) << error;
     return record;
 }
@@ -84,9 +85,13 @@ TEST_F(SaveWriterTest, ChangesReturnBeforeTheirWriteAndTheNewestRecordWins) {
     Ctrl(); // first launch: the default save exists
     SaveWriter writer;
     WriterGate gate;
-    const SaveWriter::Target target{AppPath::JsonPath(), JsonTools::FilePath("dragons.korvel"),
-                                    engine::PlayerPrefs::Folder() + "/PlayerPrefs.sqlite", "dragons.korvel",
-                                    ConstValue::StrKey(), ConstValue::StrIV(), true};
+    const SaveWriter::Target target{AppPath::JsonPath(),
+                                    JsonTools::FilePath("dragons.korvel"),
+                                    engine::PlayerPrefs::Folder() + "/PlayerPrefs.sqlite",
+                                    "dragons.korvel",
+                                    ConstValue::StrKey(),
+                                    ConstValue::StrIV(),
+                                    true};
     auto stored = [](int gold) {
         UserData r;
         r.goldNum = static_cast<float>(gold);
@@ -95,7 +100,8 @@ TEST_F(SaveWriterTest, ChangesReturnBeforeTheirWriteAndTheNewestRecordWins) {
 
     writer.Submit(target, stored(1));
     gate.WaitUntilHeld(); // the first write is in progress and cannot finish
-    for (int gold = 2; gold <= 50; ++gold) writer.Submit(target, stored(gold));
+    for (int gold = 2; gold <= 50; ++gold)
+        writer.Submit(target, stored(gold));
     EXPECT_EQ(writer.Finished(), 0u);
     gate.Release();
     writer.Flush();
@@ -109,7 +115,8 @@ TEST_F(SaveWriterTest, ChangesReturnBeforeTheirWriteAndTheNewestRecordWins) {
 
 TEST_F(SaveWriterTest, ABurstOfChangesEndsInTheLastRecordOnDiskAndInTheMirror) {
     engine::LogCapture log;
-    for (int i = 0; i < 300; ++i) Ctrl().UpdateGold(1.0f);
+    for (int i = 0; i < 300; ++i)
+        Ctrl().UpdateGold(1.0f);
     Ctrl().UpdateUserLevel();
     Ctrl().Flush();
     EXPECT_EQ(FileRecord(), Ctrl().UserData);
@@ -157,7 +164,7 @@ TEST_F(SaveWriterTest, TheLastWriteLandsBeforeTheWorldEnds) {
         const std::string path = SavePath();
         world.reset(); // the manager may outlive its world; the save may not
         opener.join();
-        bytesAtWorldEnd = ReadBytes(path);
+        bytesAtWorldEnd = testing_support::ReadBytes(path);
     }
     world = std::make_unique<engine::World>();
     std::string json, error;

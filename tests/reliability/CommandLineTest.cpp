@@ -14,8 +14,8 @@ namespace {
 
 struct Case {
     std::vector<std::string> args;
-    std::string named;    ///< what the message must name
-    std::string needs {}; ///< an option the build must offer for the row to apply
+    std::string named;   ///< what the message must name
+    std::string needs{}; ///< an option the build must offer for the row to apply
 };
 
 const std::vector<Case>& Cases() {
@@ -70,7 +70,8 @@ const std::vector<Case>& Cases() {
 
 std::string Joined(const std::vector<std::string>& args) {
     std::string s;
-    for (const std::string& a : args) s += (s.empty() ? "" : " ") + ("'" + a + "'");
+    for (const std::string& a : args)
+        s += (s.empty() ? "" : " ") + ("'" + a + "'");
     return s;
 }
 
@@ -95,8 +96,8 @@ TEST(CommandLineTest, EveryBadOptionExitsWithTwoAndNamesIt) {
 
 TEST(CommandLineTest, AGoodCommandLineRunsAndExitsWithZero) {
     testing_support::TempDir dir;
-    const reliability::RunResult r =
-        reliability::Run(DRAGONS_PROGRAM, {"--headless", "--frames", "5", "--seed", "3", "--data-dir", dir.str(),
-                                           "--screen", "540x1170", "--ads", "never", "--account", "none"});
+    const reliability::RunResult r = reliability::Run(
+        DRAGONS_PROGRAM, {"--headless", "--frames", "5", "--seed", "3", "--data-dir", dir.str(), "--screen",
+                          "540x1170", "--ads", "never", "--account", "none"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
