@@ -3,7 +3,7 @@
 It must keep answering, write one error line per save that failed, quit with status 0,
 and leave the last good save whole. Full: a small memory file system filled up (when
 run as root, which may mount) and a file size limit of zero (for anyone). Read-only:
-the file system remounted read-only (root) or the folders made unwritable (others).
+the folder seen through a read-only bind mount (root) or made unwritable (others).
 
     disk_faults.py --build build/debug
 """
@@ -72,14 +72,19 @@ def play_until_board(game):
     reply = game.ask({"cmd": "until", "panel": "GamePanel", "max_frames": 1800})
     if not reply.get("ok"):
         raise TrialError("the board never opened: %s\n%s" % (reply, game.log_tail()))
+    game.ask({"cmd": "step", "frames": 90})  # the buttons slide in
+    time.sleep(0.3)  # the writer has put the last save made so far on storage
 
 
-def changes(game):
-    """Bursts of purchases, each given time to reach (or fail to reach) the disk."""
-    for i in range(CHANGES):
-        game.ask({"cmd": "tap", "name": "AttackBtn" if i % 2 == 0 else "LongBtn"})
+def changes(game, name):
+    """Purchases of a dragon, each given time to reach (or fail to reach) the disk."""
+    bought = 0
+    for _ in range(CHANGES):
+        bought += bool(game.ask({"cmd": "tap", "name": "AttackBtn"}).get("ok"))
         game.ask({"cmd": "step", "frames": 5})
         time.sleep(0.2)
+    if bought < CHANGES:
+        raise TrialError("%s: only %d of %d purchases went through:\n%s" % (name, bought, CHANGES, game.log_tail()))
 
 
 def check_case(tools, name, data_dir, fault, preexec=None, before=None):
@@ -94,8 +99,8 @@ def check_case(tools, name, data_dir, fault, preexec=None, before=None):
 
     game = gamelib.DrivenGame(tools, data_dir, seed=3, preexec=preexec)
     play_until_board(game)
-    fault(data_dir)
-    changes(game)
+    fault(data_dir, game)
+    changes(game, name)
     state = game.ask({"cmd": "step", "frames": 60})
     if not state.get("ok"):
         raise TrialError("%s: the game stopped answering: %s" % (name, state))
@@ -125,33 +130,47 @@ def check_survived(tools, name, save, good_bytes):
 
 def full_tmpfs(tools):
     with tmpfs("4m") as point:
-        good, errors = check_case(tools, "full file system", point, fill)
+        good, errors = check_case(tools, "full file system", point, lambda folder, _: fill(folder))
         os.unlink(os.path.join(point, "filler"))
         check_survived(tools, "full file system", os.path.join(point, "data", gamelib.SAVE_NAME), good)
     return errors
 
 
 def size_limit(tools):
-    def limited():
+    def ignore_xfsz():
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past the limit fails instead of killing
-        resource.setrlimit(resource.RLIMIT_FSIZE, (0, 0))
+
+    def limit(_, game):
+        # From now on no file of the game may grow: every write of the save fails.
+        resource.prlimit(game.proc.pid, resource.RLIMIT_FSIZE, (0, 0))
 
     with tempfile.TemporaryDirectory(prefix="dragons-fsize-") as d:
-        good, errors = check_case(tools, "file size limit", d, lambda _: None, preexec=limited)
+        good, errors = check_case(tools, "file size limit", d, limit, preexec=ignore_xfsz)
         check_survived(tools, "file size limit", os.path.join(d, "data", gamelib.SAVE_NAME), good)
     return errors
 
 
 def read_only(tools):
     if can_mount():
-        with tmpfs("4m") as point:
-            def remount(_):
-                subprocess.run(["mount", "-o", "remount,ro", point], check=True)
-            good, errors = check_case(tools, "read-only file system", point, remount)
-            check_survived(tools, "read-only file system", os.path.join(point, "data", gamelib.SAVE_NAME), good)
+        with tempfile.TemporaryDirectory(prefix="dragons-ro-") as d:
+            mounted = []
+
+            def remount(folder, _):
+                # The folder seen again through a read-only bind mount: every file the
+                # game opens from now on is read-only (what it holds open stays as it was).
+                subprocess.run(["mount", "--bind", folder, folder], check=True)
+                mounted.append(folder)
+                subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True)
+
+            try:
+                good, errors = check_case(tools, "read-only folder", d, remount)
+            finally:
+                for m in mounted:
+                    subprocess.run(["umount", m])
+            check_survived(tools, "read-only folder", os.path.join(d, "data", gamelib.SAVE_NAME), good)
         return errors
     with tempfile.TemporaryDirectory(prefix="dragons-ro-") as d:
-        def lock(folder):
+        def lock(folder, _):
             for root, dirs, files in os.walk(folder):
                 for f in files:
                     os.chmod(os.path.join(root, f), 0o444)

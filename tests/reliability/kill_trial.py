@@ -30,7 +30,8 @@ def scripted_commands(rng):
     cmds = [{"cmd": "until", "panel": "GamePanel", "max_frames": 1800}]
     for _ in range(40):
         for _ in range(rng.randint(1, 4)):
-            cmds.append({"cmd": "tap", "name": rng.choice(["AttackBtn", "LongBtn"])})
+            # The warrior button shows from a later level on; a refused tap is harmless.
+            cmds.append({"cmd": "tap", "name": rng.choice(["AttackBtn", "AttackBtn", "LongBtn"])})
         for _ in range(rng.randint(0, 3)):
             a, b = rng.sample(range(15), 2)
             cmds.append({"cmd": "drag", "from": a, "to": b})
