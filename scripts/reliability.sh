@@ -37,6 +37,8 @@ if want fuzz; then
     cmake --build --preset fuzz -j "$jobs" --target $targets >/dev/null
     seconds=$([ $long = 1 ] && echo 600 || echo 20)
     work=$(mktemp -d /tmp/dragons-fuzz-XXXXXX)
+    # Undefined behaviour is a finding too, not a line in the log.
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     pids=()
     for t in $targets; do
       name=${t#fuzz_}

@@ -35,6 +35,17 @@ Vector3 V3(const nlohmann::json& j, Vector3 def) {
     return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
 }
 
+/// An object's layer: a whole number from 0 to 31 (layers are mask bits); anything else
+/// is reported and reads as 0.
+int LayerOf(const nlohmann::json& o, const std::string& source) {
+    auto it = o.find("layer");
+    if (it == o.end()) return 0;
+    if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() < 32)
+        return static_cast<int>(it->get<long long>());
+    Debug::LogError("the layer " + it->dump() + " is not a layer number from 0 to 31 in " + source);
+    return 0;
+}
+
 bool ReadWhole(const std::string& full, std::string& out) {
     std::ifstream in(full, std::ios::binary);
     if (!in) return false;
@@ -81,7 +92,7 @@ GameObject* Resources::Build(const nlohmann::json& d, Transform* parent, bool as
         GameObject* go = world.CreateGameObject(o.value("name", std::string("GameObject")), rect, asset);
         created.emplace_back(go, o.value("active", true));
         go->activeSelf_ = false;
-        go->SetLayer(o.value("layer", 0));
+        go->SetLayer(LayerOf(o, source));
         if (p) go->transform()->SetParent(p, false);
         Transform* t = go->transform();
         if (auto* rt = dynamic_cast<RectTransform*>(t)) {
