@@ -8,6 +8,7 @@
 #include "config/ConfigData.h"
 #include "config/ConfigureManager.h"
 #include "config/ReflectionUtil.h"
+#include "engine/World.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void BM_DecodeShippedTables(benchmark::State& state) {
                                           sheet + ".bytes"));
         total += files.back().second.size();
     }
+    engine::World world; // the manager is a service of the current world
     ConfigureManager* manager = ConfigureManager::Instance();
     for (auto _ : state) {
         manager->Init();
@@ -69,6 +71,7 @@ ByteArray SyntheticMonsterinfo(size_t targetBytes) {
 
 void BM_DecodeSyntheticMonsterinfo(benchmark::State& state) {
     ByteArray file = SyntheticMonsterinfo(1 << 20);
+    engine::World world;
     ConfigureManager* manager = ConfigureManager::Instance();
     for (auto _ : state) {
         state.PauseTiming(); // dropping the previous table is not part of decoding
