@@ -2,11 +2,10 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libfmt-dev libsqlite3-dev
-      libcurl4-openssl-dev nettle-dev libmpg123-dev libgtest-dev libgmock-dev
-      libbenchmark-dev openssl ca-certificates python3)
-if [ "${DRAGONS_FRONTEND:-0}" = 1 ]; then
-  want+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk)
-fi
+      libcurl4-openssl-dev nettle-dev libgtest-dev libgmock-dev
+      libbenchmark-dev openssl ca-certificates python3 libsndfile1-dev
+      libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk
+      xvfb xauth)
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrontendSetup.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "engine/Application.h"
@@ -37,11 +38,6 @@ int main(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
-    if (!options->headless) {
-        std::fprintf(stderr, "dragons: this build has no window front end; running headless\n");
-        options->headless = true;
-        if (!options->frames && !options->seconds) options->seconds = 12;
-    }
     if (!sdk::ConfigureFromArgs(options->sdk, options->headless, error)) {
         std::fprintf(stderr, "dragons: %s\n%s", error.c_str(), Usage());
         return 2;
@@ -55,6 +51,9 @@ int main(int argc, char** argv) {
         engine::Screen::SetSize(options->screenWidth, options->screenHeight);
         const float frameTime = 1.0f / 60.0f;
         world.SetFrameTime(frameTime);
+        auto window = GameWindow::Open(*options);
+        // A window paces itself on the wall clock; a screenshot run keeps the simulated one.
+        if (window && window->windowed() && !options->screenshot) options->realtime = true;
         if (options->realtime) world.SetRealClock(WallSeconds);
         InstallGame();
         if (!LoadStartScene()) return 1;
@@ -64,7 +63,18 @@ int main(int argc, char** argv) {
         while (!engine::Application::quitRequested()) {
             if (options->frames && frame >= *options->frames) break;
             if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6) break;
-            if (options->realtime) {
+            if (window) {
+                window->BeforeStep();
+                if (window->SkipFrame()) {
+                    last = WallSeconds();
+                    continue;
+                }
+            }
+            if (window && options->realtime) {
+                double now = WallSeconds();
+                world.Step(static_cast<float>(now - last));
+                last = now;
+            } else if (options->realtime) {
                 double now = WallSeconds();
                 double wait = frameTime - (now - last);
                 if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -74,8 +84,10 @@ int main(int argc, char** argv) {
             } else {
                 world.Step(frameTime);
             }
+            if (window) window->AfterStep();
             ++frame;
         }
+        if (window && !window->Finish()) exitCode = 1;
         // A clean shutdown: the scene goes first, so the entry component's OnDestroy
         // runs the game's shutdown while the world still stands.
         world.UnloadSceneObjects();

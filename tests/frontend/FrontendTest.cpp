@@ -1,0 +1,416 @@
+// The SDL front end in a real window on a private virtual display: what it draws
+// (checked by content, tolerant of font rasterising), pointer mapping, sound through
+// SDL's file-writing audio driver, bad input and the program's headless fallback.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "app/GameSetup.h"
+#include "common/TempDir.h"
+#include "core/CommonCtrl.h"
+#include "engine/Application.h"
+#include "engine/AudioDecode.h"
+#include "engine/AudioSource.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Debug.h"
+#include "engine/EventSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/MeshRenderer.h"
+#include "engine/RectTransform.h"
+#include "engine/Resources.h"
+#include "engine/Screenshot.h"
+#include "engine/Text.h"
+#include "engine/World.h"
+#include "frontend/VirtualDisplay.h"
+#include "frontend/sdl/SdlFrontend.h"
+#include "frontend/sdl/TextCache.h"
+#include "sdk/SdkOptions.h"
+
+using namespace engine;
+
+namespace {
+
+std::string ShotsDir() {
+    std::string d = std::string(DRAGONS_BINARY_DIR) + "/frontend-shots";
+    std::string cmd = "mkdir -p '" + d + "'";
+    (void)std::system(cmd.c_str());
+    return d;
+}
+
+/// The display and the audio file are set before any test opens SDL.
+class DisplayEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        display = std::make_unique<testing_support::VirtualDisplay>();
+        audioFile = ShotsDir() + "/audio-" + std::to_string(getpid()) + ".raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+    }
+    void TearDown() override {
+        std::remove(audioFile.c_str());
+        display.reset();
+    }
+    std::unique_ptr<testing_support::VirtualDisplay> display;
+    std::string audioFile;
+};
+
+DisplayEnvironment* const env =
+    static_cast<DisplayEnvironment*>(testing::AddGlobalTestEnvironment(new DisplayEnvironment));
+
+struct Pixel {
+    int r, g, b;
+    int Distance(const Pixel& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+};
+
+/// A screenshot read back, with the engine's screen coordinates mapped onto it.
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        SDL_Surface* s = IMG_Load(path.c_str());
+        if (s) surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    Pixel At(int x, int y) const {
+        x = std::clamp(x, 0, surface_->w - 1);
+        y = std::clamp(y, 0, surface_->h - 1);
+        auto* p = static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+    /// The pixel under an engine screen point (origin bottom-left).
+    Pixel AtScreen(Vector2 s) const { return At(ToX(s.x), ToY(s.y)); }
+    int ToX(float x) const { return static_cast<int>(x / Screen::width() * surface_->w); }
+    int ToY(float y) const { return static_cast<int>((Screen::height() - y) / Screen::height() * surface_->h); }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+Pixel ToPixel(Color c) {
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
+
+std::vector<Component*> AllOf(const std::function<bool(Component*)>& pick) {
+    std::vector<Component*> out;
+    std::function<void(GameObject*)> walk = [&](GameObject* go) {
+        if (!go->activeSelf()) return;
+        for (const auto& c : go->components())
+            if (pick(c.get())) out.push_back(c.get());
+        for (Transform* t : go->transform()->children()) walk(t->gameObject());
+    };
+    for (GameObject* r : World::Current().roots()) walk(r);
+    return out;
+}
+
+class FrontendTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (env->display->name().empty()) GTEST_SKIP() << "no virtual display: " << env->display->error();
+        world = std::make_unique<World>();
+        Application::SetPersistentDataPath(dir.str());
+        Screen::SetSize(1080, 2340);
+    }
+    void TearDown() override {
+        frontend.reset();
+        if (world) world->UnloadSceneObjects();
+        world.reset();
+    }
+    /// The game's start scene without advertisements in the way.
+    void BootGame() {
+        std::string error;
+        ASSERT_TRUE(sdk::ConfigureFromArgs({{"ads", "never"}}, true, error)) << error;
+        InstallGame();
+        ASSERT_TRUE(LoadStartScene());
+    }
+    void OpenWindow() {
+        std::string error;
+        frontend::FrontendConfig config;
+        config.fpsCap = -1;
+        frontend = frontend::SdlFrontend::Open(config, error);
+        ASSERT_NE(frontend, nullptr) << error;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            frontend->PumpEvents();
+            world->Step();
+            frontend->Present();
+        }
+    }
+    std::string Shot(const std::string& name) {
+        std::string path = ShotsDir() + "/" + name + ".png";
+        std::string error;
+        EXPECT_TRUE(Screenshot::Current().Capture(path, error)) << error;
+        return path;
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<World> world;
+    std::unique_ptr<frontend::SdlFrontend> frontend;
+};
+
+} // namespace
+
+TEST_F(FrontendTest, WindowIsPortraitLetterboxedAndMapsThePointerToTheLogicalScreen) {
+    OpenWindow();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(frontend->window(), &w, &h);
+    EXPECT_GT(h, w);
+    EXPECT_NEAR(static_cast<double>(h) / w, 13.0 / 6.0, 0.03);
+    // A square window: bars left and right, the logical screen in the middle.
+    SDL_SetWindowSize(frontend->window(), 800, 800);
+    Frames(2);
+    float sx = 0, sy = 0;
+    ASSERT_TRUE(frontend->WindowToScreen(400, 400, sx, sy));
+    EXPECT_NEAR(sx, 540, 4);
+    EXPECT_NEAR(sy, 1170, 4);
+    EXPECT_FALSE(frontend->WindowToScreen(5, 400, sx, sy)) << "the bar is outside the screen";
+
+    int lx = 0, ly = 0; // window position of the logical point (270, 585 from the top)
+    SDL_RenderLogicalToWindow(frontend->renderer(), 270, 585, &lx, &ly);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(frontend->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = lx;
+    e.button.y = ly;
+    SDL_PushEvent(&e);
+    Frames(1);
+    EXPECT_TRUE(EventSystem::Current().IsPrimaryButtonHeld());
+    EXPECT_NEAR(EventSystem::Current().pointerPosition().x, 270, 4);
+    EXPECT_NEAR(EventSystem::Current().pointerPosition().y, 2340 - 585, 4);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    Frames(1);
+    EXPECT_FALSE(EventSystem::Current().IsPrimaryButtonHeld());
+}
+
+TEST_F(FrontendTest, StartSceneDrawsTheBoardCellsWhereTheyProject) {
+    BootGame();
+    OpenWindow();
+    Frames(30);
+    Picture pic(Shot("start"));
+    ASSERT_TRUE(pic.ok());
+    // Not blank: more than a couple of colours across the picture.
+    std::set<int> colours;
+    for (int y = 0; y < pic.height(); y += 7)
+        for (int x = 0; x < pic.width(); x += 7) {
+            Pixel p = pic.At(x, y);
+            colours.insert((p.r / 16) << 8 | (p.g / 16) << 4 | (p.b / 16));
+        }
+    EXPECT_GT(colours.size(), 2u);
+
+    Camera* cam = CommonCtrl::SceneCamera();
+    ASSERT_NE(cam, nullptr);
+    int checked = 0, matched = 0;
+    for (Component* c : AllOf([](Component* c) { return dynamic_cast<MeshRenderer*>(c) != nullptr; })) {
+        auto* mr = static_cast<MeshRenderer*>(c);
+        if (!mr->enabled) continue;
+        Vector3 top = mr->transform()->TransformPoint({0, mr->shape == MeshShape::Box ? mr->size.y / 2 : 0, 0});
+        Vector3 s = cam->WorldToScreenPoint(top);
+        if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= Screen::width() || s.y >= Screen::height()) continue;
+        ++checked;
+        Color want = mr->DrawColor();
+        if (pic.AtScreen({s.x, s.y}).Distance(ToPixel(want)) < 40) ++matched;
+    }
+    ASSERT_GT(checked, 0) << "no board cell in view";
+    EXPECT_GE(matched * 10, checked * 8) << matched << " of " << checked << " cells drawn in their colour";
+}
+
+TEST_F(FrontendTest, GoldTextIsDrawnInsideItsLabel) {
+    BootGame();
+    OpenWindow();
+    Frames(5);
+    GameObject* layer = GameObject::Find("Game/UIRoot/FirstLayer");
+    ASSERT_NE(layer, nullptr);
+    GameObject* prefab = Resources::Load("Panel/GamePanel");
+    ASSERT_NE(prefab, nullptr);
+    Object::Instantiate(prefab, layer->transform());
+    Frames(5);
+    GameObject* gold = GameObject::Find("GoldText");
+    ASSERT_NE(gold, nullptr);
+    auto* text = gold->GetComponent<Text>();
+    ASSERT_NE(text, nullptr);
+    text->SetText("8888");
+    Picture with(Shot("gold"));
+    text->SetText("");
+    Picture without(Shot("gold-empty"));
+    ASSERT_TRUE(with.ok() && without.ok());
+
+    Vector3 wc[4];
+    static_cast<RectTransform*>(gold->transform())->GetWorldCorners(wc);
+    Canvas* canvas = text->canvas();
+    ASSERT_NE(canvas, nullptr);
+    Vector2 lo = canvas->WorldToScreen(wc[0]), hi = canvas->WorldToScreen(wc[2]);
+    int x0 = with.ToX(lo.x) - 2, x1 = with.ToX(hi.x) + 2, y0 = with.ToY(hi.y) - 2, y1 = with.ToY(lo.y) + 2;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.At(x, y).Distance(without.At(x, y)) < 60) continue;
+            (x >= x0 && x <= x1 && y >= y0 && y <= y1 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 20) << "the digits change the label's pixels";
+    EXPECT_EQ(outside, 0) << "and nothing outside it";
+}
+
+TEST_F(FrontendTest, ButtonPressIsHeardThroughTheMixer) {
+    BootGame();
+    OpenWindow();
+    Frames(3);
+    // Silence everything the game plays by itself, so only the press can be heard.
+    for (Component* c : AllOf([](Component* c) { return dynamic_cast<AudioSource*>(c) != nullptr; }))
+        static_cast<AudioSource*>(c)->SetMute(true);
+    GameObject* layer = GameObject::Find("Game/UIRoot/FirstLayer");
+    ASSERT_NE(layer, nullptr);
+    GameObject* go = GameObject::CreateUI("SoundButton");
+    go->transform()->SetParent(layer->transform(), false);
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    rt->SetSizeDelta({400, 400});
+    rt->SetAnchoredPosition({0, 0});
+    go->AddComponent<Image>();
+    auto* button = go->AddComponent<Button>();
+    auto* source = go->AddComponent<AudioSource>();
+    auto clip = AudioDecode::LoadClip("Audio/btn");
+    ASSERT_NE(clip, nullptr);
+    bool clicked = false;
+    button->onClick().AddListener([&] {
+        clicked = true;
+        source->PlayOneShot(clip);
+    });
+    Frames(2);
+    SDL_Delay(300);
+    Frames(1);
+    std::ifstream before(env->audioFile, std::ios::binary | std::ios::ate);
+    auto start = static_cast<long>(before.tellg());
+
+    Vector2 centre = layer->GetComponent<Canvas>()->WorldToScreen(rt->position());
+    int wx = 0, wy = 0;
+    SDL_RenderLogicalToWindow(frontend->renderer(), centre.x, Screen::height() - centre.y, &wx, &wy);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(frontend->window());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = wx;
+        e.button.y = wy;
+        SDL_PushEvent(&e);
+        Frames(1);
+    }
+    EXPECT_TRUE(clicked);
+    for (int i = 0; i < 12; ++i) {
+        SDL_Delay(50);
+        Frames(1);
+    }
+    frontend.reset(); // closes the device, so the file holds everything played
+
+    std::ifstream in(env->audioFile, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(static_cast<long>(bytes.size()), start);
+    auto loudest = [&](long from, long to) {
+        int peak = 0;
+        for (long i = from; i + 1 < to; i += 2) {
+            int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        }
+        return peak;
+    };
+    EXPECT_LT(loudest(0, start), 50) << "muted before the press";
+    EXPECT_GT(loudest(start, static_cast<long>(bytes.size())), 500) << "heard after it";
+}
+
+TEST_F(FrontendTest, MissingImageAndFontGiveOneErrorLineAndAVisiblePlaceholder) {
+    std::string error;
+    frontend::FrontendConfig config;
+    config.offscreen = true;
+    frontend = frontend::SdlFrontend::Open(config, error);
+    ASSERT_NE(frontend, nullptr) << error;
+    GameObject* canvasObj = GameObject::CreateUI("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* go = GameObject::CreateUI("Missing");
+    go->transform()->SetParent(canvasObj->transform(), false);
+    static_cast<RectTransform*>(go->transform())->SetSizeDelta({600, 600});
+    auto* image = go->AddComponent<Image>();
+    image->SetSprite(Sprite::Create("nope", "Atlas/NoSuchAtlas.png", {0, 0, 64, 64}));
+    LogCapture log;
+    world->StepFrames(2);
+    Picture pic(Shot("missing"));
+    Shot("missing-again");
+    ASSERT_TRUE(pic.ok());
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("Atlas/NoSuchAtlas.png"), std::string::npos) << log.Errors()[0];
+    int magenta = 0;
+    for (int y = pic.height() / 2 - 50; y < pic.height() / 2 + 50; ++y)
+        for (int x = pic.width() / 2 - 50; x < pic.width() / 2 + 50; ++x)
+            if (pic.At(x, y).Distance({255, 0, 255}) < 30) ++magenta;
+    EXPECT_GT(magenta, 1000) << "the checkered placeholder shows where the image is";
+
+    frontend::TextCache texts(frontend->renderer(), "/no/such/fonts");
+    EXPECT_EQ(texts.Get("abc", 20, false, 0, 0).texture, nullptr);
+    EXPECT_EQ(texts.Get("abcd", 30, false, 0, 0).texture, nullptr);
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_NE(log.Errors()[1].find("/no/such/fonts/NotoSansCJK-Regular.ttc"), std::string::npos) << log.Errors()[1];
+}
+
+namespace {
+
+/// Runs the program with the arguments; its output (both streams) and exit code.
+int RunProgram(const std::string& args, std::string& output) {
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '") + DRAGONS_PROGRAM +
+                      "' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(Program, WithoutADisplayRunsHeadlessAndSaysSoOnce) {
+    testing_support::TempDir dir;
+    std::string out;
+    EXPECT_EQ(RunProgram("--frames 5 --data-dir '" + dir.str() + "'", out), 0) << out;
+    EXPECT_EQ(Count(out, "no window could open"), 1u) << out;
+    EXPECT_NE(out.find("running headless"), std::string::npos);
+}
+
+TEST(Program, HeadlessScreenshotWritesAPictureOfTheLastFrame) {
+    testing_support::TempDir dir;
+    std::string png = dir.str() + "/shot.png";
+    std::string out;
+    EXPECT_EQ(RunProgram("--headless --frames 20 --screenshot '" + png + "' --data-dir '" + dir.str() + "'", out), 0)
+        << out;
+    Picture pic(png);
+    ASSERT_TRUE(pic.ok()) << out;
+    EXPECT_GT(pic.height(), pic.width());
+    std::string bad;
+    EXPECT_EQ(RunProgram("--headless --frames 2 --screenshot /no/such/dir/x.png --data-dir '" + dir.str() + "'", bad), 1);
+    EXPECT_NE(bad.find("/no/such/dir/x.png"), std::string::npos) << bad;
+}
