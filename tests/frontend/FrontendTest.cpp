@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "common/TempDir.h"
 #include "core/CommonCtrl.h"
 #include "engine/Application.h"
+#include "engine/ApplicationEvents.h"
 #include "engine/AudioDecode.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
@@ -201,6 +204,32 @@ TEST_F(FrontendTest, WindowIsPortraitLetterboxedAndMapsThePointerToTheLogicalScr
     SDL_PushEvent(&e);
     Frames(1);
     EXPECT_FALSE(EventSystem::Current().IsPrimaryButtonHeld());
+}
+
+TEST_F(FrontendTest, ClosingTheWindowQuitsAndFocusAndMinimisingReachThePauseEvents) {
+    BootGame();
+    OpenWindow();
+    Frames(3);
+    std::vector<std::string> seen;
+    ApplicationEvents::Current().onPause.AddListener([&](bool p) { seen.push_back(p ? "pause" : "resume"); });
+    ApplicationEvents::Current().onFocus.AddListener([&](bool f) { seen.push_back(f ? "focus" : "blur"); });
+    Uint32 id = SDL_GetWindowID(frontend->window());
+    for (Uint8 what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+                       SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+        frontend->PumpEvents();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+    EXPECT_FALSE(Application::quitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    frontend->PumpEvents();
+    EXPECT_TRUE(Application::quitRequested());
 }
 
 TEST_F(FrontendTest, StartSceneDrawsTheBoardCellsWhereTheyProject) {
@@ -413,4 +442,50 @@ TEST(Program, HeadlessScreenshotWritesAPictureOfTheLastFrame) {
     std::string bad;
     EXPECT_EQ(RunProgram("--headless --frames 2 --screenshot /no/such/dir/x.png --data-dir '" + dir.str() + "'", bad), 1);
     EXPECT_NE(bad.find("/no/such/dir/x.png"), std::string::npos) << bad;
+}
+
+// The frame-time figure for the issue notes (not a check; run it by name with
+// --gtest_also_run_disabled_tests, with SDL_RENDER_DRIVER=software): the main game
+// screen over a full board of units and enemies with their effects.
+TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
+    BootGame();
+    OpenWindow();
+    Frames(5);
+    Object::Instantiate(Resources::Load("Panel/GamePanel"), GameObject::Find("Game/UIRoot/FirstLayer")->transform());
+    for (int i = 0; i < 15; ++i) {
+        std::string player = "Prefabs/Units/Player" + std::to_string(i % 24 + 1);
+        std::string enemy = "Prefabs/Units/Enemy" + std::to_string(i % 24 + 1);
+        if (auto* p = Resources::Load(player))
+            Object::Instantiate(p, CommonCtrl::MonsterTrans()->GetChild(i % CommonCtrl::MonsterTrans()->childCount()),
+                                false);
+        if (auto* e = Resources::Load(enemy))
+            Object::Instantiate(e, CommonCtrl::BossTrans()->GetChild(i % CommonCtrl::BossTrans()->childCount()), false);
+    }
+    for (const char* fx : {"Prefabs/Effects/BloodEffect", "Prefabs/Effects/GoldEffect", "Prefabs/Effects/LevelUpEffect"})
+        if (auto* e = Resources::Load(fx)) Object::Instantiate(e, CommonCtrl::MonsterTrans()->GetChild(7), false);
+    Frames(30);
+    Shot("battle-load");
+    std::vector<double> total, draw, present;
+    for (int i = 0; i < 300; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        frontend->PumpEvents();
+        world->Step();
+        frontend->Present();
+        total.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        draw.push_back(frontend->stats().lastDraw);
+        present.push_back(frontend->stats().lastPresent);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    double drawn = 0, all = 0;
+    for (size_t i = 0; i < total.size(); ++i) drawn += draw[i], all += total[i];
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(frontend->renderer(), &info);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(frontend->window(), &w, &h);
+    std::printf("renderer %s, window %dx%d: median frame %.2f ms (drawing median %.2f ms, of it presenting %.2f ms), "
+                "drawing share %.0f%%\n",
+                info.name, w, h, median(total) * 1000, median(draw) * 1000, median(present) * 1000, 100 * drawn / all);
 }

@@ -53,6 +53,10 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The software renderer shows its frames through the window surface directly; the
+    // default would push them through a second (GL) renderer, which costs more than
+    // the drawing on a machine without a GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 systems = config.offscreen ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_Init(systems) != 0) {
         error = SDL_GetError();
@@ -265,7 +269,8 @@ void SdlFrontend::Present() {
     Draw();
     double start = Now();
     SDL_RenderPresent(renderer_);
-    stats_.lastDraw += Now() - start;
+    stats_.lastPresent = Now() - start;
+    stats_.lastDraw += stats_.lastPresent;
     stats_.totalDraw += stats_.lastDraw;
     ++stats_.frames;
     int cap = config_.fpsCap;

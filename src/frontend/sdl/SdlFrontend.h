@@ -33,7 +33,9 @@ struct FrontendConfig {
 
 /// Frame timings, in seconds, of the frames presented so far.
 struct FrameStats {
+    /// Building and rasterising the frame, then showing it (lastPresent of that).
     double lastDraw = 0;
+    double lastPresent = 0;
     double totalDraw = 0;
     long frames = 0;
 };
