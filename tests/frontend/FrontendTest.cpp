@@ -34,7 +34,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
-#include "engine/Screenshot.h"
+#include "engine/ScreenCapture.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "frontend/VirtualDisplay.h"
@@ -159,7 +159,7 @@ protected:
     std::string Shot(const std::string& name) {
         std::string path = ShotsDir() + "/" + name + ".png";
         std::string error;
-        EXPECT_TRUE(Screenshot::Current().Capture(path, error)) << error;
+        EXPECT_TRUE(ScreenCapture::Current().Capture(path, error)) << error;
         return path;
     }
 

@@ -13,7 +13,7 @@
 #include "engine/AudioBackend.h"
 #include "engine/Debug.h"
 #include "engine/EventSystem.h"
-#include "engine/Screenshot.h"
+#include "engine/ScreenCapture.h"
 #include "frontend/sdl/HapticVibrator.h"
 #include "frontend/sdl/MixerAudioBackend.h"
 #include "frontend/sdl/SceneDrawer.h"
@@ -132,7 +132,7 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
         if (f->haptic_) engine::AndroidBridge::SetCurrentActivity(std::make_shared<DesktopActivity>(f->haptic_));
     }
     SdlFrontend* raw = f.get();
-    engine::Screenshot::Current().SetWriter(
+    engine::ScreenCapture::Current().Install(
         [raw](const std::string& path, std::string& why) { return raw->SaveScreenshot(path, why); });
     f->nextFrame_ = Now();
     return f;
@@ -140,7 +140,7 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
 
 SdlFrontend::~SdlFrontend() {
     if (engine::World::HasCurrent()) {
-        if (auto* shots = engine::World::Current().FindService<engine::Screenshot>()) shots->SetWriter(nullptr);
+        if (auto* shots = engine::World::Current().FindService<engine::ScreenCapture>()) shots->Install(nullptr);
         if (audio_ && &engine::AudioBackend::Current() == audio_.get()) engine::AudioBackend::Set(nullptr);
         if (haptic_) engine::AndroidBridge::SetCurrentActivity(nullptr);
     }
