@@ -9,15 +9,15 @@
 
 #ifdef DRAGONS_HAS_FRONTEND
 
-std::unique_ptr<GameWindow> GameWindow::Open(Options& options) {
-    if (options.headless && !options.screenshot) return nullptr;
+std::unique_ptr<GameWindow> GameWindow::Open(Options& options, bool offscreenForCaptures, bool limitHeadless) {
+    if (options.headless && !options.screenshot && !offscreenForCaptures) return nullptr;
     std::unique_ptr<GameWindow> w(new GameWindow());
     frontend::FrontendConfig config;
     config.offscreen = options.headless;
     config.fpsCap = options.fpsCap;
     std::string error;
     w->frontend_ = frontend::SdlFrontend::Open(config, error);
-    if (!w->frontend_ && !options.headless && options.screenshot) {
+    if (!w->frontend_ && !options.headless && (options.screenshot || offscreenForCaptures)) {
         // No display: the picture can still be drawn offscreen.
         std::fprintf(stderr, "dragons: no window could open (%s); running headless\n", error.c_str());
         options.headless = true;
@@ -28,7 +28,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Options& options) {
         if (!options.headless) {
             std::fprintf(stderr, "dragons: no window could open (%s); running headless\n", error.c_str());
             options.headless = true;
-            if (!options.frames && !options.seconds) options.seconds = 12;
+            if (limitHeadless && !options.frames && !options.seconds) options.seconds = 12;
             return nullptr;
         }
         std::fprintf(stderr, "dragons: cannot draw offscreen: %s\n", error.c_str());
@@ -67,11 +67,11 @@ bool GameWindow::Finish() {
 
 #else
 
-std::unique_ptr<GameWindow> GameWindow::Open(Options& options) {
+std::unique_ptr<GameWindow> GameWindow::Open(Options& options, bool, bool limitHeadless) {
     if (!options.headless) {
         std::fprintf(stderr, "dragons: this build has no window front end; running headless\n");
         options.headless = true;
-        if (!options.frames && !options.seconds) options.seconds = 12;
+        if (limitHeadless && !options.frames && !options.seconds) options.seconds = 12;
     }
     if (options.screenshot) std::fprintf(stderr, "dragons: this build cannot take screenshots\n");
     return nullptr;

@@ -12,11 +12,14 @@ class SdlFrontend;
 
 class GameWindow {
 public:
-    /// What the options ask for: a window unless --headless, an offscreen picture for
-    /// --headless --screenshot, nothing otherwise (null). When a window was asked for
-    /// and none can open, says so once and switches the options to a headless run.
+    /// What the options ask for: a window unless --headless, offscreen drawing for
+    /// --headless --screenshot (or, with offscreenForCaptures, for screenshots asked
+    /// at any time), nothing otherwise (null). When a window was asked for and none
+    /// can open, says so once and switches the options to a headless run, which with
+    /// limitHeadless stops after 12 seconds unless --frames or --seconds say otherwise.
     /// Call with the world made and the screen size set.
-    static std::unique_ptr<GameWindow> Open(Options& options);
+    static std::unique_ptr<GameWindow> Open(Options& options, bool offscreenForCaptures = false,
+                                            bool limitHeadless = true);
     ~GameWindow();
 
     /// Window events into the engine, before the frame's step.

@@ -6,6 +6,9 @@
 #include "core/CommonCtrl.h"
 #include "core/Game.h"
 #include "engine/Resources.h"
+#include "screens/GameScreens.h"
+#include "screens/LoadingPanel.h"
+#include "screens/SideScreens.h"
 #include "services/ADManager.h"
 #include "ui/PanelType.h"
 #include "ui/UIComponents.h"
@@ -16,6 +19,10 @@ void InstallGame() {
     RegisterUIComponents();
     RegisterBattleBehaviours();
     ADManager::RegisterComponent();
+    RegisterGameScreens();
+    RegisterSideScreens();
+    // The facade asks before a splash whether the player is past the loading screen.
+    ADManager::SetGameStartQuery([] { return LoadingPanel::GameStart(); });
     auto& hooks = CommonCtrl::Hooks();
     hooks.startConfigureManager = [] { ConfigureManager::Instance()->StartUp(); };
     hooks.startConfigData = [] { ConfigData::Instance()->StartUp(); };

@@ -24,8 +24,14 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
 const char* Usage() {
     return "usage: dragons [--headless] [--realtime] [--frames N] [--seconds S] [--data-dir DIR]\n"
            "               [--seed N] [--screen WxH] [--ads always|never|delay=SECONDS|error]\n"
-           "               [--compliance CODE] [--account none] [--fps-cap N]\n"
-           "               [--screenshot FILE.png]\n";
+           "               [--compliance CODE] [--account none] [--fps-cap N]
+"
+           "               [--screenshot FILE.png]
+"
+           "               [--drive | --drive-port PORT [--drive-token TOKEN]]
+"
+           "               [--autoplay [--bot-ads take|skip]]
+";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -109,10 +115,48 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--ads" || a == "--compliance" || a == "--account") {
             if (!value(v)) return std::nullopt;
             o.sdk.emplace_back(a.substr(2), v);
+        } else if (a == "--drive") {
+            o.drive = true;
+        } else if (a == "--drive-port") {
+            int port = -1;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, port) || port < 0 || port > 65535) {
+                error = "--drive-port needs a port number from 0 to 65535, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.drivePort = port;
+        } else if (a == "--drive-token") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty() || v.size() > 256 || v.find_first_of(" \t\r\n\"\\") != std::string::npos) {
+                error = "--drive-token needs 1 to 256 characters without spaces, quotes or backslashes";
+                return std::nullopt;
+            }
+            o.driveToken = v;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--bot-ads") {
+            if (!value(v)) return std::nullopt;
+            if (v != "take" && v != "skip") {
+                error = "--bot-ads needs take or skip, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.botAds = v == "take";
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.drive && o.drivePort) {
+        error = "--drive and --drive-port are two ways of one driver; pick one";
+        return std::nullopt;
+    }
+    if (o.driveToken && !o.drivePort) {
+        error = "--drive-token needs --drive-port";
+        return std::nullopt;
+    }
+    if (o.drive && o.autoplay) {
+        error = "--autoplay cannot share the frames of --drive; use --drive-port to watch the bot";
+        return std::nullopt;
     }
     return o;
 }

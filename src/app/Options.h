@@ -21,6 +21,13 @@ struct Options {
     /// Options handed on to the SDKs (--ads, --compliance, --account) as name/value.
     std::vector<std::pair<std::string, std::string>> sdk;
     bool help = false;
+    /// The automation driver: commands on stdin (--drive) or a loopback port.
+    bool drive = false;
+    std::optional<int> drivePort;
+    std::optional<std::string> driveToken;
+    /// The autoplay bot, and whether it takes rewarded advertisements.
+    bool autoplay = false;
+    bool botAds = true;
 };
 
 /// Parses argv; on a bad argument returns nullopt and fills error with one line.

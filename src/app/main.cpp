@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "app/FrontendSetup.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "bot/AutoPlayer.h"
+#include "driver/DriveHost.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Random.h"
@@ -38,6 +41,9 @@ int main(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
+    const bool driving = options->drive || options->drivePort;
+    // The pipe driver steps the simulated clock itself.
+    if (options->drive) options->headless = true;
     if (!sdk::ConfigureFromArgs(options->sdk, options->headless, error)) {
         std::fprintf(stderr, "dragons: %s\n%s", error.c_str(), Usage());
         return 2;
@@ -51,18 +57,31 @@ int main(int argc, char** argv) {
         engine::Screen::SetSize(options->screenWidth, options->screenHeight);
         const float frameTime = 1.0f / 60.0f;
         world.SetFrameTime(frameTime);
-        auto window = GameWindow::Open(*options);
+        // Drivers may ask for screenshots: a headless driven run draws them offscreen.
+        auto window = GameWindow::Open(*options, /*offscreenForCaptures=*/driving, /*limitHeadless=*/!driving);
         // A window paces itself on the wall clock; a screenshot run keeps the simulated one.
         if (window && window->windowed() && !options->screenshot) options->realtime = true;
+        // A port session runs beside the frame loop, which keeps the wall clock's pace.
+        if (options->drivePort && options->headless) options->realtime = true;
         if (options->realtime) world.SetRealClock(WallSeconds);
         InstallGame();
         if (!LoadStartScene()) return 1;
+        driver::DriveHost drive;
+        if (driving && !drive.Open({options->drive, options->drivePort, options->driveToken}, error)) {
+            std::fprintf(stderr, "dragons: %s\n", error.c_str());
+            return 1;
+        }
+        if (options->drive) drive.RunPipe(world);
+        std::unique_ptr<bot::AutoPlayer> autoplay;
+        if (options->autoplay) autoplay = std::make_unique<bot::AutoPlayer>(bot::BotOptions{options->botAds});
 
         long frame = 0;
         double last = WallSeconds();
         while (!engine::Application::quitRequested()) {
             if (options->frames && frame >= *options->frames) break;
             if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6) break;
+            drive.BetweenFrames();
+            if (autoplay) autoplay->BetweenFrames();
             if (window) {
                 window->BeforeStep();
                 if (window->SkipFrame()) {
@@ -88,6 +107,8 @@ int main(int argc, char** argv) {
             ++frame;
         }
         if (window && !window->Finish()) exitCode = 1;
+        drive.Close();
+        if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
         // A clean shutdown: the scene goes first, so the entry component's OnDestroy
         // runs the game's shutdown while the world still stands.
         world.UnloadSceneObjects();

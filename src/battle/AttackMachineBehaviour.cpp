@@ -1,6 +1,7 @@
 #include "battle/AttackMachineBehaviour.h"
 
 #include "battle/CustomMachineBehaviour.h"
+#include "battle/RegionItem.h"
 #include "core/MessageCtrl.h"
 #include "engine/GameObject.h"
 
@@ -42,4 +43,6 @@ void RegisterBattleBehaviours() {
         return true;
     }();
     (void)done;
+    // Scene component types live in the world's registry, so each world needs them.
+    RegisterBattleComponents();
 }

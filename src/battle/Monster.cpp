@@ -9,6 +9,9 @@
 #include "core/ConstValue.h"
 #include "core/GameTools.h"
 #include "core/MessageCtrl.h"
+#include "core/Timer.h"
+#include "engine/SpriteRenderer.h"
+#include "services/AtlasCtrl.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "player/UserdataCtrl.h"
@@ -74,7 +77,31 @@ bool Monster::TakeObject() {
     if (BoxCollider* c = monsterCollider_.Get()) c->SetEnabled(false);
     monsterAni_ = obj->GetComponent<Animator>();
     FindArrowTrans();
+    ShowIcon();
     return true;
+}
+
+void Monster::ShowIcon() {
+    // Pooled objects are shared by several levels: the record names the picture.
+    GameObject* obj = monsterObj();
+    SpriteRenderer* renderer = obj ? obj->GetComponent<SpriteRenderer>() : nullptr;
+    if (!renderer) return;
+    renderer_ = renderer;
+    renderer->color = Color::white();
+    if (!monsterConfig_ || monsterConfig_->iconName.empty()) return;
+    if (auto sprite = AtlasCtrl::Instance()->LoadSprite("Monsters", monsterConfig_->iconName))
+        renderer->sprite = std::move(sprite);
+}
+
+void Monster::FlashHurt() {
+    SpriteRenderer* renderer = renderer_.Get();
+    if (!renderer) return;
+    renderer->color = Color::red();
+    // The handle reads empty once the object is gone, so a late restore touches nothing.
+    Handle<SpriteRenderer> held = renderer_;
+    Timer::Register(kHurtFlashTime, CallBack([held] {
+        if (SpriteRenderer* r = held.Get()) r->color = Color::white();
+    }));
 }
 
 void Monster::FindArrowTrans() {
@@ -296,6 +323,7 @@ void Monster::ArrowToTarget() {
 }
 
 void Monster::PlayHitFeedback(Monster* target) {
+    target->FlashHurt();
     if (Application::platform() == RuntimePlatform::Android) VibrateTools::Instance()->StartVibrate(20);
     if (target->AttackType == 2) AudioCtrl::Instance()->PlayAudio("hurt");
 }
@@ -408,6 +436,7 @@ void Monster::Destroy() {
     monsterAni_.Reset();
     monsterCollider_.Reset();
     arrowTrans_.Reset();
+    renderer_.Reset();
     if (monsterBlood_) {
         monsterBlood_->Dispose();
         monsterBlood_.reset();

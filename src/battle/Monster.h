@@ -19,6 +19,7 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
+#include "engine/SpriteRenderer.h"
 #include "pool/PoolType.h"
 
 class Arrow;
@@ -31,6 +32,8 @@ public:
     static constexpr float kReachValue = 18;
     /// Units live on this layer, which the queueing sphere cast looks at.
     static constexpr int kLayer = 8;
+    /// Seconds a unit's picture stays red after a hit.
+    static constexpr float kHurtFlashTime = 0.12f;
 
     // -- lifecycle ---------------------------------------------------------------------------
     /// Builds the unit from its table record with an object from the record's pool. An
@@ -74,6 +77,8 @@ public:
     void UpdatedAnimationState(MonsterState state);
     void SetColliderState(bool on);
     void UpdateBlood();
+    /// The hurt flash: the picture turns red for kHurtFlashTime.
+    void FlashHurt();
     /// The scene bonus of the player's chosen scene: health x2 in scene 4, damage x2 in 5.
     void RefreshProperty();
 
@@ -123,6 +128,8 @@ private:
     /// Takes the object for the current PoolType and reads its parts; false without one.
     bool TakeObject();
     void FindArrowTrans();
+    /// Shows the record's picture (atlas "Monsters", iconName) on the object's renderer.
+    void ShowIcon();
     engine::Vector3 DirectionToTarget() const;
     /// Gives the target up (forgetting it first when clearTarget) and asks the controller
     /// for a new one.
@@ -136,6 +143,7 @@ private:
     engine::Handle<engine::Animator> monsterAni_;
     engine::Handle<engine::BoxCollider> monsterCollider_;
     engine::Handle<engine::Transform> arrowTrans_;
+    engine::Handle<engine::SpriteRenderer> renderer_;
     std::shared_ptr<const MonsterConfig> monsterConfig_;
     std::unique_ptr<BloodImage> monsterBlood_;
     std::vector<std::unique_ptr<::Arrow>> arrowList_;

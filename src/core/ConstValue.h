@@ -25,6 +25,8 @@ struct ConstValue {
     static constexpr int MaxGoldValue = 60;
     static constexpr float OpenScaleTime = 0.3f;
     static constexpr float CloseScaleTime = 0.2f;
+    /// Seconds the upgrade burst plays on a merged unit.
+    static constexpr float effectLiveTime = 1.0f;
     static inline const std::string UILayer = "UI";
 
     /// The save cipher's key and initialisation vector: deployment settings

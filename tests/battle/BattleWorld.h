@@ -39,6 +39,10 @@ protected:
         MessageCtrl::AddListen("OnHandleEnterAttack",
                                Delegate<int>([this](int id) { starts.push_back(id); }));
         MessageCtrl::AddListen("OnHandleAttack", Delegate<int>([this](int id) { hits.push_back(id); }));
+        // The main screen's health strip listens to this in the game.
+        MessageCtrl::AddListen("OnHandleBloodRefresh", Delegate<int, int>([this](int boss, int user) {
+                                   bloodTotals.push_back({boss, user});
+                               }));
     }
 
     /// A unit registered with the controller on its side, retargeting through it.
@@ -67,4 +71,5 @@ protected:
 
     std::vector<Drop> gold, damage;
     std::vector<int> refreshes, starts, hits;
+    std::vector<std::pair<int, int>> bloodTotals;
 };

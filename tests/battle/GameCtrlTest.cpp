@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameCtrl.h"
+#include "battle/RegionCtrl.h"
 #include "engine/GameObject.h"
 #include "services/ADManager.h"
 #include "core/MessageCtrl.h"
@@ -41,8 +42,12 @@ TEST(GameCtrl, StartShowsAndOverHidesTheBanner) {
     engine::Debug::SetEcho(false);
     auto* ad = engine::GameObject::Create("ADManager")->AddComponent<ADManager>();
     world.Step();
-    GameCtrl::Instance()->OnHandleGameState(GameState::Start);
-    EXPECT_TRUE(ad->bannerShowing);
-    MessageCtrl::BroadMessage("OnHandleGameState", GameState::Over);
+    GameCtrl::Instance()->SetGameStating(GameState::Ready);
+    RegionCtrl::Instance()->OnHandleGameState(GameState::Start);
+    // An empty board has lost before the first step: the start shows the banner, the
+    // immediate end hides it again, and the battle does not run on.
+    EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Over);
     EXPECT_FALSE(ad->bannerShowing);
+    RegionCtrl::Instance()->OnHandleGameState(GameState::Start);
+    EXPECT_TRUE(ad->bannerShowing) << "nothing decides a battle twice: the banner stays";
 }

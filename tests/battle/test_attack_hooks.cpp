@@ -10,6 +10,11 @@ namespace {
 
 class AttackHookTest : public BattleWorld {
 protected:
+    // The hooks alone: no battle flow steps the units or declares a winner.
+    void SetUp() override {
+        BattleWorld::SetUp();
+        GameCtrl::Instance()->SetGameStating(GameState::Over);
+    }
     AnimatorStateInfo At(float t) {
         AnimatorStateInfo info;
         info.name = "Attack";

@@ -55,6 +55,7 @@ TEST_F(UnitTemplateTest, EveryTablePoolHasACompleteTemplate) {
 
 // The animator states the units write through "State" are the ones their state asks for.
 TEST_F(UnitTemplateTest, StateValuesSelectTheirAnimatorStates) {
+    GameCtrl::Instance()->SetGameStating(GameState::Over); // no battle step moves the unit
     auto unit = Spawn(1, MonsterType::Enemy, {0, 0, 0});
     struct Case {
         MonsterState state;

@@ -1,0 +1,207 @@
+#include "battle/RegionItem.h"
+
+#include <cmath>
+
+#include "battle/GameCtrl.h"
+#include "battle/Monster.h"
+#include "battle/RegionCtrl.h"
+#include "config/ConfigData.h"
+#include "core/CommonCtrl.h"
+#include "core/ConstValue.h"
+#include "core/MessageCtrl.h"
+#include "core/Singleton.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Debug.h"
+#include "engine/Physics.h"
+#include "engine/Transform.h"
+#include "player/UserdataCtrl.h"
+#include "pool/EffectCtrl.h"
+#include "services/AudioCtrl.h"
+#include "services/VibrateTools.h"
+#include "ui/UIPanelCtrl.h"
+
+using namespace engine;
+
+namespace {
+/// The board flags every cell shares, owned like any other manager.
+class BoardFlags : public Singleton<BoardFlags> {
+public:
+    void Dispose() override {}
+    bool isOverUI = false;
+    bool dragState = false;
+};
+
+/// The camera the board is seen through: the scene camera, else the main camera.
+Camera* BoardCamera() {
+    if (Camera* c = CommonCtrl::SceneCamera()) return c;
+    return Camera::main();
+}
+} // namespace
+
+RegionItem::RegionItem(const RegionItem& other)
+    : ComponentOf(other), index(other.index), startVec(other.startVec), endVec(other.endVec) {}
+
+// -- shared board flags ---------------------------------------------------------------------
+
+bool RegionItem::IsOverUI() { return BoardFlags::Instance()->isOverUI; }
+void RegionItem::SetIsOverUI(bool value) { BoardFlags::Instance()->isOverUI = value; }
+bool RegionItem::DragState() { return BoardFlags::Instance()->dragState; }
+void RegionItem::SetDragState(bool value) { BoardFlags::Instance()->dragState = value; }
+
+// -- set-up ---------------------------------------------------------------------------------
+
+void RegionItem::Awake() { ReadPlace(); }
+
+void RegionItem::Start() { ReadPlace(); }
+
+void RegionItem::ReadPlace() {
+    if (placeRead_) return;
+    placeRead_ = true;
+    meshRenderer = GetComponent<MeshRenderer>();
+    startVec = transform()->position();
+    endVec = startVec + kRaise;
+}
+
+void RegionItem::InitCallBack(int idx, ItemCallBack cb, std::shared_ptr<Monster> monster) {
+    ReadPlace();
+    if (cb) callBack = std::move(cb);
+    index = idx;
+    AppendMonster(std::move(monster));
+}
+
+void RegionItem::AppendMonster(std::shared_ptr<Monster> monster) {
+    if (!monster) return;
+    itemMonster_ = std::move(monster);
+    itemMonster_->SetPos(transform()->position());
+}
+
+void RegionItem::ResetItemPos() {
+    ReadPlace();
+    if (itemMonster_) itemMonster_->SetPos(startVec);
+}
+
+void RegionItem::SetColor(Color color) {
+    materialPropertyBlock = MaterialPropertyBlock();
+    materialPropertyBlock.SetColor("_MainColor", color);
+    if (meshRenderer) meshRenderer->SetPropertyBlock(materialPropertyBlock);
+}
+
+void RegionItem::SetSelectState(int selectIndex) {
+    ReadPlace();
+    if (!DragState() && !itemMonster_) return;
+    if (selectIndex == index) {
+        SetColor(kSelectColor);
+        transform()->SetPosition(endVec);
+    } else {
+        SetColor(kNormalColor);
+        transform()->SetPosition(startVec);
+    }
+}
+
+int RegionItem::ItemID() const { return itemMonster_ ? itemMonster_->MonsterID : -1; }
+
+// -- drop resolution ------------------------------------------------------------------------
+
+void RegionItem::OnHandleDropItem(RegionItem* source) {
+    if (!source || source == this) return;
+    std::shared_ptr<Monster> d = source->itemMonster_;
+    if (!d) return;
+    std::shared_ptr<Monster> t = itemMonster_;
+    ReadPlace();
+    if (!t) {
+        itemMonster_ = d;
+        d->SetPos(startVec);
+        source->itemMonster_.reset();
+        AudioCtrl::Instance()->PlayAudio("ground");
+        return;
+    }
+    if (!t->Equals(d.get()) || t->NextLevelID == -1) {
+        if (t->NextLevelID == -1) {
+            UIPanelCtrl::Instance()->OpenPanel(PanelType::TipPanel);
+            MessageCtrl::BroadMessage("OnHandleTipMessage", std::string("The level has reached the maximum limit"));
+        }
+        AudioCtrl::Instance()->PlayAudio("ground");
+        itemMonster_ = d;
+        source->itemMonster_ = t;
+        ResetItemPos();
+        source->ResetItemPos();
+        return;
+    }
+    // A next level without a record cannot be built: both units stay where they were,
+    // and no record level is written for a unit that does not exist.
+    int next = t->NextLevelID;
+    if (!ConfigData::Instance()->GetMonsterConfigByID(next)) {
+        Debug::LogError("the monster config is null" + std::to_string(next));
+        ResetItemPos();
+        source->ResetItemPos();
+        return;
+    }
+    bool record = t->AttackType == 1 ? UserdataCtrl::Instance()->UpdateAttackMaxLv(next)
+                                     : UserdataCtrl::Instance()->UpdateLongMaxLv(next);
+    t->UpGrade(d.get());
+    source->itemMonster_.reset();
+    AudioCtrl::Instance()->PlayAudio("compose_02");
+    EffectCtrl::Instance()->PlayEffect(EffectPoolType::UpGradeEffect, t->Pos(), ConstValue::effectLiveTime);
+    if (Application::platform() == RuntimePlatform::Android) VibrateTools::Instance()->StartVibrate(50);
+    if (record) {
+        SetIsOverUI(true);
+        RegionCtrl::Instance()->ShowNewMonsterLater(t->MonsterID);
+    }
+}
+
+// -- pointer events -------------------------------------------------------------------------
+
+bool RegionItem::InputAllowed() {
+    return GameCtrl::Instance()->GameStating() == GameState::Ready && !IsOverUI();
+}
+
+void RegionItem::OnPointerDown(PointerEventData&) {
+    if (!itemMonster_ || !InputAllowed()) return;
+    if (callBack) callBack(index, ItemEventType::Drag);
+    StartCoroutine(FollowPointer());
+}
+
+Coroutine RegionItem::FollowPointer() {
+    EventSystem& events = EventSystem::Current();
+    while (events.IsPrimaryButtonHeld()) {
+        SetDragState(true);
+        // The unit may have been merged away or the board rebuilt under the finger.
+        if (std::shared_ptr<Monster> m = itemMonster_; m && m->MonsterTrans()) {
+            if (Camera* cam = BoardCamera()) {
+                screenPos = cam->WorldToScreenPoint(m->Pos());
+                Vector2 p = events.pointerPosition();
+                mousePos = Vector3(p.x, p.y, screenPos.z);
+                // Walk the pointer's ray down to the ground plane, so the unit stays
+                // exactly under the finger; a ray that never meets it keeps the depth.
+                Ray ray = cam->ScreenPointToRay(mousePos);
+                Vector3 world;
+                if (std::fabs(ray.direction.y) > 1e-6f && (-ray.origin.y / ray.direction.y) > 0) {
+                    float k = -ray.origin.y / ray.direction.y;
+                    world = ray.origin + ray.direction * k;
+                } else {
+                    world = cam->ScreenToWorldPoint(mousePos);
+                }
+                m->SetPos(Vector3(world.x, 0, world.z));
+            }
+        }
+        co_await EndOfFrame{};
+    }
+}
+
+void RegionItem::OnPointerUp(PointerEventData&) {
+    if (!itemMonster_ || !InputAllowed()) return;
+    if (callBack) callBack(-1, ItemEventType::Drop);
+    if (itemMonster_) itemMonster_->SetPos(startVec);
+    SetDragState(false);
+}
+
+void RegionItem::OnPointerEnter(PointerEventData&) {
+    if (!InputAllowed()) return;
+    if (callBack) callBack(index, ItemEventType::Enter);
+}
+
+void RegisterBattleComponents() {
+    if (!ComponentRegistry::IsRegistered(RegionItem::kTypeName)) ComponentRegistry::Register<RegionItem>();
+}

@@ -1,0 +1,301 @@
+#include "bot/AutoPlayer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "battle/RegionCtrl.h"
+#include "config/ConfigData.h"
+#include "driver/GameReader.h"
+#include "engine/Application.h"
+#include "engine/Button.h"
+#include "engine/Debug.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+#include "player/UserdataCtrl.h"
+
+using driver::GameReader;
+using json = nlohmann::ordered_json;
+
+namespace bot {
+
+namespace {
+
+constexpr int kFirstDragon = 1;
+constexpr int kFirstWarrior = 51;
+constexpr int kLastDragon = 50;
+constexpr int kLastWarrior = 100;
+/// Frames the bot waits on the result screen for the wheel's best multiplier.
+constexpr int kWheelPatienceFrames = 240;
+/// Frames after a claim before the bot gives up on the advertisement and declines.
+constexpr int kClaimPatienceFrames = 900;
+/// Frames an advertisement purchase may take before the bot stops asking for ads.
+constexpr int kAdPatienceFrames = 600;
+/// Advertisement purchases per preparation phase: battles pay better than videos.
+constexpr int kAdTriesPerPhase = 2;
+/// Frames a button must hold still, and how far it may move meanwhile (pixels).
+constexpr int kStillFrames = 4;
+constexpr float kStillPixels = 2;
+
+/// The button that answers each popup.
+const char* PopupAnswer(const std::string& panel) {
+    if (panel == "MonsterPanel") return "ContinueBtn";
+    if (panel == "NetworkPanel") return "AgainBtn";
+    if (panel == "RatePanel" || panel == "SettingPanel" || panel == "CardPanel" || panel == "CardADPanel" ||
+        panel == "ScenePanel")
+        return "CloseBtn";
+    return nullptr;
+}
+
+/// A number shown by a text label ("+120", "35", "1.5E+03"); none without one.
+std::optional<double> ShownNumber(const std::string& name) {
+    engine::GameObject* go = GameReader::FindByName(name);
+    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    if (!text) return std::nullopt;
+    const std::string& s = text->text();
+    size_t start = s.find_first_of("0123456789");
+    if (start == std::string::npos) return std::nullopt;
+    return std::strtod(s.c_str() + start, nullptr);
+}
+
+/// What a unit adds to a fight: health times damage, from the unit table.
+double Power(int id) {
+    if (!ConfigData::HasInstance()) return 1;
+    auto config = ConfigData::Instance()->GetMonsterConfigByID(id);
+    return config ? std::max(1.0, static_cast<double>(config->bloodValue) * config->reduceValue) : 1;
+}
+
+bool CanMerge(int id) {
+    if (id < 0 || !ConfigData::HasInstance()) return false;
+    auto config = ConfigData::Instance()->GetMonsterConfigByID(id);
+    return config && config->nextLevelId != -1;
+}
+
+} // namespace
+
+AutoPlayer::AutoPlayer(BotOptions options) : options_(options) {}
+
+void AutoPlayer::BetweenFrames() {
+    if (framesRan_) {
+        ++frame_;
+        driver_.AfterFrame();
+        Watch();
+    }
+    framesRan_ = true;
+    if (auto reply = driver_.TakeReply()) {
+        if (!(*reply)["ok"].get<bool>()) engine::Debug::LogWarning("autoplay: " + (*reply)["error"].get<std::string>());
+        else if (std::getenv("BOT_TRACE")) engine::Debug::Log("autoplay reply: " + reply->dump());
+    }
+    if (driver_.Busy()) return;
+    if (settle_ > 0) {
+        --settle_;
+        return;
+    }
+    Decide();
+}
+
+void AutoPlayer::Watch() {
+    const std::string state = GameReader::GameStateName();
+    if (state == "Over" && lastState_ != "Over" && RegionCtrl::HasInstance()) {
+        ++battles_;
+        bool won = RegionCtrl::Instance()->winMonster == MonsterType::Enemy;
+        won ? ++wins_ : ++losses_;
+        engine::Debug::Log(fmt::format("autoplay: battle {} {}", battles_, won ? "won" : "lost"));
+    }
+    if (state == "Ready" && lastState_ != "Ready") {
+        startTaps_ = 0;
+        adTries_ = 0;
+        adWaitFrames_ = -1;
+        adsFailed_ = false;
+    }
+    if (adWaitFrames_ >= 0) ++adWaitFrames_;
+    lastState_ = state;
+    if (GameReader::IsPanelOpen("CelebratePanel")) {
+        ++resultFrames_;
+    } else {
+        resultFrames_ = 0;
+        claimTapped_ = false;
+    }
+    for (int id : GameReader::Board()) {
+        if (id >= kFirstDragon && id <= kLastDragon) highestDragon_ = std::max(highestDragon_, id);
+        if (id >= kFirstWarrior && id <= kLastWarrior) highestWarrior_ = std::max(highestWarrior_, id - kLastDragon);
+    }
+}
+
+void AutoPlayer::Decide() {
+    auto panels = GameReader::OpenPanels();
+    // The tip toast goes by itself; the panel under it is the one to play.
+    std::erase_if(panels, [](const driver::OpenPanel& p) { return p.type == "TipPanel"; });
+    if (panels.empty()) return;
+    const std::string top = panels.back().type;
+    if (top == "LoadingPanel") {
+        TapIfShown("LoginBtn");
+        return;
+    }
+    if (top == "CelebratePanel") {
+        PlayResultScreen();
+        return;
+    }
+    if (top == "GamePanel") {
+        if (GameReader::GameStateName() == "Ready") PlayBoard();
+        return;
+    }
+    AnswerPopup(top);
+}
+
+bool AutoPlayer::AnswerPopup(const std::string& top) {
+    const char* answer = PopupAnswer(top);
+    return answer && TapIfShown(answer);
+}
+
+void AutoPlayer::PlayResultScreen() {
+    if (options_.takeAds && !claimTapped_) {
+        // Wait for the wheel's best sector, within reason, then claim.
+        auto gold = ShownNumber("GoldNum"), bonus = ShownNumber("GoldText");
+        bool nothingToWin = gold && *gold <= 0;
+        bool best = gold && bonus && *gold > 0 && *bonus >= 5 * *gold;
+        if (!nothingToWin && (best || resultFrames_ > kWheelPatienceFrames)) {
+            if (TapIfShown("ClaimBtn")) {
+                claimTapped_ = true;
+                claimFrame_ = resultFrames_;
+            }
+            return;
+        }
+        if (!nothingToWin) return;
+    }
+    // No advertisement (or it never paid): the "no" button, once it shows.
+    if (!options_.takeAds || !claimTapped_ || resultFrames_ - claimFrame_ > kClaimPatienceFrames) TapIfShown("NoBtn");
+}
+
+void AutoPlayer::PlayBoard() {
+    const std::vector<int> board = GameReader::Board();
+    const int step = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->TutorialStep() : 6;
+    const int units = static_cast<int>(board.size() - std::count(board.begin(), board.end(), -1));
+
+    // An advertisement purchase under way: wait for its units, or give ads up for now.
+    if (adWaitFrames_ >= 0) {
+        if (units > adUnitsBefore_) {
+            adWaitFrames_ = -1;
+        } else if (adWaitFrames_ > kAdPatienceFrames) {
+            adWaitFrames_ = -1;
+            adsFailed_ = true;
+        } else {
+            return;
+        }
+    }
+
+    // 1. Merge the lowest equal pair: the later cell onto the earlier one.
+    int bestFrom = -1, bestTo = -1;
+    for (size_t i = 0; i < board.size(); ++i)
+        for (size_t j = i + 1; j < board.size(); ++j)
+            if (board[i] == board[j] && CanMerge(board[i]) && (bestTo < 0 || board[i] < board[bestTo])) {
+                bestTo = static_cast<int>(i);
+                bestFrom = static_cast<int>(j);
+            }
+    if (bestTo >= 0) {
+        Drag(bestFrom, bestTo);
+        return;
+    }
+
+    // 2. Buy what helps most: a unit that completes a pair first, then power per gold.
+    const int free = static_cast<int>(std::count(board.begin(), board.end(), -1));
+    struct Offer {
+        const char* button;
+        const char* price;
+        int id;
+        int count;
+    };
+    const Offer offers[] = {{"AttackBtn", "AttackGold", kFirstDragon, 1},
+                            {"LongBtn", "LongGold", kFirstWarrior, 1},
+                            {"AttackADBtn", "AttackGold", kFirstDragon, 2},
+                            {"LongADBtn", "LongGold", kFirstWarrior, 2}};
+    const Offer* best = nullptr;
+    double bestScore = -1;
+    // A new player's first move must be a drag: the buy button waits for it.
+    if (step != 0 && free > 0) {
+        for (const Offer& o : offers) {
+            bool ad = o.count > 1;
+            bool adsOff = !options_.takeAds || adsFailed_ || adTries_ >= kAdTriesPerPhase || free < 2;
+            if ((ad && adsOff) || !Shown(o.button)) continue;
+            int have = static_cast<int>(std::count(board.begin(), board.end(), o.id));
+            double price = std::max(1.0, ShownNumber(o.price).value_or(1));
+            // An advertisement costs no gold but a whole video: weigh it as dear.
+            double cost = ad ? price * 3 : price;
+            double score = ((have + o.count) % 2 == 0 ? 1000 : 0) + Power(o.id) * o.count / cost;
+            if (score > bestScore) {
+                bestScore = score;
+                best = &o;
+            }
+        }
+    }
+    if (best) {
+        TapIfShown(best->button);
+        if (best->count > 1) {
+            ++adTries_;
+            adWaitFrames_ = 0;
+            adUnitsBefore_ = units;
+        }
+        return;
+    }
+
+    // 3. Nothing to merge or buy: the battle.
+    if (step == 3 || step >= 6) {
+        if (startTaps_ < 3 && TapIfShown("StartBtn")) {
+            ++startTaps_;
+            return;
+        }
+    }
+
+    // 4. The tutorial asks for a drag: move a unit to a free cell.
+    if (step == 0 || step == 2 || startTaps_ >= 3) {
+        auto unit = std::find_if(board.begin(), board.end(), [](int id) { return id != -1; });
+        auto empty = std::find(board.begin(), board.end(), -1);
+        if (unit != board.end() && empty != board.end()) {
+            Drag(static_cast<int>(unit - board.begin()), static_cast<int>(empty - board.begin()));
+            startTaps_ = 0;
+        }
+    }
+}
+
+bool AutoPlayer::TapIfShown(const std::string& name) {
+    if (!Shown(name)) return false;
+    Act({{"cmd", "tap"}, {"name", name}});
+    return true;
+}
+
+bool AutoPlayer::Shown(const std::string& name) const {
+    engine::GameObject* go = GameReader::FindByName(name);
+    if (!go) return false;
+    auto rect = GameReader::ScreenRect(go);
+    // Still growing from nothing, or not yet slid onto the screen: not for a finger.
+    if (!rect || rect->width < 8 || rect->height < 8) return false;
+    engine::Vector2 c = rect->center();
+    if (c.x < 0 || c.y < 0 || c.x >= engine::Screen::width() || c.y >= engine::Screen::height()) return false;
+    if (auto* button = go->GetComponent<engine::Button>(); button && (!button->interactable || !button->enabled()))
+        return false;
+    Seen& seen = seen_[name];
+    if ((seen.centre - c).sqrMagnitude() > kStillPixels * kStillPixels || seen.since == 0) {
+        seen = {c, frame_ + 1};
+        return false;
+    }
+    return frame_ + 1 - seen.since >= kStillFrames;
+}
+
+void AutoPlayer::Drag(int from, int to) { Act({{"cmd", "drag"}, {"from", from}, {"to", to}}); }
+
+void AutoPlayer::Act(const json& command) {
+    if (std::getenv("BOT_TRACE")) engine::Debug::Log(fmt::format("autoplay {:.1f}: {}", engine::Time::realtimeSinceStartup(), command.dump()));
+    driver_.Submit(command);
+    settle_ = kSettleFrames;
+}
+
+std::string AutoPlayer::Summary() const {
+    int level = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->Level() : 0;
+    float gold = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->GoldCost() : 0;
+    return fmt::format("autoplay: levels won {} lost {}, level {}, gold {}, highest dragon {} warrior {}, "
+                       "battles {}, simulated time {:.1f} s",
+                       wins_, losses_, level, gold, highestDragon_, highestWarrior_, battles_,
+                       engine::Time::realtimeSinceStartup());
+}
+
+} // namespace bot

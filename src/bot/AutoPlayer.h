@@ -1,0 +1,82 @@
+#pragma once
+// The autoplay bot: plays the game by itself through the driver's pointer paths only
+// (taps at the buttons' screen positions, drags from cell to cell), reading what a
+// player would see. It merges equal pairs, buys the unit that helps most, starts the
+// battle when nothing is left to do, claims or declines on the result screen and
+// answers popups; rewarded advertisements are taken or skipped by its policy.
+//
+// Frame rule: call BetweenFrames before every frame; the bot acts only while its
+// driver is idle, so one tap or drag runs at a time.
+
+#include <map>
+#include <string>
+
+#include "driver/Driver.h"
+#include "engine/Math.h"
+
+namespace bot {
+
+struct BotOptions {
+    /// Take rewarded advertisements (two units for one ad, the wheel's bonus).
+    bool takeAds = true;
+};
+
+class AutoPlayer {
+public:
+    /// Frames the bot waits after an action before it looks again.
+    static constexpr int kSettleFrames = 6;
+
+    explicit AutoPlayer(BotOptions options = {});
+
+    /// The bot's share of the frame loop.
+    void BetweenFrames();
+    /// One line: levels won and lost, gold, highest dragon and warrior, battles fought
+    /// and simulated time.
+    std::string Summary() const;
+
+    int battles() const { return battles_; }
+    int wins() const { return wins_; }
+    int losses() const { return losses_; }
+
+private:
+    void Watch();
+    void Decide();
+    bool AnswerPopup(const std::string& top);
+    void PlayResultScreen();
+    void PlayBoard();
+    /// Taps the named object if a finger can see it; false otherwise.
+    bool TapIfShown(const std::string& name);
+    /// Whether a finger could tap it: active, grown and slid onto the screen, enabled.
+    bool Shown(const std::string& name) const;
+    void Drag(int from, int to);
+    void Act(const nlohmann::ordered_json& command);
+
+    BotOptions options_;
+    driver::Driver driver_;
+    bool framesRan_ = false;
+    int settle_ = 0;
+    // What the bot saw, for the summary.
+    std::string lastState_ = "None";
+    int battles_ = 0, wins_ = 0, losses_ = 0;
+    int highestDragon_ = 0, highestWarrior_ = 0;
+    // The current result screen and preparation phase.
+    int resultFrames_ = 0;
+    bool claimTapped_ = false;
+    int claimFrame_ = 0;
+    int startTaps_ = 0; // start taps in this preparation phase that did not start a battle
+    // Advertisement purchases of this preparation phase: one waits for its units.
+    int adTries_ = 0;
+    int adWaitFrames_ = -1; // frames since the last ad tap; -1 while none waits
+    int adUnitsBefore_ = 0;
+    bool adsFailed_ = false;
+    int frame_ = 0;
+    /// Where each button was last seen and since which frame: a button is tapped only
+    /// once it holds still (opening animations move it).
+    struct Seen {
+        engine::Vector2 centre;
+        int since = 0;
+    };
+    mutable std::map<std::string, Seen> seen_;
+};
+
+} // namespace bot

@@ -1,0 +1,139 @@
+#include "driver/DriveHost.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "driver/DriveToken.h"
+#include "driver/LineBuffer.h"
+#include "driver/PortServer.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/World.h"
+#include "player/UserdataCtrl.h"
+
+namespace driver {
+
+namespace {
+
+/// One reply line on standard output, flushed so a reader sees it at once.
+void WriteLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+DriveHost::DriveHost() = default;
+DriveHost::~DriveHost() {
+    // Without Close (an early exit): no save here, the world may be gone already.
+    server_.reset();
+    if (!closed_ && !tokenFile_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(tokenFile_, ec);
+    }
+}
+
+int DriveHost::port() const { return server_ ? server_->port() : 0; }
+
+bool DriveHost::Open(const DriveOptions& options, std::string& error) {
+    active_ = options.pipe || options.port;
+    if (!options.port) return true;
+    std::string token;
+    if (options.token) {
+        token = *options.token;
+    } else {
+        auto fresh = NewToken(error);
+        if (!fresh) return false;
+        token = *fresh;
+        const std::string file = engine::Application::persistentDataPath() + "/drive.token";
+        if (!WriteTokenFile(file, token, error)) return false;
+        tokenFile_ = file;
+    }
+    server_ = std::make_unique<PortServer>();
+    if (!server_->Listen(*options.port, token, error)) {
+        server_.reset();
+        return false;
+    }
+    engine::Debug::Log("drive: listening on 127.0.0.1:" + std::to_string(server_->port()));
+    return true;
+}
+
+void DriveHost::RunPipe(engine::World& world) {
+    LineBuffer lines(Driver::kMaxLine);
+    auto handle = [&](const LineBuffer::Line& line) {
+        if (line.tooLong) {
+            WriteLine(ErrorReply("command line too long").dump());
+            return;
+        }
+        if (line.text.find_first_not_of(" \t") == std::string::npos) return;
+        driver_.SubmitLine(line.text);
+        while (driver_.Busy() && !engine::Application::quitRequested()) {
+            world.Step();
+            driver_.AfterFrame();
+        }
+        if (auto reply = driver_.TakeReply()) WriteLine(reply->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        else WriteLine(ErrorReply("the game quit before the command finished").dump());
+    };
+    char buffer[65536];
+    bool eof = false;
+    while (!eof && !driver_.quitRequested() && !engine::Application::quitRequested()) {
+        ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            eof = true;
+            if (auto rest = lines.Rest()) handle(*rest);
+            break;
+        }
+        lines.Append(std::string_view(buffer, static_cast<size_t>(n)));
+        while (!driver_.quitRequested() && !engine::Application::quitRequested()) {
+            auto line = lines.Next();
+            if (!line) break;
+            handle(*line);
+        }
+    }
+    engine::Application::Quit();
+}
+
+void DriveHost::BetweenFrames() {
+    if (!server_) return;
+    if (framesRan_) driver_.AfterFrame();
+    framesRan_ = true;
+    server_->Poll();
+    if (auto reply = driver_.TakeReply()) Send(*reply);
+    // Commands that answer at once all run in this gap; one that needs frames waits.
+    while (!driver_.Busy() && !driver_.quitRequested()) {
+        auto line = server_->NextCommand();
+        if (!line) break;
+        if (line->tooLong) {
+            Send(ErrorReply("command line too long"));
+            continue;
+        }
+        if (line->text.find_first_not_of(" \t") == std::string::npos) continue;
+        driver_.SubmitLine(line->text);
+        if (auto reply = driver_.TakeReply()) Send(*reply);
+    }
+    if (driver_.quitRequested()) engine::Application::Quit();
+}
+
+void DriveHost::Send(const nlohmann::ordered_json& reply) {
+    if (server_) server_->Send(reply.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+void DriveHost::Close() {
+    if (closed_ || !active_) return;
+    closed_ = true;
+    if (server_) server_->Flush();
+    server_.reset();
+    // Every change saves at once; this makes the last record certain on the way out.
+    if (UserdataCtrl::HasInstance()) UserdataCtrl::Instance()->WriteData();
+    if (!tokenFile_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(tokenFile_, ec);
+    }
+}
+
+} // namespace driver

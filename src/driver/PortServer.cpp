@@ -1,0 +1,161 @@
+#include "driver/PortServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "driver/Driver.h"
+#include "driver/DriveToken.h"
+#include "engine/Debug.h"
+
+namespace driver {
+
+namespace {
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+PortServer::~PortServer() {
+    if (client_ >= 0) ::close(client_);
+    if (listen_ >= 0) ::close(listen_);
+}
+
+bool PortServer::Listen(int port, std::string token, std::string& error) {
+    token_ = std::move(token);
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listen_ < 0) {
+        error = std::string("cannot open a socket: ") + std::strerror(errno);
+        return false;
+    }
+    int yes = 1;
+    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_, 4) != 0) {
+        error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    return true;
+}
+
+void PortServer::Poll() {
+    if (listen_ < 0) return;
+    for (;;) {
+        int fd = ::accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) break;
+        if (client_ >= 0) {
+            engine::Debug::LogWarning("drive: refused a second client (one client at a time)");
+            ::close(fd);
+            continue;
+        }
+        client_ = fd;
+        signedIn_ = false;
+        tokenDeadline_ = WallSeconds() + kTokenSeconds;
+        in_ = LineBuffer(Driver::kMaxLine);
+        out_.clear();
+        commands_.clear();
+    }
+    if (client_ < 0) return;
+    ReadClient();
+    if (client_ >= 0 && !signedIn_ && WallSeconds() > tokenDeadline_) Drop("no token in time");
+    if (client_ >= 0) WriteClient();
+}
+
+void PortServer::ReadClient() {
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::recv(client_, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            in_.Append(std::string_view(buffer, static_cast<size_t>(n)));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n < 0 && errno == EINTR) continue;
+        // The client left: its last line counts if it was complete enough to read.
+        if (auto rest = in_.Rest(); rest && signedIn_) commands_.push_back(std::move(*rest));
+        Drop("client disconnected");
+        return;
+    }
+    while (auto line = in_.Next()) {
+        if (signedIn_) {
+            commands_.push_back(std::move(*line));
+            continue;
+        }
+        nlohmann::ordered_json first = line->tooLong ? nlohmann::ordered_json() : nlohmann::ordered_json::parse(line->text, nullptr, false);
+        bool ok = first.is_object() && first.size() == 1 && first.contains("token") && first["token"].is_string() &&
+                  TokensEqual(token_, first["token"].get<std::string>());
+        if (!ok) {
+            Drop("refused a client: the first line was not the session's token");
+            return;
+        }
+        signedIn_ = true;
+        engine::Debug::Log("drive: client signed in");
+        out_ += "{\"ok\":true}\n";
+    }
+}
+
+void PortServer::WriteClient() {
+    while (!out_.empty()) {
+        ssize_t n = ::send(client_, out_.data(), out_.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            out_.erase(0, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n < 0 && errno == EINTR) continue;
+        Drop("client connection failed");
+        return;
+    }
+    if (out_.size() > kMaxPending) Drop("client does not read its replies");
+}
+
+std::optional<LineBuffer::Line> PortServer::NextCommand() {
+    if (commands_.empty()) return std::nullopt;
+    auto line = std::move(commands_.front());
+    commands_.pop_front();
+    return line;
+}
+
+void PortServer::Send(const std::string& line) {
+    if (client_ < 0 || !signedIn_) return;
+    out_ += line;
+    out_ += '\n';
+    WriteClient();
+}
+
+void PortServer::Flush() {
+    const double until = WallSeconds() + 1;
+    while (client_ >= 0 && !out_.empty() && WallSeconds() < until) {
+        pollfd p{client_, POLLOUT, 0};
+        ::poll(&p, 1, 50);
+        WriteClient();
+    }
+}
+
+void PortServer::Drop(const char* why) {
+    engine::Debug::Log(std::string("drive: ") + why);
+    ::close(client_);
+    client_ = -1;
+    signedIn_ = false;
+    out_.clear();
+}
+
+} // namespace driver

@@ -1,0 +1,59 @@
+#pragma once
+// The loopback transport of the driver: listens on 127.0.0.1 only and serves one
+// client at a time, never blocking the frame loop. A client's first line must be
+// {"token":"..."} with the session's token; anything else (or silence for
+// kTokenSeconds) closes the connection. A second client while one is served is
+// closed at once.
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "driver/LineBuffer.h"
+
+namespace driver {
+
+class PortServer {
+public:
+    /// Seconds a new client has to present its token.
+    static constexpr double kTokenSeconds = 10;
+    /// Unsent reply bytes above which a client that does not read is dropped.
+    static constexpr size_t kMaxPending = 16u << 20;
+
+    PortServer() = default;
+    ~PortServer();
+    PortServer(const PortServer&) = delete;
+    PortServer& operator=(const PortServer&) = delete;
+
+    /// Binds 127.0.0.1:port (0 picks a free port); false with a reason.
+    bool Listen(int port, std::string token, std::string& error);
+    /// The port listened on.
+    int port() const { return port_; }
+
+    /// Accepts, reads and writes what is ready, without waiting.
+    void Poll();
+    /// The next command line of the signed-in client.
+    std::optional<LineBuffer::Line> NextCommand();
+    /// Queues one reply line for the signed-in client (dropped without one).
+    void Send(const std::string& line);
+    /// Tries for a short while to hand the queued replies over (before shutdown).
+    void Flush();
+    bool HasClient() const { return client_ >= 0 && signedIn_; }
+
+private:
+    void Drop(const char* why);
+    void ReadClient();
+    void WriteClient();
+
+    int listen_ = -1;
+    int port_ = 0;
+    std::string token_;
+    int client_ = -1;
+    bool signedIn_ = false;
+    double tokenDeadline_ = 0; // wall seconds
+    LineBuffer in_{1 << 20};
+    std::string out_;
+    std::deque<LineBuffer::Line> commands_;
+};
+
+} // namespace driver

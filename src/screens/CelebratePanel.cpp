@@ -1,0 +1,259 @@
+#include "screens/CelebratePanel.h"
+
+#include <cmath>
+
+#include "battle/GameState.h"
+#include "battle/RegionCtrl.h"
+#include "core/GameTools.h"
+#include "core/MessageCtrl.h"
+#include "core/MonoUpdateManager.h"
+#include "engine/Time.h"
+#include "player/UserdataCtrl.h"
+#include "pool/EffectCtrl.h"
+#include "screens/PanelParts.h"
+#include "screens/TextFormat.h"
+#include "services/ADManager.h"
+#include "services/AudioCtrl.h"
+#include "tween/Tween.h"
+#include "ui/UIPanelCtrl.h"
+
+using PanelParts::Find;
+
+namespace {
+/// The particle systems on active objects of the subtree, depth first in child order.
+std::vector<engine::Handle<engine::ParticleSystem>> ParticlesUnder(engine::GameObject* root) {
+    std::vector<engine::Handle<engine::ParticleSystem>> out;
+    if (!root) return out;
+    for (engine::ParticleSystem* p : root->GetComponentsInChildren<engine::ParticleSystem>(false))
+        out.emplace_back(p);
+    return out;
+}
+} // namespace
+
+CelebratePanel::~CelebratePanel() {
+    *alive_ = false;
+    if (timer) timer->Cancel();
+}
+
+// -- lifecycle ---------------------------------------------------------------------------
+
+void CelebratePanel::Awaken() {
+    PanelContainer* c = Container();
+    noBtn = Find<engine::Button>(c, "NoBtn");
+    claimBtn = Find<engine::Button>(c, "ClaimBtn");
+    goldNumText = Find<engine::Text>(c, "GoldNum");
+    circleGoldText = Find<engine::Text>(c, "GoldText");
+    circleTrans = Find<engine::RectTransform>(c, "CircleImage");
+    winObj = Find<engine::GameObject>(c, "WinBG");
+    failObj = Find<engine::GameObject>(c, "FailBG");
+    particleArr = ParticlesUnder(Find<engine::GameObject>(c, "M_EF_Coin_001").Get());
+    winParticleArr = ParticlesUnder(Find<engine::GameObject>(c, "M_EF_Firework_001").Get());
+    MessageCtrl::AddListen("OnHandleGameOver", Delegate<MonsterType>::Bind(this, &CelebratePanel::OnHandleGameOver));
+    subscribed_ = true;
+    PanelParts::Bind(noBtn.Get(), [this] { OnHandleNoBtn(); });
+    PanelParts::Bind(claimBtn.Get(), [this] { OnHandleClaimBtn(); });
+}
+
+void CelebratePanel::Init() {
+    if (engine::Button* b = claimBtn.Get())
+        tween::DOScale(b->gameObject()->transform(), 1.2f, 0.5f).SetLoops(-1, tween::LoopType::Yoyo);
+}
+
+void CelebratePanel::Open() {
+    GameTools::PlayOpenTweener(anchorTrans.Get(), CallBack(), tween::Ease::InFlash);
+    BasePanel::Open();
+    ADManager::Instance()->ShowBanner(true);
+}
+
+void CelebratePanel::Refresh() {
+    UserdataCtrl::Instance()->UpdateGameCount();
+    dropValue = RegionCtrl::Instance()->DropGold();
+    if (engine::Text* t = goldNumText.Get()) t->SetText(std::to_string(dropValue));
+    stop = false;
+    claim_ = std::make_shared<Claim>();
+    // The coin burst plays at every result, not only the first.
+    effectState = false;
+    PanelParts::SetShown(noBtn.Get(), false);
+    if (timer) timer->Cancel();
+    std::weak_ptr<bool> alive = alive_;
+    timer = Timer::Register(
+        2.0f, CallBack([this, alive] {
+            if (alive.lock() && *alive.lock()) PanelParts::SetShown(noBtn.Get(), true);
+        }),
+        Timer::UpdateCallBack([this, alive](float elapsed) {
+            auto a = alive.lock();
+            if (!a || !*a) return;
+            if (elapsed >= 0.8f && !effectState) {
+                effectState = true;
+                PlayParticle(particleArr);
+            }
+        }));
+}
+
+void CelebratePanel::Close() {
+    ADManager::Instance()->ShowBanner(false);
+    std::weak_ptr<bool> alive = alive_;
+    GameTools::PlayCloseTweener(anchorTrans.Get(), CallBack([this, alive] {
+        auto a = alive.lock();
+        if (!a || !*a) return;
+        AudioCtrl::Instance()->PlayBGM(false);
+        if (timer) timer->Cancel();
+        timer.reset();
+        stop = true;
+        BasePanel::Close();
+    }));
+}
+
+void CelebratePanel::Dispose() {
+    if (subscribed_) {
+        MessageCtrl::RemoveListener("OnHandleGameOver",
+                                    Delegate<MonsterType>::Bind(this, &CelebratePanel::OnHandleGameOver));
+        subscribed_ = false;
+    }
+    *alive_ = false;
+    if (timer) timer->Cancel();
+    timer.reset();
+    BasePanel::Dispose();
+}
+
+// -- wheel, buttons, outcome --------------------------------------------------------------
+
+int CelebratePanel::StopNumOfAngle(float a, int current) {
+    if (a >= 340 || a <= 20) return 5;
+    if (a >= 26 && a <= 65) return 4;
+    if (a >= 70 && a <= 109) return 2;
+    if (a >= 115 && a <= 154) return 3;
+    if (a >= 160 && a <= 199) return 2;
+    if (a >= 205 && a <= 243) return 4;
+    if (a >= 250 && a <= 290) return 2;
+    if (a >= 295 && a <= 332) return 3;
+    return current;
+}
+
+void CelebratePanel::OnUpdaten() {
+    if (stop) return;
+    if (rotateValue >= 360) rotateValue = 0;
+    rotateValue += engine::Time::deltaTime() * rotateSpeed;
+    engine::RectTransform* wheel = circleTrans.Get();
+    if (!wheel) return;
+    wheel->SetLocalEulerAngles({0, 0, -rotateValue});
+    float a = std::fmod(wheel->localEulerAngles().z, 360.0f);
+    if (a < 0) a += 360.0f;
+    stopNum = StopNumOfAngle(a, stopNum);
+    if (engine::Text* t = circleGoldText.Get()) t->SetText(TextFormat::Format("+{0}", stopNum * dropValue));
+}
+
+void CelebratePanel::OnHandleClaimBtn() {
+    std::shared_ptr<Claim> claim = claim_;
+    // One advertisement per opening, and none once the screen is on its way out.
+    if (claim->requested || claim->finished) return;
+    AudioCtrl::Instance()->PlayAudio("btn");
+    stop = true;
+    claim->requested = true;
+    claim->bonus = std::max(0, stopNum * dropValue);
+    std::weak_ptr<bool> alive = alive_;
+    ADManager::Instance()->ShowRewardVideo(CallBack([this, alive, claim] {
+        if (claim->rewarded) return;
+        claim->rewarded = true;
+        auto a = alive.lock();
+        if (!a || !*a || claim->finished) {
+            // Declined or gone meanwhile: the earned bonus is still paid, once.
+            Pay(*claim);
+            return;
+        }
+        OnReward(claim);
+    }));
+}
+
+void CelebratePanel::OnReward(const std::shared_ptr<Claim>& claim) {
+    engine::RectTransform* wheel = circleTrans.Get();
+    engine::Text* goldNum = goldNumText.Get();
+    std::weak_ptr<bool> alive = alive_;
+    CallBack arrived([this, alive, claim] {
+        Pay(*claim);
+        auto a = alive.lock();
+        if (a && *a) Finish(*claim);
+    });
+    if (!wheel || !goldNum) {
+        arrived();
+        return;
+    }
+    EffectCtrl::Instance()->PlayDiamondEffect(wheel, goldNum->gameObject()->transform()->position(), arrived);
+}
+
+void CelebratePanel::Pay(Claim& claim) {
+    if (claim.paid) return;
+    claim.paid = true;
+    if (claim.bonus > 0) UserdataCtrl::Instance()->UpdateGold(static_cast<float>(claim.bonus));
+}
+
+void CelebratePanel::Finish(Claim& claim) {
+    if (claim.finished) return;
+    claim.finished = true;
+    MessageCtrl::BroadMessage("OnHandleGameState", GameState::Ready);
+    BtnMessage(PanelBtnType::CelebratePanelBtn_CloseBtn);
+}
+
+void CelebratePanel::OnHandleNoBtn() {
+    if (claim_->finished) return;
+    AudioCtrl::Instance()->PlayAudio("btn");
+    Finish(*claim_);
+}
+
+void CelebratePanel::OnHandleGameOver(MonsterType winMonster) {
+    bool won = winMonster == MonsterType::Enemy;
+    if (engine::GameObject* w = winObj.Get()) w->SetActive(won);
+    if (engine::GameObject* f = failObj.Get()) f->SetActive(winMonster == MonsterType::Boss);
+    if (won) PlayParticle(winParticleArr);
+}
+
+void CelebratePanel::PlayParticle(const std::vector<engine::Handle<engine::ParticleSystem>>& particles) {
+    for (const auto& h : particles) {
+        engine::ParticleSystem* p = h.Get();
+        if (!p) continue;
+        p->Stop();
+        p->Clear();
+        p->Play();
+    }
+}
+
+// -- logic ---------------------------------------------------------------------------------
+
+CelebrateLogic::~CelebrateLogic() {
+    if (updating_) MonoUpdateManager::RemoveUpdate(CallBack::Bind(this, &CelebrateLogic::OnUpdate));
+}
+
+void CelebrateLogic::Open() {
+    BaseLogic::Open();
+    if (updating_) return;
+    MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &CelebrateLogic::OnUpdate));
+    updating_ = true;
+}
+
+void CelebrateLogic::Close() {
+    // A second close (the screen already on its way out) changes nothing.
+    if (!updating_) return;
+    MonoUpdateManager::RemoveUpdate(CallBack::Bind(this, &CelebrateLogic::OnUpdate));
+    updating_ = false;
+    BaseLogic::Close();
+    auto* user = UserdataCtrl::Instance();
+    if (user->IsRate()) {
+        user->UpdateRateTimestamp();
+        UIPanelCtrl::Instance()->OpenPanel(PanelType::RatePanel);
+    }
+}
+
+void CelebrateLogic::Dispose() {
+    if (updating_) MonoUpdateManager::RemoveUpdate(CallBack::Bind(this, &CelebrateLogic::OnUpdate));
+    updating_ = false;
+    celebratePanel = nullptr;
+    BaseLogic::Dispose();
+}
+
+void CelebrateLogic::BtnCallBack(PanelBtnType panelBtnType) {
+    if (panelBtnType == PanelBtnType::CelebratePanelBtn_CloseBtn) Close();
+}
+
+void CelebrateLogic::OnUpdate() {
+    if (celebratePanel) celebratePanel->OnUpdaten();
+}

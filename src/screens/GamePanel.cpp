@@ -1,0 +1,426 @@
+#include "screens/GamePanel.h"
+
+#include <algorithm>
+
+#include "battle/BloodImage.h"
+#include "battle/GameCtrl.h"
+#include "battle/RegionCtrl.h"
+#include "config/ConfigData.h"
+#include "core/MessageCtrl.h"
+#include "engine/Random.h"
+#include "player/UserdataCtrl.h"
+#include "screens/CostPrice.h"
+#include "screens/PanelParts.h"
+#include "screens/TextFormat.h"
+#include "services/ADManager.h"
+#include "services/AudioCtrl.h"
+#include "ui/UIPanelCtrl.h"
+
+using PanelParts::Find;
+
+namespace {
+/// The unit ids the buy buttons place: the first dragon and the first warrior.
+constexpr int kFirstDragon = 1;
+constexpr int kFirstWarrior = 51;
+/// Toast of a purchase refused because every cell holds a unit.
+constexpr const char* kBoardFullTip = "没有空位了!";
+
+void ShowToast(const char* text) {
+    UIPanelCtrl::Instance()->OpenPanel(PanelType::TipPanel);
+    MessageCtrl::BroadMessage("OnHandleTipMessage", std::string(text));
+}
+} // namespace
+
+GamePanel::~GamePanel() {
+    scaleTweener.Kill();
+    tutorialTweener.Kill();
+}
+
+// -- lifecycle ---------------------------------------------------------------------------
+
+void GamePanel::Awaken() {
+    PanelContainer* c = Container();
+    startBtn = Find<engine::RectTransform>(c, "StartBtn");
+    bottom = Find<engine::RectTransform>(c, "Bottom");
+    top = Find<engine::RectTransform>(c, "Top");
+    bloodTrans = Find<engine::RectTransform>(c, "BloodTrans");
+    tipMask = Find<engine::RectTransform>(c, "TipMask");
+    tipText = Find<engine::Text>(c, "TipText");
+    hand = Find<engine::RectTransform>(c, "Hand");
+    dropGoldText = Find<engine::GameObject>(c, "DropGoldText");
+    dropBloodText = Find<engine::GameObject>(c, "DropBloodText");
+    attackBtn = Find<engine::RectTransform>(c, "AttackBtn");
+    longBtn = Find<engine::RectTransform>(c, "LongBtn");
+    attackADBtn = Find<engine::Button>(c, "AttackADBtn");
+    longADBtn = Find<engine::Button>(c, "LongADBtn");
+    cardBtn = Find<engine::Button>(c, "CardBtn");
+    cardADBtn = Find<engine::Button>(c, "CardADBtn");
+    sceneBtn = Find<engine::Button>(c, "SceneBtn");
+    pvpBtn = Find<engine::Button>(c, "PVPBtn");
+    settingBtn = Find<engine::Button>(c, "SettingBtn");
+    levelText = Find<engine::Text>(c, "Level");
+    goldText = Find<engine::Text>(c, "GoldText");
+    attackGold = Find<engine::Text>(c, "AttackGold");
+    longGold = Find<engine::Text>(c, "LongGold");
+    userBloodText = Find<engine::Text>(c, "UserBlood");
+    bossBloodText = Find<engine::Text>(c, "BossBlood");
+    userPro = Find<engine::Image>(c, "UserPro");
+    bossPro = Find<engine::Image>(c, "BossPro");
+
+    PanelParts::Bind(settingBtn.Get(), [this] { OnHandleSettingBtn(); });
+    PanelParts::Bind(cardBtn.Get(), [this] { OnHandleCardBtn(); });
+    PanelParts::Bind(cardADBtn.Get(), [this] { OnHandleDragonBtn(); });
+    PanelParts::Bind(sceneBtn.Get(), [this] { OnHandleSceneBtn(); });
+    PanelParts::Bind(pvpBtn.Get(), [this] { OnHandlePVPBtn(); });
+    PanelParts::Bind(PanelParts::ButtonOn(attackBtn.Get()), [this] { OnHandleAttackBtn(); });
+    PanelParts::Bind(PanelParts::ButtonOn(longBtn.Get()), [this] { OnHandleLongBtn(); });
+    PanelParts::Bind(attackADBtn.Get(), [this] { OnHandleAttackADBtn(); });
+    PanelParts::Bind(longADBtn.Get(), [this] { OnHandleLongADBtn(); });
+    PanelParts::Bind(PanelParts::ButtonOn(startBtn.Get()), [this] { OnHandleStartBtn(); });
+
+    MessageCtrl::AddListen("OnHandleBloodRefresh", Delegate<int, int>::Bind(this, &GamePanel::OnHandleBloodRefresh));
+    MessageCtrl::AddListen("OnHandleDropGoldValue",
+                           Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropGoldValue));
+    MessageCtrl::AddListen("OnHandleDropBloodValue",
+                           Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropBloodValue));
+    MessageCtrl::AddListen("OnHandleShowTipText", Delegate<int>::Bind(this, &GamePanel::OnHandleShowTipText));
+    MessageCtrl::AddListen("RefreshTutorialStep", Delegate<>::Bind(this, &GamePanel::RefreshTutorialStep));
+    MessageCtrl::AddListen("OnHandleHandDone", Delegate<>::Bind(this, &GamePanel::OnHandleDone));
+    subscribed_ = true;
+}
+
+void GamePanel::Init() {
+    tip1List.clear();
+    tip2List.clear();
+    tip3List.clear();
+    tipArr = ConfigData::Instance()->GetTipConfigArr();
+    for (size_t i = 0; i < tipArr.size(); ++i) {
+        switch (tipArr[i]->type) {
+        case 1: tip1List.push_back(static_cast<int>(i)); break;
+        case 2: tip2List.push_back(static_cast<int>(i)); break;
+        case 3: tip3List.push_back(static_cast<int>(i)); break;
+        default: break;
+        }
+    }
+    BloodImage::SetParentTrans(anchorTrans.Get());
+}
+
+void GamePanel::Open() {
+    BasePanel::Open();
+    PlayBtnAnimation();
+}
+
+void GamePanel::Refresh() {
+    attackCount = 0;
+    longCount = 0;
+    battleStarting_ = false;
+    auto* user = UserdataCtrl::Instance();
+    bool late = user->Level() > 2;
+    PanelParts::SetShown(pvpBtn.Get(), late);
+    PanelParts::SetShown(cardADBtn.Get(), late);
+    if (engine::Text* t = levelText.Get()) {
+        t->SetText(TextFormat::Format("第{0}关", user->Level()));
+        t->SetEnabled(!RegionCtrl::Instance()->PVPState);
+    }
+    RefreshBtnState();
+    RefreshTutorialStep();
+}
+
+void GamePanel::Dispose() {
+    if (subscribed_) {
+        MessageCtrl::RemoveListener("OnHandleBloodRefresh",
+                                    Delegate<int, int>::Bind(this, &GamePanel::OnHandleBloodRefresh));
+        MessageCtrl::RemoveListener("OnHandleDropGoldValue",
+                                    Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropGoldValue));
+        MessageCtrl::RemoveListener("OnHandleDropBloodValue",
+                                    Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropBloodValue));
+        MessageCtrl::RemoveListener("OnHandleShowTipText", Delegate<int>::Bind(this, &GamePanel::OnHandleShowTipText));
+        MessageCtrl::RemoveListener("RefreshTutorialStep", Delegate<>::Bind(this, &GamePanel::RefreshTutorialStep));
+        MessageCtrl::RemoveListener("OnHandleHandDone", Delegate<>::Bind(this, &GamePanel::OnHandleDone));
+        subscribed_ = false;
+    }
+    scaleTweener.Kill();
+    tutorialTweener.Kill();
+    dropGoldList.clear();
+    dropBloodList.clear();
+    if (BloodImage::parentTrans() == anchorTrans.Get()) BloodImage::SetParentTrans(nullptr);
+    BasePanel::Dispose();
+}
+
+// -- screen state --------------------------------------------------------------------------
+
+void GamePanel::RefreshBtnState() {
+    auto* user = UserdataCtrl::Instance();
+    float gold = user->GoldCost();
+    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Number(gold));
+    int level = user->Level();
+    CostPrice price = CostPrice::Compute(user->LeftLevel(), user->RightLevel(), level);
+    if (price.leftLevel != user->LeftLevel()) user->UpdateLeftLevel(price.leftLevel);
+    if (price.rightLevel != user->RightLevel()) user->UpdateRightLevel(price.rightLevel);
+    leftCostValue = price.leftCost;
+    rightCostValue = price.rightCost;
+    if (engine::Text* t = attackGold.Get()) t->SetText(TextFormat::Number(leftCostValue));
+    if (engine::Text* t = longGold.Get()) t->SetText(TextFormat::Number(rightCostValue));
+    // A price the table lacks is never offered for gold.
+    bool leftAffordable = price.leftFound && gold >= leftCostValue;
+    bool rightAffordable = price.rightFound && gold >= rightCostValue;
+    if (level < 3) {
+        PanelParts::SetShown(attackADBtn.Get(), false);
+        PanelParts::SetShown(longADBtn.Get(), false);
+        PanelParts::SetShown(attackBtn.Get(), leftAffordable && level == 1);
+        PanelParts::SetShown(longBtn.Get(), rightAffordable && level == 2);
+        return;
+    }
+    bool leftAd = !leftAffordable || attackCount > 1;
+    bool rightAd = !rightAffordable || longCount > 1;
+    PanelParts::SetShown(attackADBtn.Get(), leftAd);
+    PanelParts::SetShown(attackBtn.Get(), !leftAd);
+    PanelParts::SetShown(longADBtn.Get(), rightAd);
+    PanelParts::SetShown(longBtn.Get(), !rightAd);
+}
+
+void GamePanel::StartHandTween(bool pulse, engine::Vector2 from) {
+    engine::RectTransform* h = hand.Get();
+    if (!h) return;
+    h->SetAnchoredPosition(from);
+    if (pulse) {
+        h->SetLocalScale(engine::Vector3::one() * 0.8f);
+        tutorialTweener = tween::DOScale(h, 1.0f, 0.4f).SetLoops(-1, tween::LoopType::Yoyo);
+    } else {
+        h->SetLocalScale(engine::Vector3::one());
+        tutorialTweener = tween::DOAnchorPos(h, step1End, 1.0f).SetLoops(-1, tween::LoopType::Restart);
+    }
+}
+
+void GamePanel::RefreshTutorialStep() {
+    PanelParts::SetShown(hand.Get(), false);
+    int step = UserdataCtrl::Instance()->TutorialStep();
+    if (step > 5) return;
+    PanelParts::SetShown(hand.Get(), true);
+    tutorialTweener.Kill();
+    switch (step) {
+    case 0: StartHandTween(false, step1Start); break;
+    case 1: StartHandTween(true, step3Pos); break;
+    case 2: StartHandTween(false, step4Pos); break;
+    case 3: StartHandTween(true, step2Pos); break;
+    case 5: StartHandTween(true, step5Pos); break;
+    default: break; // step 4: shown where it stands, without animation
+    }
+}
+
+void GamePanel::PlayBtnAnimation() {
+    if (engine::RectTransform* t = tipMask.Get()) t->SetLocalScale(engine::Vector3::zero());
+    scaleTweener.Kill();
+    if (engine::RectTransform* s = startBtn.Get()) {
+        s->SetLocalScale(engine::Vector3::one());
+        scaleTweener = tween::DOScale(s, 1.1f, 0.3f).SetLoops(-1, tween::LoopType::Yoyo);
+    }
+    engine::Component* buys[] = {attackBtn.Get(), longBtn.Get(), attackADBtn.Get(), longADBtn.Get()};
+    for (engine::Component* b : buys) {
+        if (!b || !b->IsAlive()) continue;
+        engine::Transform* t = b->gameObject()->transform();
+        t->SetLocalScale(engine::Vector3::one() * startScale);
+        tween::DOScale(t, 1.0f, 1.0f);
+    }
+    if (engine::RectTransform* b = bottom.Get()) {
+        b->SetAnchoredPosition({0, startVal});
+        tween::DOAnchorPosY(b, endVal, 0.3f);
+    }
+    if (engine::RectTransform* t = top.Get()) {
+        t->SetAnchoredPosition({0, topStartVal});
+        tween::DOAnchorPosY(t, topEndVal, 0.3f);
+    }
+    if (engine::RectTransform* b = bloodTrans.Get()) b->SetAnchoredPosition({0, bloodStartVal});
+}
+
+// -- buttons -------------------------------------------------------------------------------
+
+void GamePanel::OnHandleSettingBtn() {
+    AudioCtrl::Instance()->PlayAudio("btn");
+    UIPanelCtrl::Instance()->OpenPanel(PanelType::SettingPanel);
+}
+
+void GamePanel::OnHandleCardBtn() {
+    AudioCtrl::Instance()->PlayAudio("btn");
+    UIPanelCtrl::Instance()->OpenPanel(PanelType::CardPanel);
+}
+
+void GamePanel::OnHandleDragonBtn() {
+    AudioCtrl::Instance()->PlayAudio("btn");
+    UIPanelCtrl::Instance()->OpenPanel(PanelType::CardADPanel);
+}
+
+void GamePanel::OnHandleSceneBtn() {
+    AudioCtrl::Instance()->PlayAudio("btn");
+    UIPanelCtrl::Instance()->OpenPanel(PanelType::ScenePanel);
+}
+
+void GamePanel::OnHandlePVPBtn() {
+    AudioCtrl::Instance()->PlayAudio("btn");
+    UIPanelCtrl::Instance()->OpenPanel(PanelType::PVPPanel);
+}
+
+bool GamePanel::HasFreeCell() {
+    const auto& board = UserdataCtrl::Instance()->MonsterArr();
+    if (std::find(board.begin(), board.end(), -1) != board.end()) return true;
+    ShowToast(kBoardFullTip);
+    return false;
+}
+
+void GamePanel::OnHandleAttackBtn() {
+    auto* user = UserdataCtrl::Instance();
+    if (user->TutorialStep() == 0) return;
+    // Only a shown, affordable button buys: a second press in the same frame, after the
+    // first purchase hid it, buys nothing.
+    if (!PanelParts::IsShown(attackBtn.Get()) || GameCtrl::Instance()->GameStating() != GameState::Ready) return;
+    if (user->GoldCost() < leftCostValue) {
+        RefreshBtnState();
+        return;
+    }
+    if (!HasFreeCell()) return;
+    if (user->TutorialStep() == 1) {
+        user->UpdateTutorialStep(2);
+        RefreshTutorialStep();
+    }
+    AudioCtrl::Instance()->PlayAudio("ding");
+    user->UpdateGold(-leftCostValue);
+    ++attackCount;
+    RegionCtrl::Instance()->AppendMonster(1, kFirstDragon);
+    user->UpdateLeftLevel(0);
+    RefreshBtnState();
+}
+
+void GamePanel::OnHandleLongBtn() {
+    auto* user = UserdataCtrl::Instance();
+    if (!PanelParts::IsShown(longBtn.Get()) || GameCtrl::Instance()->GameStating() != GameState::Ready) return;
+    if (user->GoldCost() < rightCostValue) {
+        RefreshBtnState();
+        return;
+    }
+    if (!HasFreeCell()) return;
+    if (user->TutorialStep() == 5) {
+        user->UpdateTutorialStep(6);
+        RefreshTutorialStep();
+    }
+    AudioCtrl::Instance()->PlayAudio("ding");
+    user->UpdateGold(-rightCostValue);
+    ++longCount;
+    RegionCtrl::Instance()->AppendMonster(1, kFirstWarrior);
+    user->UpdateRightLevel(0);
+    RefreshBtnState();
+}
+
+void GamePanel::OnHandleAttackADBtn() {
+    AudioCtrl::Instance()->PlayAudio("btn");
+    if (!HasFreeCell()) return;
+    ADManager::Instance()->ShowRewardVideo(CallBack([] {
+        // The reward may come after the battle began: units join only the board being prepared.
+        if (GameCtrl::Instance()->GameStating() == GameState::Ready) RegionCtrl::Instance()->AppendMonster(2, kFirstDragon);
+    }));
+}
+
+void GamePanel::OnHandleLongADBtn() {
+    AudioCtrl::Instance()->PlayAudio("btn");
+    if (!HasFreeCell()) return;
+    ADManager::Instance()->ShowRewardVideo(CallBack([] {
+        if (GameCtrl::Instance()->GameStating() == GameState::Ready) RegionCtrl::Instance()->AppendMonster(2, kFirstWarrior);
+    }));
+}
+
+void GamePanel::OnHandleStartBtn() {
+    AudioCtrl::Instance()->PlayAudio("btn");
+    auto* user = UserdataCtrl::Instance();
+    int step = user->TutorialStep();
+    if (step != 3 && step != 6) return;
+    // One battle per opening: a second press (same frame, or during the bars' slide)
+    // finds the battle already begun.
+    if (battleStarting_ || GameCtrl::Instance()->GameStating() != GameState::Ready) return;
+    if (step == 3) user->UpdateTutorialStep(5);
+    battleStarting_ = true;
+    AudioCtrl::Instance()->PlayBGM(true);
+    GameCtrl::Instance()->OnHandleGameState(GameState::Start);
+    scaleTweener.Kill();
+    scaleTweener = {};
+    PanelParts::SetShown(hand.Get(), false);
+    if (engine::RectTransform* t = top.Get()) tween::DOAnchorPosY(t, topStartVal, 0.2f);
+    engine::RectTransform* b = bottom.Get();
+    if (!b) return;
+    tween::DOAnchorPosY(b, startVal, 0.2f).OnComplete([this] {
+        engine::Component* scaled[] = {startBtn.Get(), attackBtn.Get(), longBtn.Get(), attackADBtn.Get(),
+                                       longADBtn.Get()};
+        for (engine::Component* c : scaled)
+            if (c && c->IsAlive()) c->gameObject()->transform()->SetLocalScale(engine::Vector3::zero());
+        auto* region = RegionCtrl::Instance();
+        if (engine::Text* t = userBloodText.Get()) t->SetText(TextFormat::Format("{0}/{0}", region->UserBlood()));
+        if (engine::Text* t = bossBloodText.Get()) t->SetText(TextFormat::Format("{0}/{0}", region->BossBlood()));
+        if (engine::Image* i = userPro.Get()) i->SetFillAmount(1);
+        if (engine::Image* i = bossPro.Get()) i->SetFillAmount(1);
+        if (engine::RectTransform* s = bloodTrans.Get())
+            tween::DOAnchorPosY(s, bloodEndVal, 0.3f).SetEase(tween::Ease::OutBounce);
+    });
+}
+
+// -- messages ------------------------------------------------------------------------------
+
+void GamePanel::OnHandleBloodRefresh(int bossBlood, int userBlood) {
+    auto* region = RegionCtrl::Instance();
+    int bossTotal = region->BossBlood();
+    int userTotal = region->UserBlood();
+    if (engine::Text* t = bossBloodText.Get()) t->SetText(TextFormat::Format("{0}/{1}", bossBlood, bossTotal));
+    if (engine::Text* t = userBloodText.Get()) t->SetText(TextFormat::Format("{0}/{1}", userBlood, userTotal));
+    // A side without health at the start has nothing to fill.
+    auto ratio = [](int now, int total) { return total > 0 ? static_cast<float>(now) / static_cast<float>(total) : 0.0f; };
+    if (engine::Image* i = bossPro.Get()) tween::DOFillAmount(i, ratio(bossBlood, bossTotal), 0.1f);
+    if (engine::Image* i = userPro.Get()) tween::DOFillAmount(i, ratio(userBlood, userTotal), 0.1f);
+}
+
+void GamePanel::OnHandleDropGoldValue(int gold, engine::Vector3 position) {
+    IntCallBack pay = IntCallBack::Bind(this, &GamePanel::OnHandleGold);
+    for (auto& d : dropGoldList) {
+        if (!d->CompleteState) continue;
+        d->PlayDropGoldAnimation(gold, position, pay);
+        return;
+    }
+    if (!dropGoldText.Get()) {
+        OnHandleGold(gold);
+        return;
+    }
+    dropGoldList.push_back(std::make_unique<DropGold>(dropGoldText.Get(), anchorTrans.Get(), gold, position, pay));
+}
+
+void GamePanel::OnHandleDropBloodValue(int damage, engine::Vector3 position) {
+    for (auto& d : dropBloodList) {
+        if (!d->CompleteState) continue;
+        d->PlaydDropBloodAnimation(damage, position);
+        return;
+    }
+    if (!dropBloodText.Get()) return;
+    dropBloodList.push_back(std::make_unique<DropGold>(dropBloodText.Get(), anchorTrans.Get(), damage, position));
+}
+
+void GamePanel::OnHandleShowTipText(int type) {
+    engine::RectTransform* mask = tipMask.Get();
+    if (!mask) return;
+    const std::vector<int>& list = type == 1 ? tip1List : type == 2 ? tip2List : tip3List;
+    // No tip of that type: the bubble stays closed.
+    if (list.empty()) return;
+    mask->SetAnchoredPosition(type == 3 ? engine::Vector2{80, 450} : engine::Vector2{0, 300});
+    mask->SetLocalScale(engine::Vector3::zero());
+    int r = engine::Random::Range(0, static_cast<int>(list.size()));
+    if (engine::Text* t = tipText.Get()) t->SetText(tipArr[static_cast<size_t>(list[static_cast<size_t>(r)])]->tip);
+    tween::DOScale(mask, 1.0f, 0.2f).SetEase(tween::Ease::OutBounce);
+    tween::DOScale(mask, 0.0f, 0.2f).SetDelay(3.0f);
+}
+
+void GamePanel::OnHandleDone() {
+    tutorialTweener.Kill();
+    tutorialTweener = {};
+    PanelParts::SetShown(hand.Get(), false);
+    RefreshTutorialStep();
+}
+
+void GamePanel::OnHandleGold(int gold) {
+    auto* user = UserdataCtrl::Instance();
+    user->UpdateGold(static_cast<float>(gold));
+    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Number(user->GoldCost()));
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The main game screen: the HUD over the battle board. Between battles it shows gold,
+// level, the two buy buttons with their prices (or their advertisement alternatives),
+// start and the shortcuts; during a battle the two health bars and the floating
+// numbers. A tutorial hand guides the first purchases and the first battle.
+//
+// Built once and reopened at every Ready (hide type Hide): it subscribes to its
+// messages when built and leaves them only when disposed.
+
+#include <memory>
+#include <vector>
+
+#include "config/TipConfig.h"
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Math.h"
+#include "engine/Text.h"
+#include "screens/DropGold.h"
+#include "screens/ViewLogic.h"
+#include "tween/Tween.h"
+#include "ui/BasePanel.h"
+
+class GamePanel : public Base::BasePanel {
+public:
+    ~GamePanel() override;
+
+    // -- lifecycle ---------------------------------------------------------------------
+    /// Looks up the parts, binds the buttons and subscribes the messages.
+    void Awaken() override;
+    /// Sorts the tip table by type and publishes the health-bar parent.
+    void Init() override;
+    /// Refresh, show, then the opening animation.
+    void Open() override;
+    void Refresh() override;
+    /// Leaves the messages, stops the tweens and drops the floating numbers.
+    void Dispose() override;
+
+    // -- screen state --------------------------------------------------------------------
+    /// Gold label, price levels and prices, and which buy buttons show.
+    void RefreshBtnState();
+    void RefreshTutorialStep();
+    void PlayBtnAnimation();
+
+    // -- buttons -------------------------------------------------------------------------
+    void OnHandleSettingBtn();
+    void OnHandleCardBtn();
+    void OnHandleDragonBtn();
+    void OnHandleSceneBtn();
+    void OnHandlePVPBtn();
+    void OnHandleAttackBtn();
+    void OnHandleLongBtn();
+    void OnHandleAttackADBtn();
+    void OnHandleLongADBtn();
+    void OnHandleStartBtn();
+
+    // -- messages ------------------------------------------------------------------------
+    void OnHandleBloodRefresh(int bossBlood, int userBlood);
+    void OnHandleDropGoldValue(int gold, engine::Vector3 position);
+    void OnHandleDropBloodValue(int damage, engine::Vector3 position);
+    void OnHandleShowTipText(int type);
+    void OnHandleDone();
+    /// A floating gold number reached the top of its rise: the gold joins the purse.
+    void OnHandleGold(int gold);
+
+    // -- fields ----------------------------------------------------------------------------
+    tween::Tweener scaleTweener;
+    tween::Tweener tutorialTweener;
+    float startScale = 0.2f;
+    int attackCount = 0;
+    int longCount = 0;
+    float leftCostValue = 0;
+    float rightCostValue = 0;
+    float startVal = -200, endVal = 429;
+    float topStartVal = 1200, topEndVal = -160;
+    float bloodStartVal = 200, bloodEndVal = -150;
+    std::vector<std::unique_ptr<DropGold>> dropGoldList;
+    std::vector<std::unique_ptr<DropGold>> dropBloodList;
+    std::vector<std::shared_ptr<const TipConfig>> tipArr;
+    std::vector<int> tip1List, tip2List, tip3List;
+    engine::Vector2 step1Start{50, -230}, step1End{50, 30}, step2Pos{50, -450}, step3Pos{160, -600},
+        step4Pos{-200, 30}, step5Pos{-50, -600};
+
+    // -- parts -----------------------------------------------------------------------------
+    engine::Handle<engine::RectTransform> startBtn, bottom, top, bloodTrans, tipMask, hand, attackBtn, longBtn;
+    engine::Handle<engine::GameObject> dropGoldText, dropBloodText;
+    engine::Handle<engine::Text> tipText, levelText, goldText, attackGold, longGold, userBloodText, bossBloodText;
+    engine::Handle<engine::Button> attackADBtn, longADBtn, cardBtn, cardADBtn, sceneBtn, pvpBtn, settingBtn;
+    engine::Handle<engine::Image> userPro, bossPro;
+
+private:
+    /// Whether a purchase of one unit finds a free cell; when not, the toast says so.
+    bool HasFreeCell();
+    /// Shows the hand and starts its endless pulse at, or slide from, the position.
+    void StartHandTween(bool pulse, engine::Vector2 from);
+    /// True between a start press that began a battle and the next opening.
+    bool battleStarting_ = false;
+    bool subscribed_ = false;
+};
+
+/// The main game screen's logic: a typed view and no routed buttons.
+class GameLogic : public ViewLogic<GamePanel, PanelBtnType::GamePanelBtn> {};

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Client of the game's automation driver (standard library only).
+
+Start a headless game and talk to it over its pipes:
+
+    tools/drive/drive.py --game build/debug/src/app/dragons -- --data-dir /tmp/d
+    tools/drive/drive.py --game build/debug/src/app/dragons -c 'step 600' -c state
+
+or connect to a running game that listens with --drive-port:
+
+    tools/drive/drive.py --port 7777 --token-file /tmp/d/drive.token
+
+Commands are JSON objects ({"cmd":"tap","name":"StartBtn"}) or the short forms
+below; without -c they are read one per line from standard input. Each reply is
+printed as one JSON line.
+
+    state | texts | quit | step [N] | find NAME | find-path A/B/C
+    tap NAME | tap X Y | drag FROM TO | pointer down|move|up X Y
+    until panel NAME [MAX_FRAMES] | until state NAME [MAX_FRAMES]
+    screenshot FILE
+"""
+
+import argparse
+import json
+import socket
+import subprocess
+import sys
+
+
+class DriveError(RuntimeError):
+    pass
+
+
+class Session:
+    """One driver session: send a command, get its reply (a dict)."""
+
+    def __init__(self, reader, writer, closer):
+        self._reader = reader
+        self._writer = writer
+        self._closer = closer
+
+    @classmethod
+    def spawn(cls, game, args=(), stderr=None):
+        """Starts `game --headless --drive ARGS` and speaks to it over its pipes."""
+        proc = subprocess.Popen(
+            [game, "--headless", "--drive", *args],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=stderr if stderr is not None else subprocess.DEVNULL,
+            text=True,
+            encoding="utf-8",
+        )
+
+        def close():
+            if proc.stdin and not proc.stdin.closed:
+                proc.stdin.close()
+            return proc.wait(timeout=60)
+
+        session = cls(proc.stdout.readline, lambda line: (proc.stdin.write(line), proc.stdin.flush()), close)
+        session.process = proc
+        return session
+
+    @classmethod
+    def connect(cls, port, token, host="127.0.0.1", timeout=30):
+        """Connects to a game listening with --drive-port and signs in with the token."""
+        sock = socket.create_connection((host, port), timeout=timeout)
+        stream = sock.makefile("rw", encoding="utf-8", newline="\n")
+
+        def write(line):
+            stream.write(line)
+            stream.flush()
+
+        def close():
+            stream.close()
+            sock.close()
+            return 0
+
+        session = cls(stream.readline, write, close)
+        reply = session.send({"token": token})
+        if not reply.get("ok"):
+            raise DriveError("the game refused the token")
+        return session
+
+    def send(self, command):
+        """Sends one command (a dict or a JSON text) and returns its reply."""
+        line = command if isinstance(command, str) else json.dumps(command)
+        self._writer(line.strip() + "\n")
+        reply = self._reader()
+        if not reply:
+            raise DriveError("the game closed the session")
+        return json.loads(reply)
+
+    def close(self):
+        return self._closer()
+
+
+def parse_short(text):
+    """A command from its short form, or the JSON text itself."""
+    text = text.strip()
+    if text.startswith("{"):
+        return json.loads(text)
+    words = text.split()
+    if not words:
+        return None
+    cmd, rest = words[0], words[1:]
+
+    def num(word):
+        return float(word) if "." in word else int(word)
+
+    if cmd in ("state", "texts", "quit"):
+        return {"cmd": cmd}
+    if cmd == "step":
+        return {"cmd": "step", "frames": int(rest[0]) if rest else 1}
+    if cmd == "find":
+        return {"cmd": "find", "name": " ".join(rest)}
+    if cmd == "find-path":
+        return {"cmd": "find", "path": " ".join(rest)}
+    if cmd == "tap":
+        if len(rest) == 2 and all(w.replace(".", "", 1).isdigit() for w in rest):
+            return {"cmd": "tap", "x": num(rest[0]), "y": num(rest[1])}
+        return {"cmd": "tap", "name": " ".join(rest)}
+    if cmd == "drag" and len(rest) == 2:
+        return {"cmd": "drag", "from": int(rest[0]), "to": int(rest[1])}
+    if cmd == "pointer" and len(rest) == 3:
+        return {"cmd": "pointer", "action": rest[0], "x": num(rest[1]), "y": num(rest[2])}
+    if cmd == "until" and len(rest) >= 2:
+        key = {"panel": "panel", "state": "gameState"}.get(rest[0])
+        if key:
+            command = {"cmd": "until", key: rest[1]}
+            if len(rest) > 2:
+                command["max_frames"] = int(rest[2])
+            return command
+    if cmd == "screenshot" and rest:
+        return {"cmd": "screenshot", "file": " ".join(rest)}
+    raise ValueError("cannot read the command: " + text)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", help="the dragons program to start headless with --drive")
+    parser.add_argument("--port", type=int, help="connect to a game started with --drive-port")
+    parser.add_argument("--token", help="the session token")
+    parser.add_argument("--token-file", help="the file holding the token (DATA_DIR/drive.token)")
+    parser.add_argument("-c", "--command", action="append", default=[], help="a command to send (repeatable)")
+    parser.add_argument("game_args", nargs="*", help="arguments for the game after --")
+    args = parser.parse_args(argv)
+
+    if args.port is not None:
+        token = args.token
+        if token is None and args.token_file:
+            with open(args.token_file, encoding="utf-8") as f:
+                token = f.read().strip()
+        if token is None:
+            parser.error("--port needs --token or --token-file")
+        session = Session.connect(args.port, token)
+    elif args.game:
+        session = Session.spawn(args.game, args.game_args, stderr=sys.stderr)
+    else:
+        parser.error("give --game to start one, or --port to connect")
+
+    lines = args.command if args.command else sys.stdin
+    status = 0
+    try:
+        for line in lines:
+            try:
+                command = parse_short(line)
+            except (ValueError, json.JSONDecodeError) as e:
+                print(json.dumps({"ok": False, "error": str(e)}), flush=True)
+                status = 1
+                continue
+            if command is None:
+                continue
+            reply = session.send(command)
+            print(json.dumps(reply, ensure_ascii=False), flush=True)
+            if not reply.get("ok"):
+                status = 1
+            if command.get("cmd") == "quit":
+                break
+    except DriveError as e:
+        print("drive: " + str(e), file=sys.stderr)
+        status = 1
+    finally:
+        session.close()
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
