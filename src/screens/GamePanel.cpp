@@ -67,6 +67,8 @@ void GamePanel::Awaken() {
     userPro = Find<engine::Image>(c, "UserPro");
     bossPro = Find<engine::Image>(c, "BossPro");
 
+    ReadHandPath();
+
     PanelParts::Bind(settingBtn.Get(), [this] { OnHandleSettingBtn(); });
     PanelParts::Bind(cardBtn.Get(), [this] { OnHandleCardBtn(); });
     PanelParts::Bind(cardADBtn.Get(), [this] { OnHandleDragonBtn(); });
@@ -87,6 +89,22 @@ void GamePanel::Awaken() {
     MessageCtrl::AddListen("RefreshTutorialStep", Delegate<>::Bind(this, &GamePanel::RefreshTutorialStep));
     MessageCtrl::AddListen("OnHandleHandDone", Delegate<>::Bind(this, &GamePanel::OnHandleDone));
     subscribed_ = true;
+}
+
+void GamePanel::ReadHandPath() {
+    engine::RectTransform* anchor = anchorTrans.Get();
+    if (!anchor) return;
+    engine::Transform* path = nullptr;
+    for (engine::Transform* child : anchor->children())
+        if (child->gameObject()->name() == "HandPath") path = child;
+    if (!path) return;
+    std::pair<const char*, engine::Vector2*> marks[] = {{"Step1Start", &step1Start}, {"Step1End", &step1End},
+                                                        {"Step2Pos", &step2Pos},     {"Step3Pos", &step3Pos},
+                                                        {"Step4Pos", &step4Pos},     {"Step5Pos", &step5Pos}};
+    for (engine::Transform* child : path->children())
+        for (auto& [name, field] : marks)
+            if (child->gameObject()->name() == name)
+                if (auto* r = dynamic_cast<engine::RectTransform*>(child)) *field = r->anchoredPosition();
 }
 
 void GamePanel::Init() {

@@ -1,0 +1,65 @@
+// The network notice: the retry button, its two-second check and both answers.
+
+#include "SideWorld.h"
+#include "engine/Reachability.h"
+#include "core/Timer.h"
+#include "screens/NetworkPanel.h"
+
+namespace {
+
+class NetworkScreen : public SideWorld {
+protected:
+    void SetUp() override {
+        SideWorld::SetUp();
+        BootToReady();
+        panel = Open<NetworkPanel>(PanelType::NetworkPanel);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(panel->againBtn, nullptr);
+    }
+    bool RetryShown() const { return panel->againBtn->gameObject()->activeSelf(); }
+    NetworkPanel* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(NetworkScreen, WithoutANetworkTheRetryComesBackAfterTwoSeconds) {
+    engine::Reachability::SetOverride(engine::NetworkReachability::NotReachable);
+    EXPECT_TRUE(IsOpen(panel));
+    EXPECT_EQ(panel->tipText->text(), "No Internet Connection");
+    EXPECT_TRUE(RetryShown());
+    Tap(panel->againBtn);
+    EXPECT_EQ(panel->tipText->text(), " Checking Connection");
+    EXPECT_FALSE(RetryShown());
+    EXPECT_TRUE(panel->checkTimer);
+    Seconds(1.8f);
+    EXPECT_FALSE(RetryShown()) << "still checking";
+    Seconds(0.4f);
+    EXPECT_TRUE(RetryShown());
+    EXPECT_EQ(panel->tipText->text(), "No Internet Connection");
+    EXPECT_FALSE(panel->checkTimer);
+    EXPECT_TRUE(IsOpen(panel));
+}
+
+TEST_F(NetworkScreen, WithANetworkThePanelClosesAndTheGameForgetsIt) {
+    MessageCtrl::BroadMessage("OnHandleNetworkPanelState", true);
+    ASSERT_TRUE(GameCtrl::Instance()->NetworkPanelState());
+    engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    Tap(panel->againBtn);
+    Seconds(2.2f);
+    EXPECT_FALSE(IsOpen(panel));
+    EXPECT_FALSE(GameCtrl::Instance()->NetworkPanelState());
+    EXPECT_FALSE(RegionItem::IsOverUI());
+    EXPECT_FALSE(panel->checkTimer);
+}
+
+TEST_F(NetworkScreen, ClosingDuringACheckCancelsIt) {
+    engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    Tap(panel->againBtn);
+    std::shared_ptr<Timer> timer = panel->checkTimer;
+    ASSERT_TRUE(timer);
+    UIPanelCtrl::Instance()->ClosePanel(PanelType::NetworkPanel);
+    EXPECT_TRUE(timer->isCanceled());
+    MessageCtrl::BroadMessage("OnHandleNetworkPanelState", true);
+    Seconds(2.5f);
+    EXPECT_TRUE(GameCtrl::Instance()->NetworkPanelState()) << "no late check after the close";
+}

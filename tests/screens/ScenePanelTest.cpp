@@ -1,0 +1,143 @@
+// The scene selection through taps: owned and locked entries, equipping (the backdrop
+// and the bonus change in the running scene), unlocking through a rewarded video.
+
+#include "SideWorld.h"
+#include "battle/Monster.h"
+#include "battle/RegionCtrl.h"
+#include "config/ConfigData.h"
+#include "engine/Overlay.h"
+#include "screens/ScenePanel.h"
+#include "services/ADManager.h"
+
+namespace {
+
+class SceneScreen : public SideWorld {
+protected:
+    void SetUp() override {
+        SideWorld::SetUp();
+        BootToReady();
+        refreshes = CountMessage("OnHandleRefreshScene");
+        Tap(GamePart<engine::Button>("SceneBtn"));
+        Seconds(0.6f);
+        panel = ViewOf<ScenePanel>(PanelType::ScenePanel);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->itemArr.size(), ConfigData::Instance()->GetSceneConfigArr().size());
+        TakeSounds();
+    }
+    SceneItem& Entry(int sceneId) {
+        for (auto& item : panel->itemArr)
+            if (item->sceneID == sceneId) return *item;
+        ADD_FAILURE() << "no entry " << sceneId;
+        return *panel->itemArr.front();
+    }
+    /// "ad" for a locked entry, else its equip caption.
+    std::string State(int sceneId) {
+        SceneItem& e = Entry(sceneId);
+        bool ad = e.adBtn->gameObject()->activeSelf(), equip = e.equipBtn->gameObject()->activeSelf();
+        if (ad == equip) return "both or neither";
+        return ad ? "ad" : e.equipText->text();
+    }
+    /// The player's first unit and its record, to see the bonus.
+    static Monster* FirstUnit() {
+        auto& units = RegionCtrl::Instance()->enemyMonsterList;
+        return units.empty() ? nullptr : units.front().get();
+    }
+    ScenePanel* panel = nullptr;
+    int* refreshes = nullptr;
+};
+
+} // namespace
+
+TEST_F(SceneScreen, EntriesShowTheirRecordAndOwnership) {
+    EXPECT_TRUE(RegionItem::IsOverUI());
+    for (const auto& config : ConfigData::Instance()->GetSceneConfigArr()) {
+        SceneItem& e = Entry(config->sceneId);
+        EXPECT_EQ(e.sceneNameText->text(), config->sceneName);
+        EXPECT_EQ(SpriteOf(e.sceneIconImage), config->sceneIcon);
+        EXPECT_EQ(e.infoText->text(), SceneItem::InfoText(config->attributeType, config->attributeValue));
+    }
+    const int equipped = UserdataCtrl::Instance()->SceneId();
+    for (const auto& item : panel->itemArr) {
+        const bool owned = UserdataCtrl::Instance()->IsExistScene(item->sceneID);
+        EXPECT_EQ(State(item->sceneID), !owned ? "ad" : item->sceneID == equipped ? "使用中" : "使用");
+    }
+}
+
+TEST(SceneBonusLine, ByAttributeType) {
+    const struct {
+        int type, value;
+        const char* line;
+    } cases[] = {{0, 100, ""}, {1, 100, "金币掉落 +100%"}, {2, 25, "血量 +25%"}, {3, 7, "攻击力 +7%"}, {4, 100, ""}, {-1, 5, ""}};
+    for (const auto& c : cases) EXPECT_EQ(SceneItem::InfoText(c.type, c.value), c.line) << c.type;
+}
+
+TEST_F(SceneScreen, UnlockingThroughAVideoOwnsAndEquipsAtOnceWithItsBonus) {
+    const int before = UserdataCtrl::Instance()->SceneId();
+    ASSERT_FALSE(UserdataCtrl::Instance()->IsExistScene(4));
+    Tap(Entry(4).adBtn);
+    EXPECT_EQ(TakeClips(), std::vector<std::string>{"btn"});
+    EXPECT_NE(engine::Overlay::Current().FindKind("rewardVideo"), nullptr);
+    Seconds(1.5f);
+    EXPECT_TRUE(UserdataCtrl::Instance()->IsExistScene(4));
+    EXPECT_EQ(UserdataCtrl::Instance()->SceneId(), 4);
+    EXPECT_EQ(State(4), "使用中");
+    EXPECT_EQ(State(before), "使用");
+    EXPECT_EQ(*refreshes, 1);
+    // The running scene: backdrop 4 and its health bonus on the player's units.
+    EXPECT_EQ(RegionCtrl::Instance()->SceneId(), 4);
+    ASSERT_NE(RegionCtrl::Instance()->curScene(), nullptr);
+    EXPECT_EQ(RegionCtrl::Instance()->curScene()->ID, 4);
+    Monster* unit = FirstUnit();
+    ASSERT_NE(unit, nullptr) << "the default board has units";
+    EXPECT_EQ(unit->BloodVaue, ConfigData::Instance()->GetMonsterConfigByID(unit->MonsterID)->bloodValue * 2);
+}
+
+TEST_F(SceneScreen, EquippingAnOwnedSceneSwitchesCaptionsOnceAndTheInUseEntryDoesNothing) {
+    const int before = UserdataCtrl::Instance()->SceneId();
+    UserdataCtrl::Instance()->AddScene(5);
+    panel->OnHandleCallBack();
+    ASSERT_EQ(State(5), "使用");
+    Tap(Entry(before).equipBtn); // "使用中": nothing
+    EXPECT_TRUE(TakeClips().empty());
+    EXPECT_EQ(*refreshes, 0);
+    Tap(Entry(5).equipBtn);
+    EXPECT_EQ(TakeClips(), std::vector<std::string>{"compose"});
+    EXPECT_EQ(*refreshes, 1);
+    EXPECT_EQ(UserdataCtrl::Instance()->SceneId(), 5);
+    EXPECT_EQ(State(5), "使用中");
+    EXPECT_EQ(State(before), "使用");
+    EXPECT_EQ(RegionCtrl::Instance()->curScene()->ID, 5);
+    Monster* unit = FirstUnit();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->attackValue, ConfigData::Instance()->GetMonsterConfigByID(unit->MonsterID)->reduceValue * 2);
+    Tap(Entry(before).equipBtn);
+    EXPECT_EQ(UserdataCtrl::Instance()->SceneId(), before);
+    EXPECT_EQ(*refreshes, 2);
+}
+
+TEST_F(SceneScreen, WithoutAReadyVideoTheTipShowsAndTheSceneStaysLocked) {
+    ADManager::Instance()->rewardAd.reset();
+    engine::Settings::Set("AdsFill", "never");
+    auto* tips = WatchTips();
+    Tap(Entry(3).adBtn);
+    Seconds(1.5f);
+    EXPECT_EQ(*tips, std::vector<std::string>{"广告还在准备中!"});
+    EXPECT_FALSE(UserdataCtrl::Instance()->IsExistScene(3));
+    EXPECT_EQ(State(3), "ad");
+    EXPECT_EQ(*refreshes, 0);
+}
+
+TEST_F(SceneScreen, CloseAndBackgroundCloseSilentlyAndGiveTheBoardBack) {
+    for (int way = 0; way < 2; ++way) {
+        if (way == 0) Tap(panel->closeBtn);
+        else TapBackground();
+        EXPECT_FALSE(RegionItem::IsOverUI());
+        Seconds(0.5f);
+        EXPECT_FALSE(IsOpen(panel)) << way;
+        EXPECT_TRUE(TakeClips().empty());
+        Tap(GamePart<engine::Button>("SceneBtn"));
+        Seconds(0.6f);
+        ASSERT_TRUE(IsOpen(panel));
+        TakeSounds();
+    }
+}

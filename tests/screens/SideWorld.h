@@ -1,0 +1,187 @@
+#pragma once
+// The real game in a test, for the popups around the board: start scene, boot,
+// loading screen and frame loop on a fixed 60 Hz clock, the save in a folder of the
+// test's own, ads that fill at once and play for one second. Helpers tap UI parts at
+// their screen position through the event system, record the sounds played and the
+// messages broadcast, and reach the built panels.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "battle/GameCtrl.h"
+#include "battle/RegionItem.h"
+#include "common/TempDir.h"
+#include "core/CommonCtrl.h"
+#include "core/MessageCtrl.h"
+#include "engine/AndroidBridge.h"
+#include "engine/Application.h"
+#include "engine/AudioBackend.h"
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
+#include "engine/Browser.h"
+#include "engine/Debug.h"
+#include "engine/EventSystem.h"
+#include "engine/Image.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/RectTransform.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "player/UserdataCtrl.h"
+#include "screens/GamePanel.h"
+#include "screens/LoadingPanel.h"
+#include "ui/UIPanelCtrl.h"
+
+class SideWorld : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        engine::Application::SetPersistentDataPath(dir.str());
+        engine::Settings::Set("LoginStartAccount", "guest");
+        engine::Settings::Set("AdsFill", "always");
+        engine::Settings::Set("AdsLoadDelay", "0.1");
+        engine::Settings::Set("AdsVideoSeconds", "1");
+        world = std::make_unique<engine::World>();
+        world->SetFrameTime(kFrame);
+        engine::Screen::SetSize(1080, 2340);
+        auto activity = std::make_shared<engine::FakeAndroidActivity>();
+        activity->services["vibrator"] = vibrator;
+        engine::AndroidBridge::SetCurrentActivity(activity);
+        InstallGame();
+        ASSERT_TRUE(LoadStartScene());
+        engine::AudioBackend::Set(audio);
+    }
+    void TearDown() override {
+        world->UnloadSceneObjects();
+        engine::PlayerPrefs::Close();
+        world.reset();
+        engine::Settings::Clear();
+    }
+
+    void Seconds(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) world->Step();
+    }
+    bool Until(const std::function<bool()>& done, float limitSeconds = 30) {
+        for (int i = 0, n = static_cast<int>(limitSeconds / kFrame); i < n; ++i) {
+            if (done()) return true;
+            world->Step();
+        }
+        return done();
+    }
+    /// Lets the loading screen sign in and run its bar, so the game stands in Ready
+    /// with the main screen open.
+    void BootToReady() {
+        ASSERT_TRUE(Until([] { return LoadingPanel::GameStart() && ViewOf<GamePanel>(PanelType::GamePanel); }, 20))
+            << "the loading screen never finished";
+        Seconds(0.5f);
+        ASSERT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready);
+    }
+
+    template <class View> static View* ViewOf(PanelType type) {
+        if (!UIPanelCtrl::HasInstance()) return nullptr;
+        Base::BaseLogic* logic = UIPanelCtrl::Instance()->GetLogic(type);
+        return logic ? dynamic_cast<View*>(logic->UiPanel()) : nullptr;
+    }
+    static bool IsOpen(Base::BasePanel* panel) {
+        return panel && panel->PanelObj() && panel->PanelObj()->activeInHierarchy();
+    }
+    /// A part of the main game screen by its registry name.
+    template <class T = engine::GameObject> static T* GamePart(const std::string& name) {
+        GamePanel* game = ViewOf<GamePanel>(PanelType::GamePanel);
+        return game && game->Container() ? game->Container()->Get<T>(name) : nullptr;
+    }
+    /// Opens a panel the way its shortcut does and lets the opening animation finish.
+    template <class View> View* Open(PanelType type) {
+        UIPanelCtrl::Instance()->OpenPanel(type);
+        Seconds(0.6f);
+        return ViewOf<View>(type);
+    }
+
+    static engine::Vector2 ScreenPointOf(engine::GameObject* part) {
+        auto* rect = dynamic_cast<engine::RectTransform*>(part->transform());
+        engine::Vector3 c[4];
+        rect->GetWorldCorners(c);
+        return engine::RectTransformUtility::WorldToScreenPoint(CommonCtrl::UICamera(), (c[0] + c[2]) * 0.5f);
+    }
+    /// Taps the part where the player sees it, through the event system.
+    void Tap(engine::GameObject* part) {
+        ASSERT_NE(part, nullptr);
+        engine::EventSystem::Current().QueueTap(ScreenPointOf(part));
+        world->Step();
+    }
+    void Tap(engine::Component* part) {
+        ASSERT_NE(part, nullptr);
+        Tap(part->gameObject());
+    }
+    /// Taps the top-left corner, the dimmed background of a centred popup (the bottom
+    /// edge carries the banner advertisement while a popup is open).
+    void TapBackground() {
+        engine::EventSystem::Current().QueueTap({60, 2280});
+        world->Step();
+    }
+
+    /// The sprite name an image shows.
+    static std::string SpriteOf(engine::Component* part) {
+        auto* image = part ? part->gameObject()->GetComponent<engine::Image>() : nullptr;
+        return image && image->sprite() ? image->sprite()->name() : "";
+    }
+
+    /// Sounds started since the last call, by clip name, in order; with the effect
+    /// channels' pauses and stops, and the music channel's, as "pause:<channel>" etc.
+    std::vector<std::string> TakeSounds() {
+        std::vector<std::string> out;
+        out.swap(audio->events);
+        return out;
+    }
+    std::vector<std::string> TakeClips() {
+        std::vector<std::string> out;
+        for (const auto& e : TakeSounds())
+            if (e.find(':') == std::string::npos) out.push_back(e);
+        return out;
+    }
+
+    /// Counts broadcasts of a message without payload.
+    int* CountMessage(const std::string& name) {
+        auto counter = std::make_shared<int>(0);
+        counters.push_back(counter);
+        MessageCtrl::AddListen(name, MessageCtrl::CallBack([counter] { ++*counter; }));
+        return counter.get();
+    }
+
+    /// Records the tips shown from now on.
+    std::vector<std::string>* WatchTips() {
+        auto list = std::make_shared<std::vector<std::string>>();
+        tipLists.push_back(list);
+        MessageCtrl::AddListen<std::string>("OnHandleTipMessage",
+                                            Delegate<std::string>([list](std::string t) { list->push_back(t); }));
+        return list.get();
+    }
+    /// Units of the id on the saved board.
+    static int UnitsOnBoard(int id) {
+        int n = 0;
+        for (int v : UserdataCtrl::Instance()->MonsterArr()) n += v == id;
+        return n;
+    }
+
+    struct AudioLog : engine::AudioBackend {
+        void OnPlay(engine::AudioSource&, const engine::AudioClip& clip, float) override {
+            events.push_back(clip.name());
+        }
+        void OnPause(engine::AudioSource& s) override { events.push_back("pause:" + s.gameObject()->name()); }
+        void OnResume(engine::AudioSource& s) override { events.push_back("resume:" + s.gameObject()->name()); }
+        void OnStop(engine::AudioSource& s) override { events.push_back("stop:" + s.gameObject()->name()); }
+        std::vector<std::string> events;
+    };
+
+    testing_support::TempDir dir;
+    std::unique_ptr<engine::World> world;
+    std::shared_ptr<engine::RecordingVibrator> vibrator = std::make_shared<engine::RecordingVibrator>();
+    std::shared_ptr<AudioLog> audio = std::make_shared<AudioLog>();
+    std::vector<std::shared_ptr<int>> counters;
+    std::vector<std::shared_ptr<std::vector<std::string>>> tipLists;
+};
