@@ -24,14 +24,10 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
 const char* Usage() {
     return "usage: dragons [--headless] [--realtime] [--frames N] [--seconds S] [--data-dir DIR]\n"
            "               [--seed N] [--screen WxH] [--ads always|never|delay=SECONDS|error]\n"
-           "               [--compliance CODE] [--account none] [--fps-cap N]
-"
-           "               [--screenshot FILE.png]
-"
-           "               [--drive | --drive-port PORT [--drive-token TOKEN]]
-"
-           "               [--autoplay [--bot-ads take|skip]]
-";
+           "               [--compliance CODE] [--account none] [--fps-cap N]\n"
+           "               [--screenshot FILE.png]\n"
+           "               [--drive | --drive-port PORT [--drive-token TOKEN]]\n"
+           "               [--autoplay [--bot-ads take|skip]]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -134,6 +134,23 @@ void SceneDrawer::Quad(SDL_Texture* texture, const Vector2 c[4], float u0, float
     ++quads_;
 }
 
+void SceneDrawer::Placeholder(const Vector2 c[4], Color fill, float alpha) {
+    SDL_Texture* white = textures_.White().texture;
+    Quad(white, c, 0, 0, 1, 1, {fill.r, fill.g, fill.b, 0.35f * alpha});
+    const Color magenta{1, 0, 1, alpha};
+    const float half = 3; // logical pixels on either side of each line
+    auto line = [&](Vector2 a, Vector2 b) {
+        float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        if (len < 1e-3f) return;
+        Vector2 n{-dy / len * half, dx / len * half};
+        Vector2 q[4] = {{a.x - n.x, a.y - n.y}, {a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}, {b.x - n.x, b.y - n.y}};
+        Quad(white, q, 0, 0, 1, 1, magenta);
+    };
+    for (int i = 0; i < 4; ++i) line(c[i], c[(i + 1) % 4]);
+    line(c[0], c[2]);
+    line(c[1], c[3]);
+}
+
 SDL_Texture* SceneDrawer::SpriteTexture(const engine::Sprite* sprite, float& u0, float& v0, float& u1, float& v1) {
     u0 = v0 = 0;
     u1 = v1 = 1;
@@ -306,9 +323,10 @@ void SceneDrawer::DrawSprite(engine::Camera& camera, const SceneItem& item) {
         right = camera.transform()->right();
         up = camera.transform()->up();
     } else {
-        // Laid in the object's x-z plane; the sprite's top points along its forward axis.
+        // In the object's own x-y plane: upright unless the object is turned (the
+        // ground is turned 90 degrees about x to lie flat).
         right = tr->right();
-        up = tr->forward();
+        up = tr->up();
     }
     bool flip = sr.flipX != (scale.x < 0);
     // Facing: a unit turned towards the camera's left shows its sprite mirrored.
@@ -324,6 +342,11 @@ void SceneDrawer::DrawSprite(engine::Camera& camera, const SceneItem& item) {
     }
     float u0, v0, u1, v1;
     SDL_Texture* tex = SpriteTexture(sprite.get(), u0, v0, u1, v1);
+    if (tex == textures_.Placeholder().texture) {
+        Color tint = sprite ? sprite->tint : Color{1, 0, 1, 1};
+        Placeholder(c, {tint.r * sr.color.r, tint.g * sr.color.g, tint.b * sr.color.b, 1}, sr.color.a);
+        return;
+    }
     if (flip) std::swap(u0, u1);
     if (sr.flipY) std::swap(v0, v1);
     Quad(tex, c, u0, v0, u1, v1, sr.color);
@@ -488,6 +511,11 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
             Vector2 n[4] = {QuadPoint(c, s0, t0), QuadPoint(c, s0, t1), QuadPoint(c, s1, t1), QuadPoint(c, s1, t0)};
             for (int i = 0; i < 4; ++i) c[i] = n[i];
         }
+    }
+    if (placeholder) {
+        Color tint = sprite ? sprite->tint : Color{1, 0, 1, 1};
+        Placeholder(c, {tint.r * color.r, tint.g * color.g, tint.b * color.b, 1}, color.a);
+        return;
     }
     // Texture coordinate of a point (s, t) of the rectangle (t up, v down).
     auto uvAt = [&](float s, float t) { return Vector2{u0 + (u1 - u0) * s, v1 + (v0 - v1) * t}; };

@@ -83,6 +83,9 @@ private:
                   engine::Color color);
     void DrawText(engine::Text& text, engine::Canvas& canvas, float alpha);
     void DrawOverlay();
+    /// What stands in for a missing image: a see-through fill of the tint, a magenta
+    /// frame and cross, so the gap is plain without hiding what lies under it.
+    void Placeholder(const engine::Vector2 corners[4], engine::Color fill, float alpha);
     /// The sprite's region as texture coordinates (top-left origin) and its texture.
     SDL_Texture* SpriteTexture(const engine::Sprite* sprite, float& u0, float& v0, float& u1, float& v1);
 
