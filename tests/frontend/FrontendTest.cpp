@@ -32,6 +32,9 @@
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Material.h"
+#include "engine/ScrollRectLayout.h"
 #include "engine/MeshRenderer.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
@@ -438,6 +441,93 @@ TEST_F(FrontendTest, MissingImageAndFontGiveOneErrorLineAndAVisiblePlaceholder) 
     EXPECT_NE(log.Errors()[1].find("/no/such/fonts/NotoSansCJK-Regular.ttc"), std::string::npos) << log.Errors()[1];
 }
 
+TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
+    std::string error;
+    frontend::FrontendConfig config;
+    config.offscreen = true;
+    frontend = frontend::SdlFrontend::Open(config, error);
+    ASSERT_NE(frontend, nullptr) << error;
+    GameObject* root = GameObject::CreateUI("Canvas");
+    root->AddComponent<Canvas>(); // overlay: one canvas unit is one screen pixel
+    auto place = [&](const char* name, Transform* parent, Vector2 at, Vector2 size, Color color) {
+        GameObject* go = GameObject::CreateUI(name);
+        go->transform()->SetParent(parent, false);
+        auto* rt = static_cast<RectTransform*>(go->transform());
+        rt->SetAnchoredPosition(at);
+        rt->SetSizeDelta(size);
+        auto* image = go->AddComponent<Image>();
+        image->SetColor(color);
+        return image;
+    };
+    const Color red{1, 0, 0, 1};
+    // Centres, from the middle of the 1080x2340 screen.
+    const Vector2 radial{-270, 700}, horizontal{270, 700}, vertical{-270, 0}, masked{270, 0}, faded{-270, -700};
+    Image* r = place("Radial", root->transform(), radial, {400, 400}, red);
+    r->type = Image::Type::Filled;
+    r->fillMethod = Image::FillMethod::Radial360;
+    r->fillOrigin = 2; // from the top, clockwise: a quarter is the upper right
+    r->SetFillAmount(0.25f);
+    Image* h = place("Horizontal", root->transform(), horizontal, {400, 400}, red);
+    h->type = Image::Type::Filled;
+    h->fillMethod = Image::FillMethod::Horizontal;
+    h->SetFillAmount(0.5f);
+    Image* v = place("Vertical", root->transform(), vertical, {400, 400}, red);
+    v->type = Image::Type::Filled;
+    v->fillMethod = Image::FillMethod::Vertical;
+    v->SetFillAmount(0.3f);
+    Image* mask = place("Mask", root->transform(), masked, {200, 200}, {0, 0, 0, 0});
+    mask->gameObject()->AddComponent<RectMask2D>();
+    place("Big", mask->transform(), {0, 0}, {600, 600}, red);
+    Image* group = place("Group", root->transform(), faded, {400, 400}, {0, 0, 0, 0});
+    group->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0);
+    place("Hidden", group->transform(), {0, 0}, {400, 400}, red);
+    // The tutorial mask: full screen, a hole of radius 150 around (270, -700).
+    Image* dim = place("Guide", root->transform(), {0, 0}, {1080, 2340}, {0, 0, 0, 0.5f});
+    auto hole = std::make_shared<Material>("UI/HoleCircle");
+    hole->SetVector("_Center", {270, -700, 0, 0});
+    hole->SetFloat("_Slider", 150);
+    dim->SetMaterial(hole);
+    world->StepFrames(2);
+    Picture pic(Shot("fills"));
+    ASSERT_TRUE(pic.ok());
+
+    auto at = [&](Vector2 centre, float dx, float dy) {
+        return pic.AtScreen({540 + centre.x + dx, 1170 + centre.y + dy});
+    };
+    Pixel bg = pic.At(1, 1); // dimmed background
+    struct Case {
+        const char* what;
+        Vector2 centre;
+        float dx, dy;
+        bool red;
+    };
+    const Case cases[] = {
+        {"radial, upper right", radial, 100, 100, true},
+        {"radial, upper left", radial, -100, 100, false},
+        {"radial, lower right", radial, 100, -100, false},
+        {"horizontal, left half", horizontal, -100, 0, true},
+        {"horizontal, right half", horizontal, 100, 0, false},
+        {"vertical, bottom", vertical, 0, -150, true},
+        {"vertical, above 30%", vertical, 0, 50, false},
+        {"mask, inside", masked, 50, 50, true},
+        {"mask, outside", masked, 200, 200, false},
+        {"group alpha 0", faded, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        Pixel p = at(c.centre, c.dx, c.dy);
+        // Red under the dim layer is about half red; uncovered places look like the background.
+        if (c.red)
+            EXPECT_TRUE(p.r > 100 && p.g < 40 && p.b < 40) << c.what << ": " << p.r << "," << p.g << "," << p.b;
+        else
+            EXPECT_LT(p.Distance(bg), 30) << c.what << ": " << p.r << "," << p.g << "," << p.b;
+    }
+    // The hole shows the background undimmed; beside it the dim layer darkens it.
+    const Vector2 holeAt{270, -700};
+    Pixel inHole = at(holeAt, 0, 0), beside = at(holeAt, 0, 250);
+    EXPECT_GT(inHole.Distance({0, 0, 0}), beside.Distance({0, 0, 0}) + 15)
+        << inHole.r << "," << inHole.g << "," << inHole.b << " vs " << beside.r << "," << beside.g << "," << beside.b;
+}
+
 namespace {
 
 /// Runs the program with the arguments; its output (both streams) and exit code.
@@ -489,19 +579,12 @@ TEST(Program, HeadlessScreenshotWritesAPictureOfTheLastFrame) {
 TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
     BootGame();
     OpenWindow();
-    Frames(5);
-    Object::Instantiate(Resources::Load("Panel/GamePanel"), GameObject::Find("Game/UIRoot/FirstLayer")->transform());
-    for (int i = 0; i < 15; ++i) {
-        std::string player = "Prefabs/Units/Player" + std::to_string(i % 24 + 1);
-        std::string enemy = "Prefabs/Units/Enemy" + std::to_string(i % 24 + 1);
-        if (auto* p = Resources::Load(player))
-            Object::Instantiate(p, CommonCtrl::MonsterTrans()->GetChild(i % CommonCtrl::MonsterTrans()->childCount()),
-                                false);
-        if (auto* e = Resources::Load(enemy))
-            Object::Instantiate(e, CommonCtrl::BossTrans()->GetChild(i % CommonCtrl::BossTrans()->childCount()), false);
-    }
-    for (const char* fx : {"Prefabs/Effects/BloodEffect", "Prefabs/Effects/GoldEffect", "Prefabs/Effects/LevelUpEffect"})
-        if (auto* e = Resources::Load(fx)) Object::Instantiate(e, CommonCtrl::MonsterTrans()->GetChild(7), false);
+    ReachMainScreen();
+    // Start the battle the way a player does: a tap on the start button.
+    GameObject* start = GameObject::Find("StartBtn");
+    ASSERT_NE(start, nullptr);
+    Canvas* canvas = start->GetComponentInParent<Canvas>();
+    EventSystem::Current().QueueTap(canvas->WorldToScreen(start->transform()->position()));
     Frames(30);
     Shot("battle-load");
     std::vector<double> total, draw, present;
