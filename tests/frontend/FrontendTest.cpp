@@ -20,6 +20,8 @@
 
 #include "app/GameSetup.h"
 #include "common/TempDir.h"
+#include "battle/GameCtrl.h"
+#include "battle/GameState.h"
 #include "core/CommonCtrl.h"
 #include "engine/Application.h"
 #include "engine/ApplicationEvents.h"
@@ -580,12 +582,10 @@ TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
     BootGame();
     OpenWindow();
     ReachMainScreen();
-    // Start the battle the way a player does: a tap on the start button.
-    GameObject* start = GameObject::Find("StartBtn");
-    ASSERT_NE(start, nullptr);
-    Canvas* canvas = start->GetComponentInParent<Canvas>();
-    EventSystem::Current().QueueTap(canvas->WorldToScreen(start->transform()->position()));
-    Frames(30);
+    // The first level's battle: the board's starting units against its line-up.
+    GameCtrl::Instance()->OnHandleGameState(GameState::Start);
+    ASSERT_EQ(GameCtrl::Instance()->GameStating(), GameState::Runing);
+    Frames(10);
     Shot("battle-load");
     std::vector<double> total, draw, present;
     for (int i = 0; i < 300; ++i) {
@@ -596,6 +596,7 @@ TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
         total.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         draw.push_back(frontend->stats().lastDraw);
         present.push_back(frontend->stats().lastPresent);
+        if (GameCtrl::Instance()->GameStating() != GameState::Runing) break; // only frames of the battle count
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -607,6 +608,7 @@ TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
     SDL_GetRendererInfo(frontend->renderer(), &info);
     int w = 0, h = 0;
     SDL_GetWindowSize(frontend->window(), &w, &h);
+    std::printf("%zu battle frames; ", total.size());
     std::printf("renderer %s, window %dx%d: median frame %.2f ms (drawing median %.2f ms, of it presenting %.2f ms), "
                 "drawing share %.0f%%\n",
                 info.name, w, h, median(total) * 1000, median(draw) * 1000, median(present) * 1000, 100 * drawn / all);
