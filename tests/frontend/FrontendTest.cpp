@@ -44,6 +44,7 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "frontend/VirtualDisplay.h"
+#include "frontend/sdl/ImGuiOverlay.h"
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/sdl/TextCache.h"
 #include "sdk/SdkOptions.h"
@@ -224,6 +225,43 @@ TEST_F(FrontendTest, WindowIsPortraitLetterboxedAndMapsThePointerToTheLogicalScr
     SDL_PushEvent(&e);
     Frames(1);
     EXPECT_FALSE(EventSystem::Current().IsPrimaryButtonHeld());
+}
+
+TEST_F(FrontendTest, F3ShowsTheImGuiLayerWhichTakesThePointerOverItsWindow) {
+    OpenWindow();
+    if (!frontend->imgui()) GTEST_SKIP() << "built without Dear ImGui";
+    Frames(2);
+    Picture hidden(Shot("imgui-hidden"));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(frontend->window());
+    key.key.keysym.sym = SDLK_F3;
+    SDL_PushEvent(&key);
+    Frames(3);
+    ASSERT_TRUE(frontend->imgui()->visible());
+    Picture shown(Shot("imgui-shown"));
+    ASSERT_TRUE(hidden.ok() && shown.ok());
+    int changed = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (shown.At(x, y).Distance(hidden.At(x, y)) > 30) ++changed;
+    EXPECT_GT(changed, 500) << "the frame window is painted in the top left corner";
+    // A press over the ImGui window stays there; the game's pointer is not pressed.
+    SDL_WarpMouseInWindow(frontend->window(), 30, 30);
+    Frames(2);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(frontend->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 30;
+    e.button.y = 30;
+    SDL_PushEvent(&e);
+    Frames(1);
+    EXPECT_FALSE(EventSystem::Current().IsPrimaryButtonHeld());
+    SDL_PushEvent(&key);
+    Frames(1);
+    EXPECT_FALSE(frontend->imgui()->visible());
 }
 
 TEST_F(FrontendTest, ClosingTheWindowQuitsAndFocusAndMinimisingReachThePauseEvents) {

@@ -15,6 +15,9 @@
 #include "engine/EventSystem.h"
 #include "engine/ScreenCapture.h"
 #include "frontend/sdl/HapticVibrator.h"
+#ifdef DRAGONS_HAS_IMGUI
+#include "frontend/sdl/ImGuiOverlay.h"
+#endif
 #include "frontend/sdl/MixerAudioBackend.h"
 #include "frontend/sdl/SceneDrawer.h"
 #include "frontend/sdl/TextCache.h"
@@ -127,6 +130,9 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
         else
             engine::Debug::LogWarning("no sound: " + why);
     }
+#ifdef DRAGONS_HAS_IMGUI
+    if (f->window_) f->imgui_ = std::make_unique<ImGuiOverlay>(f->window_, f->renderer_);
+#endif
     if (!config.offscreen) {
         f->haptic_ = HapticVibrator::Open();
         if (f->haptic_) engine::AndroidBridge::SetCurrentActivity(std::make_shared<DesktopActivity>(f->haptic_));
@@ -144,6 +150,7 @@ SdlFrontend::~SdlFrontend() {
         if (audio_ && &engine::AudioBackend::Current() == audio_.get()) engine::AudioBackend::Set(nullptr);
         if (haptic_) engine::AndroidBridge::SetCurrentActivity(nullptr);
     }
+    imgui_.reset();
     drawer_.reset();
     texts_.reset();
     textures_.reset();
@@ -175,6 +182,9 @@ bool SdlFrontend::WaitWhilePaused() {
 }
 
 void SdlFrontend::HandleEvent(const SDL_Event& e) {
+#ifdef DRAGONS_HAS_IMGUI
+    if (imgui_ && imgui_->ProcessEvent(e)) return;
+#endif
     auto& events = engine::EventSystem::Current();
     // With a logical size set, SDL has already turned mouse positions into logical
     // pixels (top-left origin) and finger positions into fractions of the logical screen.
@@ -262,6 +272,9 @@ bool SdlFrontend::WindowToScreen(float wx, float wy, float& sx, float& sy) const
 void SdlFrontend::Draw() {
     double start = Now();
     drawer_->Draw();
+#ifdef DRAGONS_HAS_IMGUI
+    if (imgui_) imgui_->Paint(stats_, drawer_->drawnQuads(), texts_->rasterised());
+#endif
     stats_.lastDraw = Now() - start;
 }
 
