@@ -176,7 +176,7 @@ void ADManager::LoadExpressBannerAd(bool showState) {
     slot.expressHeight = std::trunc(width / 250 * 50);
     slot.mediation.bidNotify = true;
     slot.mediation.scenarioId = Setting("AdBannerScenarioId", "banner-scenario-001");
-    slot.mediation.wxAppId = Setting("AdBannerWxAppId", "wx0000000000000000");
+    slot.mediation.wxAppId = Setting("AdBannerMiniAppId", "mini-app-0001");
     slot.mediation.allowShowCloseBtn = true;
     slot.mediation.muted = true;
     slot.mediation.volume = 0.7f;
@@ -215,7 +215,7 @@ void ADManager::LoadReward() {
     slot.rewardAmount = 777;
     slot.mediaExtra = "media_extra";
     slot.mediation.extraObject = {
-        {Setting("AdRewardExtraKey1", "gromoreExtra"), Setting("AdRewardExtraValue1", "reward-extra-001")},
+        {Setting("AdRewardExtraKey1", "mediationExtra"), Setting("AdRewardExtraValue1", "reward-extra-001")},
         {Setting("AdRewardExtraKey2", "rewardExtra"), Setting("AdRewardExtraValue2", "reward-extra-002")}};
     slot.mediation.scenarioId = "reward-m-scenarioId";
     slot.mediation.bidNotify = true;

@@ -179,22 +179,24 @@ TEST_F(BattleFlowTest, TheSameSeedGivesTheSameMatchFrameForFrame) {
         Random::InitState(1234);
         rc->PVPState = true;
         Prepare(Points({{0, 8}, {1, 58}, {2, 8}, {5, 60}}));
-        std::vector<int> trace;
+        std::vector<uint32_t> trace;
         GameCtrl::Instance()->OnHandleGameState(GameState::Start);
         for (int f = 0; f < 60 * 60 && GameCtrl::Instance()->GameStating() == GameState::Runing; ++f) {
             world->Step();
-            int total = 0;
+            uint32_t state = 0; // health and place of every unit
             for (auto* list : {&rc->enemyMonsterList, &rc->bossMonsterList})
-                for (auto& m : *list) total = total * 31 + m->BloodVaue + static_cast<int>(m->Pos().z * 100);
-            trace.push_back(total);
+                for (auto& m : *list)
+                    state = state * 31u + static_cast<uint32_t>(m->BloodVaue) +
+                            static_cast<uint32_t>(static_cast<int>(m->Pos().z * 100));
+            trace.push_back(state);
         }
-        trace.push_back(static_cast<int>(rc->winMonster));
+        trace.push_back(static_cast<uint32_t>(rc->winMonster));
         return trace;
     };
-    std::vector<int> first = run();
+    std::vector<uint32_t> first = run();
     TearDown();
     SetUp();
-    std::vector<int> second = run();
+    std::vector<uint32_t> second = run();
     EXPECT_GT(first.size(), 10u);
     EXPECT_EQ(first, second);
 }

@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "engine/AndroidBridge.h"
+#include "engine/Application.h"
 #include "engine/SpriteRenderer.h"
 #include "pool/EffectCtrl.h"
 #include "services/AtlasCtrl.h"
@@ -134,6 +136,7 @@ TEST_F(BoardTest, EqualUnitsAtTheTopLevelTradePlacesWithATip) {
 TEST_F(BoardTest, AMergeToANewRecordPlaysItsEffectAndShowsTheUnitLater) {
     std::vector<int> shown;
     MessageCtrl::AddListen("OnHandleMonster", Delegate<int>([&](int id) { shown.push_back(id); }));
+    auto vib = std::make_shared<RecordingVibrator>();
     Prepare(Board({{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
     Monster* target = cells[1]->ItemMonster().get();
     int oldTarget = target->InstanceID(), oldSource = cells[0]->ItemMonster()->InstanceID();
@@ -149,6 +152,7 @@ TEST_F(BoardTest, AMergeToANewRecordPlaysItsEffectAndShowsTheUnitLater) {
     EXPECT_EQ(rc->GetMonsterByInstanceId(oldTarget), nullptr);
     EXPECT_EQ(rc->GetMonsterByInstanceId(target->InstanceID()), target);
 
+    EXPECT_TRUE(vib->vibrations.empty()) << "the phone vibrates on Android only";
     world->StepSeconds(0.4f);
     EXPECT_TRUE(shown.empty());
     world->StepSeconds(0.2f);
@@ -158,7 +162,13 @@ TEST_F(BoardTest, AMergeToANewRecordPlaysItsEffectAndShowsTheUnitLater) {
 
     // The same level again is no record: the board stays open.
     RegionItem::SetIsOverUI(false);
+    auto activity = std::make_shared<FakeAndroidActivity>();
+    activity->services["vibrator"] = vib;
+    AndroidBridge::SetCurrentActivity(activity);
+    Application::SetPlatform(RuntimePlatform::Android);
     Drag(2, 3);
+    Application::SetPlatform(RuntimePlatform::LinuxPlayer);
+    EXPECT_EQ(vib->vibrations, std::vector<int64_t>{50});
     EXPECT_EQ(cells[3]->ItemID(), 2);
     EXPECT_FALSE(RegionItem::IsOverUI());
     world->StepSeconds(1.0f);

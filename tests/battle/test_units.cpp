@@ -3,6 +3,7 @@
 #include "battle/Arrow.h"
 #include "core/ConstValue.h"
 #include "engine/AndroidBridge.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "player/UserdataCtrl.h"
@@ -272,6 +273,21 @@ TEST_F(UnitTest, HitsVibrateOnAndroidAndHurtArchers) {
     Application::SetPlatform(RuntimePlatform::Android);
     me->ReduceBlood();
     EXPECT_EQ(vib->vibrations, std::vector<int64_t>{20});
+    Application::SetPlatform(RuntimePlatform::LinuxPlayer);
+}
+
+TEST_F(UnitTest, AHitFlashesTheTargetRed) {
+    auto me = Spawn(1, MonsterType::Enemy, {0, 0, 0});
+    auto foe = Spawn(101, MonsterType::Boss, {0, 0, 3});
+    auto* picture = foe->monsterObj()->GetComponent<SpriteRenderer>();
+    ASSERT_NE(picture, nullptr);
+    me->TargetMonster = foe.get();
+    me->ReduceBlood();
+    EXPECT_EQ(picture->color, Color::red());
+    world->StepSeconds(0.1f);
+    EXPECT_EQ(picture->color, Color::red());
+    world->StepSeconds(0.05f);
+    EXPECT_EQ(picture->color, Color::white());
 }
 
 TEST_F(UnitTest, DestroyAndDispose) {

@@ -169,3 +169,25 @@ TEST_F(StartSceneBoard, ABattleRunsToItsResultOnTheFrameLoop) {
     EXPECT_TRUE(rc->enemyMonsterList.empty()) << "the result screen took over";
     EXPECT_EQ(user->Level(), 2);
 }
+
+TEST_F(StartSceneBoard, AReleaseOverNoCellResolvesOntoTheLastCellEntered) {
+    GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+    auto* rc = RegionCtrl::Instance();
+    ASSERT_EQ(Cell(11)->ItemID(), 51);
+    auto& events = EventSystem::Current();
+    Vector2 from = ScreenOf(Cell(11)->startVec), over = ScreenOf(Cell(6)->startVec);
+    Vector2 away{over.x, 0.9f * 2340}; // far above the board, over no cell
+    events.QueuePointerDown(from);
+    world->Step();
+    for (Vector2 p : {over, away}) {
+        events.QueuePointerMove(p);
+        world->Step();
+    }
+    EXPECT_EQ(rc->dropIndex, 6);
+    events.QueuePointerUp(away);
+    world->Step();
+    EXPECT_EQ(Cell(6)->ItemID(), 51);
+    EXPECT_EQ(Cell(11)->ItemID(), -1);
+    EXPECT_EQ(Cell(6)->ItemMonster()->Pos(), Cell(6)->startVec);
+    EXPECT_EQ(UserdataCtrl::Instance()->MonsterArr()[6], 51);
+}

@@ -145,7 +145,9 @@ TEST_F(WebRequestCtrlTest, FailuresCallNobodyAndLogNothing) {
         {"server error", server.Url("/status/500"), DownloadContentType::Bytes},
         {"status other than 200", server.Url("/status/204"), DownloadContentType::Bytes},
         {"unreachable port", "http://127.0.0.1:1/x", DownloadContentType::Bytes},
-        {"bundle without support", dir.str() + "/b.bundle", DownloadContentType::Bundle},
+        {"missing bundle file", dir.str() + "/b.bundle", DownloadContentType::Bundle},
+        {"body that is not a bundle", server.Url("/status/200"), DownloadContentType::Bundle},
+        {"manifest body that is not a bundle", server.Url("/status/200"), DownloadContentType::BundleManifest},
         {"not an mp3", server.Url("/status/200"), DownloadContentType::Audio},
     };
     engine::LogCapture log;

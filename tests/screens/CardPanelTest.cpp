@@ -82,6 +82,32 @@ TEST_F(CardScreens, CatalogueListsEveryUnitOnceWithItsRecord) {
     EXPECT_EQ(panel->dragonContent->childCount(), Count(true)) << "built once";
 }
 
+TEST_F(CardScreens, CatalogueTellsReachedUnitsFromTheOnesStillAhead) {
+    ReachDragon3Warrior52();
+    auto* panel = Open<CardPanel>(PanelType::CardPanel);
+    ASSERT_NE(panel, nullptr);
+    auto locked = [&](int id) {
+        for (const auto& item : panel->itemArr)
+            if (item->recordId == id) {
+                EXPECT_NE(item->lockObj, nullptr);
+                const bool lock = item->lockObj && item->lockObj->activeSelf();
+                const bool dark = item->monsterImage->color().r < 0.5f;
+                EXPECT_EQ(lock, dark) << id;
+                return lock;
+            }
+        ADD_FAILURE() << "no entry " << id;
+        return false;
+    };
+    for (int id : {1, 3, 51, 52}) EXPECT_FALSE(locked(id)) << id;
+    for (int id : {4, 50, 53}) EXPECT_TRUE(locked(id)) << id;
+    UIPanelCtrl::Instance()->ClosePanel(PanelType::CardPanel);
+    Seconds(0.5f);
+    RegionCtrl::Instance()->RefreshMaxLV(4);
+    UIPanelCtrl::Instance()->OpenPanel(PanelType::CardPanel);
+    EXPECT_FALSE(locked(4)) << "every opening follows the progress";
+    EXPECT_TRUE(locked(5));
+}
+
 TEST_F(CardScreens, AdvertisementCatalogueListsOnlyReachedUnitsOneSetPerOpening) {
     ReachDragon3Warrior52();
     auto* panel = Open<CardADPanel>(PanelType::CardADPanel);
