@@ -104,12 +104,62 @@ void SceneDrawer::Emit(SDL_Texture* texture, const Vertex2* v, int count, const 
         Flush();
         batchTexture_ = texture;
     }
-    int base = static_cast<int>(vertices_.size());
     SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    for (int i = 0; i < count; ++i)
-        vertices_.push_back(SDL_Vertex{{v[i].p.x, static_cast<float>(screenHeight_) - v[i].p.y}, c, {v[i].uv.x, v[i].uv.y}});
-    for (int i = 0; i < indexCount; ++i)
-        indices_.push_back(base + indices[i]);
+    const float w = static_cast<float>(screenWidth_), h = static_cast<float>(screenHeight_);
+    bool inside = true;
+    for (int i = 0; i < count && inside; ++i)
+        inside = v[i].p.x >= 0 && v[i].p.x <= w && v[i].p.y >= 0 && v[i].p.y <= h;
+    if (inside) {
+        int base = static_cast<int>(vertices_.size());
+        for (int i = 0; i < count; ++i)
+            vertices_.push_back(SDL_Vertex{{v[i].p.x, h - v[i].p.y}, c, {v[i].uv.x, v[i].uv.y}});
+        for (int i = 0; i < indexCount; ++i)
+            indices_.push_back(base + indices[i]);
+        return;
+    }
+    // Shapes reaching past the screen are cut to it first: SDL's software rasteriser reads
+    // outside the texture for triangles that extend far off-screen (the ground, seen from
+    // the battle camera, does), and nothing past the edge is visible anyway.
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        std::vector<Vertex2> poly{v[indices[t]], v[indices[t + 1]], v[indices[t + 2]]};
+        ClipPolygon(poly, w, h);
+        if (poly.size() < 3) continue;
+        int base = static_cast<int>(vertices_.size());
+        for (const Vertex2& q : poly)
+            vertices_.push_back(SDL_Vertex{{q.p.x, h - q.p.y}, c, {q.uv.x, q.uv.y}});
+        for (size_t k = 1; k + 1 < poly.size(); ++k) {
+            indices_.push_back(base);
+            indices_.push_back(base + static_cast<int>(k));
+            indices_.push_back(base + static_cast<int>(k) + 1);
+        }
+    }
+}
+
+void SceneDrawer::ClipPolygon(std::vector<Vertex2>& poly, float width, float height) {
+    // One pass per screen edge (Sutherland-Hodgman), carrying the texture coordinates.
+    auto clip = [&poly](auto inside, auto cross) {
+        std::vector<Vertex2> out;
+        out.reserve(poly.size() + 2);
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Vertex2& a = poly[i];
+            const Vertex2& b = poly[(i + 1) % poly.size()];
+            bool ina = inside(a), inb = inside(b);
+            if (ina) out.push_back(a);
+            if (ina != inb) {
+                float t = cross(a, b);
+                out.push_back({a.p + (b.p - a.p) * t, a.uv + (b.uv - a.uv) * t});
+            }
+        }
+        poly.swap(out);
+    };
+    clip([](const Vertex2& q) { return q.p.x >= 0; },
+         [](const Vertex2& a, const Vertex2& b) { return (0 - a.p.x) / (b.p.x - a.p.x); });
+    clip([width](const Vertex2& q) { return q.p.x <= width; },
+         [width](const Vertex2& a, const Vertex2& b) { return (width - a.p.x) / (b.p.x - a.p.x); });
+    clip([](const Vertex2& q) { return q.p.y >= 0; },
+         [](const Vertex2& a, const Vertex2& b) { return (0 - a.p.y) / (b.p.y - a.p.y); });
+    clip([height](const Vertex2& q) { return q.p.y <= height; },
+         [height](const Vertex2& a, const Vertex2& b) { return (height - a.p.y) / (b.p.y - a.p.y); });
 }
 
 void SceneDrawer::Flush() {
@@ -169,6 +219,7 @@ SDL_Texture* SceneDrawer::SpriteTexture(const engine::Sprite* sprite, float& u0,
 
 void SceneDrawer::Draw() {
     quads_ = 0;
+    screenWidth_ = engine::Screen::width();
     screenHeight_ = engine::Screen::height();
     if (!engine::World::HasCurrent()) return;
     engine::World& world = engine::World::Current();

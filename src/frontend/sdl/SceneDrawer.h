@@ -58,6 +58,8 @@ private:
     struct SceneItem;
 
     // -- batching ------------------------------------------------------------------------
+    /// Cuts a convex polygon in engine screen pixels to the screen rectangle.
+    static void ClipPolygon(std::vector<Vertex2>& poly, float width, float height);
     void Emit(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount,
               engine::Color color);
     void Flush();
@@ -92,6 +94,7 @@ private:
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextCache& texts_;
+    int screenWidth_ = 0;
     int screenHeight_ = 0;
 
     std::vector<SceneItem> items_;
