@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -267,6 +268,7 @@ TEST_F(FrontendTest, F3ShowsTheImGuiLayerWhichTakesThePointerOverItsWindow) {
 TEST_F(FrontendTest, ClosingTheWindowQuitsAndFocusAndMinimisingReachThePauseEvents) {
     BootGame();
     OpenWindow();
+    ReachMainScreen();
     Frames(3);
     std::vector<std::string> seen;
     ApplicationEvents::Current().onPause.AddListener([&](bool p) { seen.push_back(p ? "pause" : "resume"); });
@@ -288,6 +290,10 @@ TEST_F(FrontendTest, ClosingTheWindowQuitsAndFocusAndMinimisingReachThePauseEven
     SDL_PushEvent(&quit);
     frontend->PumpEvents();
     EXPECT_TRUE(Application::quitRequested());
+    // The program's clean shutdown after the loop ends leaves the save in place.
+    world->UnloadSceneObjects();
+    std::filesystem::path saves = std::filesystem::path(dir.str()) / "data";
+    EXPECT_TRUE(std::filesystem::exists(saves) && !std::filesystem::is_empty(saves)) << "the save is written";
 }
 
 TEST_F(FrontendTest, LoadingScreenIsDrawnWithItsTexts) {
