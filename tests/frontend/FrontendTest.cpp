@@ -533,6 +533,17 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
     hole->SetVector("_Center", {270, -700, 0, 0});
     hole->SetFloat("_Slider", 150);
     dim->SetMaterial(hole);
+    // A label with an outline, below the fills: white glyphs ringed in green.
+    GameObject* labelObj = GameObject::CreateUI("Label");
+    labelObj->transform()->SetParent(root->transform(), false);
+    static_cast<RectTransform*>(labelObj->transform())->SetAnchoredPosition({0, -1000});
+    static_cast<RectTransform*>(labelObj->transform())->SetSizeDelta({800, 200});
+    auto* label = labelObj->AddComponent<Text>();
+    label->SetText("88");
+    label->fontSize = 120;
+    label->alignment = TextAnchor::MiddleCenter;
+    label->outlineWidth = 6;
+    label->outlineColor = {0, 1, 0, 1};
     world->StepFrames(2);
     Picture pic(Shot("fills"));
     ASSERT_TRUE(pic.ok());
@@ -567,6 +578,15 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
         else
             EXPECT_LT(p.Distance(bg), 30) << c.what << ": " << p.r << "," << p.g << "," << p.b;
     }
+    int green = 0, white = 0;
+    for (int y = pic.ToY(-1000 + 1170 + 100); y < pic.ToY(-1000 + 1170 - 100); ++y)
+        for (int x = pic.ToX(140); x < pic.ToX(940); ++x) {
+            Pixel p = pic.At(x, y);
+            if (p.g > 60 && p.r < 40 && p.b < 40) ++green;
+            if (p.r > 90 && p.g > 90 && p.b > 90) ++white;
+        }
+    EXPECT_GT(white, 100) << "the glyphs";
+    EXPECT_GT(green, 100) << "their outline";
     // The hole shows the background undimmed; beside it the dim layer darkens it.
     const Vector2 holeAt{270, -700};
     Pixel inHole = at(holeAt, 0, 0), beside = at(holeAt, 0, 250);

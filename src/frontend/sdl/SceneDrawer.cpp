@@ -698,6 +698,19 @@ void SceneDrawer::DrawText(engine::Text& text, engine::Canvas& canvas, float alp
     float w = static_cast<float>(label.width), h = static_cast<float>(label.height);
     float lx = halign == 0 ? x0 : halign == 1 ? (x0 + x1 - w) / 2 : x1 - w;
     float ty = valign == 0 ? y1 : valign == 1 ? (y0 + y1 + h) / 2 : y0 + h; // top edge, y up
+    if (text.outlineWidth > 0) {
+        int o = std::max(1, static_cast<int>(std::lround(text.outlineWidth * scale)));
+        const auto& outline = texts_.Get(text.text(), px, bold, wrap, halign, o);
+        if (outline.texture) {
+            // The outline face is o pixels larger on every side: it sits o up and left.
+            float ow = static_cast<float>(outline.width), oh = static_cast<float>(outline.height);
+            float ox = lx - o, oy = ty + o;
+            Vector2 oq[4] = {{ox, oy - oh}, {ox, oy}, {ox + ow, oy}, {ox + ow, oy - oh}};
+            Color oc = text.outlineColor;
+            oc.a *= alpha * text.color().a;
+            Quad(outline.texture, oq, 0, 0, 1, 1, oc);
+        }
+    }
     Vector2 q[4] = {{lx, ty - h}, {lx, ty}, {lx + w, ty}, {lx + w, ty - h}};
     Color color = text.color();
     color.a *= alpha;
