@@ -174,7 +174,7 @@ void SceneDrawer::Draw() {
     engine::World& world = engine::World::Current();
     if (&world != atlasWorld_) {
         atlasWorld_ = &world;
-        motionAtlases_.clear();
+        motionMissing_.clear();
         motionFrames_.clear();
     }
 
@@ -279,11 +279,14 @@ std::shared_ptr<engine::Sprite> SceneDrawer::AnimatedSprite(engine::SpriteRender
     auto* animator = renderer.gameObject()->GetComponentInParent<engine::Animator>();
     if (!animator || !animator->isActiveAndEnabled() || animator->layerCount() == 0) return sprite;
     const std::string& name = sprite->name();
-    auto it = motionAtlases_.find(name);
-    if (it == motionAtlases_.end())
-        it = motionAtlases_.emplace(name, engine::SpriteAtlas::Load("Atlas/Units/" + name)).first;
-    engine::SpriteAtlas* atlas = it->second;
-    if (!atlas) return sprite;
+    // The resources cache holds the atlases found; only the names without one are kept
+    // here, so a missing atlas is not looked for on disk every frame.
+    if (motionMissing_.count(name)) return sprite;
+    engine::SpriteAtlas* atlas = engine::SpriteAtlas::Load("Atlas/Units/" + name);
+    if (!atlas) {
+        motionMissing_.insert(name);
+        return sprite;
+    }
     engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
     if (info.name.empty()) return sprite;
     std::string state(info.name);
