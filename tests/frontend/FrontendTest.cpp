@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -28,6 +29,7 @@
 #include "engine/AudioDecode.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
@@ -41,6 +43,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/ScreenCapture.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "frontend/VirtualDisplay.h"
@@ -267,6 +270,7 @@ TEST_F(FrontendTest, F3ShowsTheImGuiLayerWhichTakesThePointerOverItsWindow) {
 TEST_F(FrontendTest, ClosingTheWindowQuitsAndFocusAndMinimisingReachThePauseEvents) {
     BootGame();
     OpenWindow();
+    ReachMainScreen();
     Frames(3);
     std::vector<std::string> seen;
     ApplicationEvents::Current().onPause.AddListener([&](bool p) { seen.push_back(p ? "pause" : "resume"); });
@@ -288,6 +292,10 @@ TEST_F(FrontendTest, ClosingTheWindowQuitsAndFocusAndMinimisingReachThePauseEven
     SDL_PushEvent(&quit);
     frontend->PumpEvents();
     EXPECT_TRUE(Application::quitRequested());
+    // The program's clean shutdown after the loop ends leaves the save in place.
+    world->UnloadSceneObjects();
+    std::filesystem::path saves = std::filesystem::path(dir.str()) / "data";
+    EXPECT_TRUE(std::filesystem::exists(saves) && !std::filesystem::is_empty(saves)) << "the save is written";
 }
 
 TEST_F(FrontendTest, LoadingScreenIsDrawnWithItsTexts) {
@@ -527,6 +535,17 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
     hole->SetVector("_Center", {270, -700, 0, 0});
     hole->SetFloat("_Slider", 150);
     dim->SetMaterial(hole);
+    // A label with an outline, below the fills: white glyphs ringed in green.
+    GameObject* labelObj = GameObject::CreateUI("Label");
+    labelObj->transform()->SetParent(root->transform(), false);
+    static_cast<RectTransform*>(labelObj->transform())->SetAnchoredPosition({0, -1000});
+    static_cast<RectTransform*>(labelObj->transform())->SetSizeDelta({800, 200});
+    auto* label = labelObj->AddComponent<Text>();
+    label->SetText("88");
+    label->fontSize = 120;
+    label->alignment = TextAnchor::MiddleCenter;
+    label->outlineWidth = 6;
+    label->outlineColor = {0, 1, 0, 1};
     world->StepFrames(2);
     Picture pic(Shot("fills"));
     ASSERT_TRUE(pic.ok());
@@ -561,11 +580,80 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
         else
             EXPECT_LT(p.Distance(bg), 30) << c.what << ": " << p.r << "," << p.g << "," << p.b;
     }
+    int green = 0, white = 0;
+    for (int y = pic.ToY(-1000 + 1170 + 100); y < pic.ToY(-1000 + 1170 - 100); ++y)
+        for (int x = pic.ToX(140); x < pic.ToX(940); ++x) {
+            Pixel p = pic.At(x, y);
+            if (p.g > 60 && p.r < 40 && p.b < 40) ++green;
+            if (p.r > 90 && p.g > 90 && p.b > 90) ++white;
+        }
+    EXPECT_GT(white, 100) << "the glyphs";
+    EXPECT_GT(green, 100) << "their outline";
     // The hole shows the background undimmed; beside it the dim layer darkens it.
     const Vector2 holeAt{270, -700};
     Pixel inHole = at(holeAt, 0, 0), beside = at(holeAt, 0, 250);
     EXPECT_GT(inHole.Distance({0, 0, 0}), beside.Distance({0, 0, 0}) + 15)
         << inHole.r << "," << inHole.g << "," << inHole.b << " vs " << beside.r << "," << beside.g << "," << beside.b;
+}
+
+TEST_F(FrontendTest, AnimatedUnitsDrawTheirStatesFrameFromTheMotionAtlas) {
+    // A unit sprite "unit_x" whose motion atlas has four Idle frames: red, green, blue, yellow.
+    std::string old = Application::resourcesPath();
+    Application::SetResourcesPath(dir.str());
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 64, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    const Uint8 colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+    for (int k = 0; k < 4; ++k) {
+        SDL_Rect r{k * 16, 0, 16, 16};
+        SDL_FillRect(sheet, &r, SDL_MapRGBA(sheet->format, colours[k][0], colours[k][1], colours[k][2], 255));
+    }
+    std::filesystem::create_directories(dir.str() + "/Atlas/Units");
+    ASSERT_EQ(IMG_SavePNG(sheet, (dir.str() + "/Atlas/Units/unit_x.png").c_str()), 0);
+    SDL_FreeSurface(sheet);
+    std::string frames;
+    for (int k = 0; k < 4; ++k)
+        frames += std::string(k ? "," : "") + R"({"name": "Idle_)" + std::to_string(k) + R"(", "rect": [)" +
+                  std::to_string(k * 16) + ", 0, 16, 16]}";
+    dir.Write("Atlas/Units/unit_x.asset.json",
+              R"({"texture": "Atlas/Units/unit_x.png", "pixelsPerUnit": 4, "sprites": [)" + frames + "]}");
+    dir.Write("Animators/Unit.asset.json",
+              R"({"layers": [{"name": "Base Layer", "defaultState": "Idle",
+                  "states": [{"name": "Idle", "length": 1, "loop": true}]}]})");
+
+    std::string error;
+    frontend::FrontendConfig config;
+    config.offscreen = true;
+    frontend = frontend::SdlFrontend::Open(config, error);
+    ASSERT_NE(frontend, nullptr) << error;
+    GameObject* camObj = GameObject::Create("Camera");
+    camObj->transform()->SetPosition({0, 0, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    cam->backgroundColor = {0, 0, 0, 1};
+    GameObject* unit = GameObject::Create("Unit");
+    auto* animator = unit->AddComponent<Animator>();
+    animator->controllerPath = "Animators/Unit";
+    GameObject* body = GameObject::Create("Body");
+    body->transform()->SetParent(unit->transform(), false);
+    auto* sr = body->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create("unit_x", "Atlas/NoStaticPicture.png", {0, 0, 16, 16});
+    sr->size = {4, 4};
+
+    auto centre = [&](const std::string& name) {
+        Picture pic(Shot(name));
+        return pic.ok() ? pic.At(pic.width() / 2, pic.height() / 2) : Pixel{-1, -1, -1};
+    };
+    world->StepFrames(20); // normalized time about 0.33: the second frame
+    Pixel second = centre("motion-second");
+    EXPECT_LT(second.Distance({0, 255, 0}), 40) << second.r << "," << second.g << "," << second.b;
+    world->StepFrames(20); // about 0.67: the third
+    Pixel third = centre("motion-third");
+    EXPECT_LT(third.Distance({0, 0, 255}), 40) << third.r << "," << third.g << "," << third.b;
+    // Without an animator the static sprite is drawn (here its image is missing: the placeholder).
+    animator->SetEnabled(false);
+    Pixel still = centre("motion-static");
+    EXPECT_GT(still.Distance({0, 0, 255}), 100);
+    Application::SetResourcesPath(old);
 }
 
 namespace {

@@ -225,7 +225,7 @@ void SceneDrawer::Draw() {
     engine::World& world = engine::World::Current();
     if (&world != atlasWorld_) {
         atlasWorld_ = &world;
-        motionAtlases_.clear();
+        motionMissing_.clear();
         motionFrames_.clear();
     }
 
@@ -330,11 +330,14 @@ std::shared_ptr<engine::Sprite> SceneDrawer::AnimatedSprite(engine::SpriteRender
     auto* animator = renderer.gameObject()->GetComponentInParent<engine::Animator>();
     if (!animator || !animator->isActiveAndEnabled() || animator->layerCount() == 0) return sprite;
     const std::string& name = sprite->name();
-    auto it = motionAtlases_.find(name);
-    if (it == motionAtlases_.end())
-        it = motionAtlases_.emplace(name, engine::SpriteAtlas::Load("Atlas/Units/" + name)).first;
-    engine::SpriteAtlas* atlas = it->second;
-    if (!atlas) return sprite;
+    // The resources cache holds the atlases found; only the names without one are kept
+    // here, so a missing atlas is not looked for on disk every frame.
+    if (motionMissing_.count(name)) return sprite;
+    engine::SpriteAtlas* atlas = engine::SpriteAtlas::Load("Atlas/Units/" + name);
+    if (!atlas) {
+        motionMissing_.insert(name);
+        return sprite;
+    }
     engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
     if (info.name.empty()) return sprite;
     std::string state(info.name);
@@ -749,6 +752,19 @@ void SceneDrawer::DrawText(engine::Text& text, engine::Canvas& canvas, float alp
     float w = static_cast<float>(label.width), h = static_cast<float>(label.height);
     float lx = halign == 0 ? x0 : halign == 1 ? (x0 + x1 - w) / 2 : x1 - w;
     float ty = valign == 0 ? y1 : valign == 1 ? (y0 + y1 + h) / 2 : y0 + h; // top edge, y up
+    if (text.outlineWidth > 0) {
+        int o = std::max(1, static_cast<int>(std::lround(text.outlineWidth * scale)));
+        const auto& outline = texts_.Get(text.text(), px, bold, wrap, halign, o);
+        if (outline.texture) {
+            // The outline face is o pixels larger on every side: it sits o up and left.
+            float ow = static_cast<float>(outline.width), oh = static_cast<float>(outline.height);
+            float ox = lx - o, oy = ty + o;
+            Vector2 oq[4] = {{ox, oy - oh}, {ox, oy}, {ox + ow, oy}, {ox + ow, oy - oh}};
+            Color oc = text.outlineColor;
+            oc.a *= alpha * text.color().a;
+            Quad(outline.texture, oq, 0, 0, 1, 1, oc);
+        }
+    }
     Vector2 q[4] = {{lx, ty - h}, {lx, ty}, {lx + w, ty}, {lx + w, ty - h}};
     Color color = text.color();
     color.a *= alpha;

@@ -15,6 +15,7 @@
 // "Atlas/Units/<sprite>" when that atlas exists, else its static sprite.
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,9 +107,9 @@ private:
     std::vector<int> indices_;
     int quads_ = 0;
 
-    // Motion atlases by unit sprite name, null when there is none; cleared with the world.
+    // Unit sprite names without a motion atlas; cleared when the world changes.
     const engine::World* atlasWorld_ = nullptr;
-    std::map<std::string, engine::SpriteAtlas*> motionAtlases_;
+    std::set<std::string> motionMissing_;
     std::map<std::string, int> motionFrames_; // "<sprite>/<State>" -> frame count
     SDL_Texture* dot_ = nullptr;               // soft round particle
 };
