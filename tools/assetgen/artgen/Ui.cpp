@@ -405,6 +405,7 @@ void Logo(cairo_t* cr, double w, double h) {
 }
 
 void LoadingBg(cairo_t* cr, double w, double h) {
+    double k = w / 540; // drawn for 540 wide, at any size
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.36, 0.62, 1.0);
     cairo_pattern_add_color_stop_rgb(p, 0.55, 0.62, 0.86, 1.0);
@@ -416,7 +417,7 @@ void LoadingBg(cairo_t* cr, double w, double h) {
     // clouds
     for (int i = 0; i < 7; ++i) {
         double x = std::fmod(i * 0.37, 1.0) * w, y = h * (0.08 + 0.07 * i);
-        for (int k = 0; k < 4; ++k) Ellipse(cr, x + k * 34 - 50, y - (k % 2) * 14, 44, 30);
+        for (int c = 0; c < 4; ++c) Ellipse(cr, x + (c * 34 - 50) * k, y - (c % 2) * 14 * k, 44 * k, 30 * k);
         Flat(cr, {1, 1, 1, 0.85});
     }
     // rolling hills
@@ -426,7 +427,8 @@ void LoadingBg(cairo_t* cr, double w, double h) {
         cairo_line_to(cr, 0, base);
         for (int i = 0; i <= 6; ++i) {
             double x = w * i / 6.0;
-            cairo_curve_to(cr, x - w / 12, base - 60 + (i + layer) % 2 * 40, x - w / 24, base - 40, x, base - 20 * ((i + layer) % 3));
+            cairo_curve_to(cr, x - w / 12, base - (60 - (i + layer) % 2 * 40) * k, x - w / 24, base - 40 * k,
+                           x, base - 20 * k * ((i + layer) % 3));
         }
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
@@ -672,7 +674,9 @@ bool WriteUi(const std::string& dir) {
         Flat(cr, Hex(0xFFFFFF));
     }));
     game.Add(Img("UI_Logo", 512, 512, Logo));
-    game.Add(Img("UI_LoadingBg", 540, 1170, LoadingBg));
+    // Kept small: SDL 2.26's software renderer (headless screenshots) crashes on full-screen quads
+    // from much taller source regions. The picture is soft, so it scales up well.
+    game.Add(Img("UI_LoadingBg", 360, 780, LoadingBg));
 
     // particle images: white so that the particle colour tints them
     game.Add(Img("FX_Spark", 64, 64, [](cairo_t* cr, double w, double h) {
