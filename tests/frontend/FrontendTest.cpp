@@ -489,6 +489,31 @@ TEST_F(FrontendTest, MissingImageAndFontGiveOneErrorLineAndAVisiblePlaceholder) 
     EXPECT_NE(log.Errors()[1].find("/no/such/fonts/NotoSansCJK-Regular.ttc"), std::string::npos) << log.Errors()[1];
 }
 
+TEST_F(FrontendTest, TiltedScreenSizedImageFromTheLargestAtlasDrawsOffscreen) {
+    // A triangle that covers half the screen and samples far into a big texture is what
+    // the software rasteriser's 32-bit sums cannot take whole (the battle ground seen
+    // through the scene camera is one); the drawer hands it over in pieces.
+    std::string error;
+    frontend::FrontendConfig config;
+    config.offscreen = true;
+    frontend = frontend::SdlFrontend::Open(config, error);
+    ASSERT_NE(frontend, nullptr) << error;
+    GameObject* root = GameObject::CreateUI("Canvas");
+    root->AddComponent<Canvas>();
+    GameObject* go = GameObject::CreateUI("Backdrop");
+    go->transform()->SetParent(root->transform(), false);
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    rt->SetSizeDelta({1500, 3000});
+    rt->SetLocalEulerAngles({0, 0, 8});
+    auto* image = go->AddComponent<Image>();
+    image->SetSprite(Sprite::Create("all", "Atlas/Backdrops.png", {0, 0, 2052, 2954}));
+    world->StepFrames(2);
+    Picture pic(Shot("tilted-backdrop"));
+    ASSERT_TRUE(pic.ok());
+    EXPECT_GT(pic.At(pic.width() / 2, pic.height() / 2).Distance(pic.At(0, 0)), 0)
+        << "the atlas covers the middle of the screen";
+}
+
 TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
     std::string error;
     frontend::FrontendConfig config;

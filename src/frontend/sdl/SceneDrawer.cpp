@@ -76,6 +76,9 @@ struct SceneDrawer::SceneItem {
 
 SceneDrawer::SceneDrawer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts)
     : renderer_(renderer), textures_(textures), texts_(texts) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        softwareRaster_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::string(info.name ? info.name : "") == "software";
     // A soft round dot for particles, white so the particle colour tints it.
     const int n = 32;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
@@ -109,7 +112,7 @@ void SceneDrawer::Emit(SDL_Texture* texture, const Vertex2* v, int count, const 
     bool inside = true;
     for (int i = 0; i < count && inside; ++i)
         inside = v[i].p.x >= 0 && v[i].p.x <= w && v[i].p.y >= 0 && v[i].p.y <= h;
-    if (inside) {
+    if (inside && !softwareRaster_) {
         int base = static_cast<int>(vertices_.size());
         for (int i = 0; i < count; ++i)
             vertices_.push_back(SDL_Vertex{{v[i].p.x, h - v[i].p.y}, c, {v[i].uv.x, v[i].uv.y}});
@@ -117,21 +120,61 @@ void SceneDrawer::Emit(SDL_Texture* texture, const Vertex2* v, int count, const 
             indices_.push_back(base + indices[i]);
         return;
     }
-    // Shapes reaching past the screen are cut to it first: SDL's software rasteriser reads
-    // outside the texture for triangles that extend far off-screen (the ground, seen from
-    // the battle camera, does), and nothing past the edge is visible anyway.
+    int tw = 1, th = 1;
+    if (softwareRaster_) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // Shapes reaching past the screen are cut to it first: nothing past the edge is
+    // visible, and the software rasteriser's sums grow with the triangle's size.
     for (int t = 0; t + 2 < indexCount; t += 3) {
         std::vector<Vertex2> poly{v[indices[t]], v[indices[t + 1]], v[indices[t + 2]]};
-        ClipPolygon(poly, w, h);
-        if (poly.size() < 3) continue;
-        int base = static_cast<int>(vertices_.size());
-        for (const Vertex2& q : poly)
-            vertices_.push_back(SDL_Vertex{{q.p.x, h - q.p.y}, c, {q.uv.x, q.uv.y}});
-        for (size_t k = 1; k + 1 < poly.size(); ++k) {
-            indices_.push_back(base);
-            indices_.push_back(base + static_cast<int>(k));
-            indices_.push_back(base + static_cast<int>(k) + 1);
+        if (!inside) ClipPolygon(poly, w, h);
+        for (size_t k = 1; k + 1 < poly.size(); ++k) Triangle(poly[0], poly[k], poly[k + 1], c, tw, th, 0);
+    }
+}
+
+void SceneDrawer::Triangle(const Vertex2& a, const Vertex2& b, const Vertex2& c, SDL_Color color, int texW,
+                           int texH, int depth) {
+    if (softwareRaster_ && depth < 16) {
+        // SDL's software rasteriser multiplies a corner's texel coordinate by the
+        // triangle's doubled area in half-pixels, in 32 bits: a big triangle sampling far
+        // into a big texture overflows and reads outside the texture. Halve the triangle
+        // along its longest edge until that product is well inside the range.
+        float area = std::fabs((b.p.x - a.p.x) * (c.p.y - a.p.y) - (c.p.x - a.p.x) * (b.p.y - a.p.y)) * 0.5f *
+                     outputScaleX_ * outputScaleY_;
+        float texel = 0;
+        for (const Vertex2* q : {&a, &b, &c})
+            texel = std::max({texel, std::fabs(q->uv.x) * static_cast<float>(texW),
+                              std::fabs(q->uv.y) * static_cast<float>(texH)});
+        if ((texel + 1) * area * 8 > static_cast<float>(1 << 29)) {
+            auto len = [](const Vertex2& p, const Vertex2& q) {
+                return (q.p.x - p.p.x) * (q.p.x - p.p.x) + (q.p.y - p.p.y) * (q.p.y - p.p.y);
+            };
+            auto mid = [](const Vertex2& p, const Vertex2& q) {
+                return Vertex2{(p.p + q.p) * 0.5f, (p.uv + q.uv) * 0.5f};
+            };
+            float ab = len(a, b), bc = len(b, c), ca = len(c, a);
+            if (ab >= bc && ab >= ca) {
+                Vertex2 m = mid(a, b);
+                Triangle(a, m, c, color, texW, texH, depth + 1);
+                Triangle(m, b, c, color, texW, texH, depth + 1);
+            } else if (bc >= ca) {
+                Vertex2 m = mid(b, c);
+                Triangle(a, b, m, color, texW, texH, depth + 1);
+                Triangle(a, m, c, color, texW, texH, depth + 1);
+            } else {
+                Vertex2 m = mid(c, a);
+                Triangle(a, b, m, color, texW, texH, depth + 1);
+                Triangle(m, b, c, color, texW, texH, depth + 1);
+            }
+            return;
         }
+    }
+    const float w = static_cast<float>(screenWidth_), h = static_cast<float>(screenHeight_);
+    int base = static_cast<int>(vertices_.size());
+    for (const Vertex2* q : {&a, &b, &c}) {
+        // Cut points may land a rounding error past the edge.
+        vertices_.push_back(SDL_Vertex{{std::clamp(q->p.x, 0.0f, w), h - std::clamp(q->p.y, 0.0f, h)}, color,
+                                       {q->uv.x, q->uv.y}});
+        indices_.push_back(base++);
     }
 }
 
@@ -221,6 +264,7 @@ void SceneDrawer::Draw() {
     quads_ = 0;
     screenWidth_ = engine::Screen::width();
     screenHeight_ = engine::Screen::height();
+    SDL_RenderGetScale(renderer_, &outputScaleX_, &outputScaleY_);
     if (!engine::World::HasCurrent()) return;
     engine::World& world = engine::World::Current();
     if (&world != atlasWorld_) {

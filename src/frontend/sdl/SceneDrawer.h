@@ -63,6 +63,9 @@ private:
     static void ClipPolygon(std::vector<Vertex2>& poly, float width, float height);
     void Emit(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount,
               engine::Color color);
+    /// Adds one triangle to the batch, cut smaller first where the software rasteriser needs it.
+    void Triangle(const Vertex2& a, const Vertex2& b, const Vertex2& c, SDL_Color color, int texW, int texH,
+                  int depth);
     void Flush();
     void SetClip(const SDL_Rect* clip);
     /// A quad from four screen corners (bottom-left, top-left, top-right, bottom-right).
@@ -97,6 +100,9 @@ private:
     TextCache& texts_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    bool softwareRaster_ = false; // SDL's own rasteriser, with its 32-bit texel sums
+    float outputScaleX_ = 1;      // output pixels per logical pixel
+    float outputScaleY_ = 1;
 
     std::vector<SceneItem> items_;
     std::vector<engine::Canvas*> canvases_;
