@@ -19,6 +19,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/FrontendSetup.h"
 #include "app/GameSetup.h"
 #include "common/TempDir.h"
 #include "battle/GameCtrl.h"
@@ -28,6 +29,7 @@
 #include "engine/ApplicationEvents.h"
 #include "engine/AudioDecode.h"
 #include "engine/AudioSource.h"
+#include "engine/Browser.h"
 #include "engine/Button.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
@@ -228,6 +230,23 @@ TEST_F(FrontendTest, WindowIsPortraitLetterboxedAndMapsThePointerToTheLogicalScr
     SDL_PushEvent(&e);
     Frames(1);
     EXPECT_FALSE(EventSystem::Current().IsPrimaryButtonHeld());
+}
+
+TEST_F(FrontendTest, OnlyARealWindowOpensWebPagesInTheDesktopBrowser) {
+    {
+        Options offscreen;
+        offscreen.headless = true;
+        offscreen.screenshot = dir.str() + "/x.png";
+        auto window = GameWindow::Open(offscreen);
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->windowed());
+        EXPECT_EQ(Browser::mode(), Browser::Mode::Headless);
+    }
+    Options windowed;
+    auto window = GameWindow::Open(windowed);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->windowed());
+    EXPECT_EQ(Browser::mode(), Browser::Mode::Desktop);
 }
 
 TEST_F(FrontendTest, F3ShowsTheImGuiLayerWhichTakesThePointerOverItsWindow) {
