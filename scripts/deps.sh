@@ -9,6 +9,7 @@ want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libfmt-dev libsqlite3-
       xdg-utils) # xdg-utils: the desktop's opener for the privacy and store pages
 missing=()
 want+=(libzip-dev zlib1g-dev) # asset bundles
+want+=(clang-format)           # scripts/check_format.sh
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
