@@ -41,7 +41,8 @@ std::vector<std::map<std::string, std::string>> ReadCsv(const std::string& path)
         std::vector<std::string> f;
         std::stringstream ss(l);
         std::string cell;
-        while (std::getline(ss, cell, ',')) f.push_back(cell);
+        while (std::getline(ss, cell, ','))
+            f.push_back(cell);
         return f;
     };
     if (std::getline(in, line)) head = split(line);
@@ -49,7 +50,8 @@ std::vector<std::map<std::string, std::string>> ReadCsv(const std::string& path)
         auto f = split(line);
         if (f.size() < head.size()) continue;
         std::map<std::string, std::string> row;
-        for (size_t i = 0; i < head.size(); ++i) row[head[i]] = f[i];
+        for (size_t i = 0; i < head.size(); ++i)
+            row[head[i]] = f[i];
         rows.push_back(std::move(row));
     }
     return rows;
@@ -64,7 +66,7 @@ std::pair<int, int> PngSize(const std::string& path) {
     return {be(16), be(20)};
 }
 
-class GeneratedAssets : public ::testing::Test {
+class GeneratedAssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = engine::Application::resourcesPath();
@@ -97,20 +99,22 @@ std::vector<double> Border(const std::string& atlas, const std::string& name) {
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     if (j.is_discarded()) return {};
     for (const auto& s : j["sprites"])
-        if (s.value("name", "") == name && s.contains("border")) return s["border"].get<std::vector<double>>();
+        if (s.value("name", "") == name && s.contains("border"))
+            return s["border"].get<std::vector<double>>();
     return {};
 }
 
 const char* const kStates[] = {"Idle", "Run", "Attack", "Die", "Victory"};
 
-TEST_F(GeneratedAssets, EveryUnitHasItsIconAndEveryMotionFrameOnOneCanvas) {
+TEST_F(GeneratedAssetsTest, EveryUnitHasItsIconAndEveryMotionFrameOnOneCanvas) {
     auto units = ReadCsv(kTables + "/monsterinfo.csv");
     ASSERT_GT(units.size(), 100u);
     SpriteAtlas* icons = Atlas("Atlas/Monsters");
     ASSERT_NE(icons, nullptr);
     for (const auto& u : units) {
         const std::string& name = u.at("iconName");
-        EXPECT_NE(icons->GetSprite(name), nullptr) << "Monsters has no " << name << " (unit " << u.at("id") << ")";
+        EXPECT_NE(icons->GetSprite(name), nullptr)
+            << "Monsters has no " << name << " (unit " << u.at("id") << ")";
         SpriteAtlas* strip = Atlas("Atlas/Units/" + name);
         ASSERT_NE(strip, nullptr) << "no motion atlas for " << name;
         auto first = strip->GetSprite("Idle_0");
@@ -129,26 +133,29 @@ TEST_F(GeneratedAssets, EveryUnitHasItsIconAndEveryMotionFrameOnOneCanvas) {
     }
 }
 
-TEST_F(GeneratedAssets, EveryContractSpriteExistsAndSlicedOnesHaveBorders) {
+TEST_F(GeneratedAssetsTest, EveryContractSpriteExistsAndSlicedOnesHaveBorders) {
     struct Want {
         std::string atlas, name;
         bool sliced;
     };
     std::vector<Want> want;
-    for (const char* n : {"GA_Bloodred_001", "GA_Bloodgreen_001", "GA_Arrow_001", "GA_Coin_001", "UI_Dim",
-                          "UI_White", "UI_BtnClose", "UI_IconGold", "UI_IconAd", "UI_IconSettings", "UI_IconScene",
-                          "UI_IconCard", "UI_IconMatch", "UI_IconSound", "UI_IconMusic", "UI_IconVibrate",
-                          "UI_IconLock", "UI_IconDragon", "UI_IconWarrior", "UI_IconSword", "UI_IconHeart",
-                          "UI_IconStar", "UI_IconPrivacy", "UI_IconCheck", "UI_Wheel", "UI_WheelPointer",
-                          "UI_Hand", "UI_Badge", "UI_Rays", "UI_Circle", "UI_Logo", "UI_LoadingBg", "FX_Spark",
-                          "FX_Burst", "FX_Star", "FX_Glow"})
+    for (const char* n :
+         {"GA_Bloodred_001", "GA_Bloodgreen_001", "GA_Arrow_001",   "GA_Coin_001",    "UI_Dim",
+          "UI_White",        "UI_BtnClose",       "UI_IconGold",    "UI_IconAd",      "UI_IconSettings",
+          "UI_IconScene",    "UI_IconCard",       "UI_IconMatch",   "UI_IconSound",   "UI_IconMusic",
+          "UI_IconVibrate",  "UI_IconLock",       "UI_IconDragon",  "UI_IconWarrior", "UI_IconSword",
+          "UI_IconHeart",    "UI_IconStar",       "UI_IconPrivacy", "UI_IconCheck",   "UI_Wheel",
+          "UI_WheelPointer", "UI_Hand",           "UI_Badge",       "UI_Rays",        "UI_Circle",
+          "UI_Logo",         "UI_LoadingBg",      "FX_Spark",       "FX_Burst",       "FX_Star",
+          "FX_Glow"})
         want.push_back({"Game", n, false});
-    for (const char* n : {"UI_Panel", "UI_PanelInner", "UI_TopBar", "UI_BottomBar", "UI_BtnGreen", "UI_BtnOrange",
-                          "UI_BtnBlue", "UI_BtnRed", "UI_BtnGray", "UI_BtnYellow", "UI_BtnPurple", "UI_BarBg",
-                          "UI_BarGreen", "UI_BarRed", "UI_BarYellow", "UI_CardFrame", "UI_CardFrameLocked",
-                          "UI_Toast"})
+    for (const char* n :
+         {"UI_Panel", "UI_PanelInner", "UI_TopBar", "UI_BottomBar", "UI_BtnGreen", "UI_BtnOrange",
+          "UI_BtnBlue", "UI_BtnRed", "UI_BtnGray", "UI_BtnYellow", "UI_BtnPurple", "UI_BarBg", "UI_BarGreen",
+          "UI_BarRed", "UI_BarYellow", "UI_CardFrame", "UI_CardFrameLocked", "UI_Toast"})
         want.push_back({"Game", n, true});
-    for (const char* n : {"SE_On_001", "SE_Off_001", "RA_Star_001a", "RA_Star_001b"}) want.push_back({"Setting", n, false});
+    for (const char* n : {"SE_On_001", "SE_Off_001", "RA_Star_001a", "RA_Star_001b"})
+        want.push_back({"Setting", n, false});
     for (const auto& scene : ReadCsv(kTables + "/platform.csv")) {
         want.push_back({"Scenes", scene.at("sceneIcon"), false});
         for (const char* part : {"_Sky", "_Ground", "_PropA", "_PropB", "_PropC"})
@@ -186,18 +193,21 @@ void CollectReferences(const nlohmann::json& j, std::set<std::pair<std::string, 
             auto c = j["clip"].get<std::string>();
             if (c.rfind("Audio/", 0) == 0) clips.insert(c);
         }
-        for (const auto& [k, v] : j.items()) CollectReferences(v, sprites, clips);
+        for (const auto& [k, v] : j.items())
+            CollectReferences(v, sprites, clips);
     } else if (j.is_array()) {
-        for (const auto& v : j) CollectReferences(v, sprites, clips);
+        for (const auto& v : j)
+            CollectReferences(v, sprites, clips);
     }
 }
 
-TEST_F(GeneratedAssets, DesignerFilesReferenceOnlyExistingSpritesAndClips) {
+TEST_F(GeneratedAssetsTest, DesignerFilesReferenceOnlyExistingSpritesAndClips) {
     std::set<std::pair<std::string, std::string>> sprites;
     std::set<std::string> clips;
     for (const auto& e : fs::recursive_directory_iterator(kAssets)) {
         std::string p = e.path().string();
-        if (!e.is_regular_file() || e.path().extension() != ".json" || p.find("/Resources/Atlas/") != std::string::npos)
+        if (!e.is_regular_file() || e.path().extension() != ".json" ||
+            p.find("/Resources/Atlas/") != std::string::npos)
             continue;
         std::ifstream in(p);
         nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
@@ -216,7 +226,7 @@ TEST_F(GeneratedAssets, DesignerFilesReferenceOnlyExistingSpritesAndClips) {
     }
 }
 
-TEST_F(GeneratedAssets, EffectsAreShortClipsAndTheMusicIsALongSeamlessLoop) {
+TEST_F(GeneratedAssetsTest, EffectsAreShortClipsAndTheMusicIsALongSeamlessLoop) {
     for (const char* name : {"btn", "ding", "ground", "compose", "compose_02", "compose_03", "dragon", "shot",
                              "hurt", "victory", "fail", "coin", "bgm"}) {
         engine::LogCapture log;
@@ -233,7 +243,8 @@ TEST_F(GeneratedAssets, EffectsAreShortClipsAndTheMusicIsALongSeamlessLoop) {
         auto clip = engine::AudioDecode::LoadClip(std::string("Audio/") + name);
         ASSERT_NE(clip, nullptr) << name;
         float peak = 0;
-        for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
+        for (float s : clip->samples())
+            peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.3f) << name << " is (nearly) silent";
         EXPECT_LE(peak, 1.0f) << name;
         if (std::string(name) == "bgm") {

@@ -40,6 +40,7 @@
 #include "engine/Image.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Material.h"
+#include "engine/Overlay.h"
 #include "engine/ScrollRectLayout.h"
 #include "engine/MeshRenderer.h"
 #include "engine/RectTransform.h"
@@ -782,4 +783,52 @@ TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
     std::printf("renderer %s, window %dx%d: median frame %.2f ms (drawing median %.2f ms, of it presenting %.2f ms), "
                 "drawing share %.0f%%\n",
                 info.name, w, h, median(total) * 1000, median(draw) * 1000, median(present) * 1000, 100 * drawn / all);
+}
+
+// Playable with the mouse: a windowed run starts signed out; the sign-in button and
+// the sign-in dialog's guest button, clicked through the window, reach the main screen.
+TEST_F(FrontendTest, SigningInWithTheMouseReachesTheMainScreen) {
+    std::string error;
+    // Signed out, as a windowed run starts (said outright: the settings outlive worlds).
+    ASSERT_TRUE(sdk::ConfigureFromArgs({{"ads", "never"}, {"account", "none"}}, /*headless=*/false, error)) << error;
+    InstallGame();
+    ASSERT_TRUE(LoadStartScene());
+    OpenWindow();
+    auto click = [&](Vector2 screen) {
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(frontend->renderer(), screen.x, Screen::height() - screen.y, &wx, &wy);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(frontend->window());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = wx;
+            e.button.y = wy;
+            SDL_PushEvent(&e);
+            Frames(1);
+        }
+    };
+    world->StepFrames(400); // loading, until the sign-in button takes presses
+    GameObject* login = nullptr;
+    for (int i = 0; i < 1200 && !login; ++i) {
+        world->Step();
+        for (Component* c : AllOf([](Component* c) {
+                 auto* t = dynamic_cast<Text*>(c);
+                 return t && t->text() == "登录";
+             }))
+            login = c->gameObject(); // the label in the middle of its button
+    }
+    ASSERT_NE(login, nullptr) << "the sign-in button";
+    Frames(2);
+    click(login->GetComponentInParent<Canvas>()->WorldToScreen(login->transform()->position()));
+    Frames(10);
+    const OverlayItem* dialog = Overlay::Current().FindKind("signIn");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->buttons.empty());
+    Shot("sign-in");
+    click(dialog->buttons.front().rect.center());
+    for (int i = 0; i < 1200 && !GameObject::Find("GoldText"); ++i) world->Step();
+    EXPECT_NE(GameObject::Find("GoldText"), nullptr);
+    EXPECT_EQ(Overlay::Current().FindKind("signIn"), nullptr);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-class MonsterScreen : public SideWorld {
+class MonsterScreenTest : public SideWorld {
 protected:
     void SetUp() override {
         SideWorld::SetUp();
@@ -57,7 +57,7 @@ protected:
 
 } // namespace
 
-TEST_F(MonsterScreen, ARecordMergeAnnouncesTheNewUnitAndHoldsTheBoardUntilClosed) {
+TEST_F(MonsterScreenTest, ARecordMergeAnnouncesTheNewUnitAndHoldsTheBoardUntilClosed) {
     const int at = MergeTwo(1);
     ASSERT_GE(at, 0);
     ASSERT_EQ(UserdataCtrl::Instance()->MonsterArr()[at], 2) << "the merge itself";
@@ -96,7 +96,7 @@ TEST_F(MonsterScreen, ARecordMergeAnnouncesTheNewUnitAndHoldsTheBoardUntilClosed
     EXPECT_EQ(UserdataCtrl::Instance()->MonsterArr()[to], 52) << "the board answers again";
 }
 
-TEST_F(MonsterScreen, ABattleStartedBeforeTheAnnouncementPutsThePanelOffUntilTheBoardIsBack) {
+TEST_F(MonsterScreenTest, ABattleStartedBeforeTheAnnouncementPutsThePanelOffUntilTheBoardIsBack) {
     const int at = MergeTwo(1);
     ASSERT_GE(at, 0);
     GameCtrl::Instance()->OnHandleGameState(GameState::Start);
@@ -116,7 +116,7 @@ TEST_F(MonsterScreen, ABattleStartedBeforeTheAnnouncementPutsThePanelOffUntilThe
     EXPECT_FALSE(RegionItem::IsOverUI());
 }
 
-TEST_F(MonsterScreen, ThePanelShowsTheLastUnitAnnouncedAndTheBackgroundClosesIt) {
+TEST_F(MonsterScreenTest, ThePanelShowsTheLastUnitAnnouncedAndTheBackgroundClosesIt) {
     UIPanelCtrl::Instance()->OpenPanel(PanelType::MonsterPanel);
     MessageCtrl::BroadMessage("OnHandleMonster", 53);
     Seconds(0.6f);

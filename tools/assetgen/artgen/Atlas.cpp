@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kPad = 2; // transparent gap so filtered sampling never bleeds a neighbour in
 
-double Round3(double v) { return std::round(v * 1000) / 1000; }
+double Round3(double v) {
+    return std::round(v * 1000) / 1000;
+}
 
 // The mean colour of the visible pixels: the index's fallback tint for renderers that
 // cannot load the texture.
@@ -88,7 +90,8 @@ bool AtlasWriter::Write(const std::string& dir, const std::string& prefix, int m
         width = std::max(width, x - kPad);
     }
     int height = y + rowH;
-    cairo_surface_t* tex = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
+    cairo_surface_t* tex =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
     cairo_t* cr = cairo_create(tex);
     nlohmann::json sprites = nlohmann::json::array();
     for (size_t i = 0; i < images_.size(); ++i) {

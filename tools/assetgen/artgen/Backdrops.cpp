@@ -30,7 +30,8 @@ struct Rng {
 
 void Gradient(cairo_t* cr, double w, double h, std::initializer_list<std::pair<double, Col>> stops) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-    for (auto [t, c] : stops) cairo_pattern_add_color_stop_rgba(p, t, c.r, c.g, c.b, c.a);
+    for (auto [t, c] : stops)
+        cairo_pattern_add_color_stop_rgba(p, t, c.r, c.g, c.b, c.a);
     cairo_set_source(cr, p);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_fill(cr);
@@ -70,7 +71,8 @@ void Pine(cairo_t* cr, double x, double base, double hgt, Col c, bool snow = fal
         Polygon(cr, {x - ww, bot, x, top - hgt * 0.12, x + ww, bot});
         Shade(cr, c, hgt * 0.014, 0.25);
         if (snow) {
-            Polygon(cr, {x - ww * 0.45, top + hgt * 0.06, x, top - hgt * 0.12, x + ww * 0.45, top + hgt * 0.06});
+            Polygon(cr,
+                    {x - ww * 0.45, top + hgt * 0.06, x, top - hgt * 0.12, x + ww * 0.45, top + hgt * 0.06});
             Flat(cr, Hex(0xFFFFFF));
         }
     }
@@ -103,7 +105,8 @@ void Sky(cairo_t* cr, Theme t, double w, double h) {
         Glow(cr, w * 0.8, h * 0.2, 150, Hex(0xFFF6C0, 0.9));
         Ellipse(cr, w * 0.8, h * 0.2, 46, 46);
         Flat(cr, Hex(0xFFF1A0));
-        for (int i = 0; i < 6; ++i) Cloud(cr, r.In(0, w), r.In(40, h * 0.45), r.In(0.6, 1.2), Hex(0xFFFFFF, 0.95));
+        for (int i = 0; i < 6; ++i)
+            Cloud(cr, r.In(0, w), r.In(40, h * 0.45), r.In(0.6, 1.2), Hex(0xFFFFFF, 0.95));
         Mountains(cr, w, h * 0.9, 200, Hex(0x9CC7E8), Hex(0xFFFFFF, 0.9), 5, 0.3);
         Hills(cr, w, h, h * 0.82, 60, 5, Hex(0x8ED16B), 0.5);
         Hills(cr, w, h, h * 0.92, 40, 7, Hex(0x6DBE4E), 1.7);
@@ -122,9 +125,11 @@ void Sky(cairo_t* cr, Theme t, double w, double h) {
         for (int layer = 0; layer < 3; ++layer) {
             Col c = layer == 0 ? Hex(0x2E4A5A) : layer == 1 ? Hex(0x24404A) : Hex(0x1A3236);
             double base = h * (0.8 + 0.08 * layer);
-            for (int i = 0; i < 14; ++i) Pine(cr, r.In(-20, w + 20), base + r.In(0, 20), r.In(140, 260) - layer * 20, c);
+            for (int i = 0; i < 14; ++i)
+                Pine(cr, r.In(-20, w + 20), base + r.In(0, 20), r.In(140, 260) - layer * 20, c);
         }
-        for (int i = 0; i < 18; ++i) Glow(cr, r.In(0, w), r.In(h * 0.5, h), r.In(4, 9), Hex(0xE8FF7A, 0.8));
+        for (int i = 0; i < 18; ++i)
+            Glow(cr, r.In(0, w), r.In(h * 0.5, h), r.In(4, 9), Hex(0xE8FF7A, 0.8));
         break;
     case kMine:
         Gradient(cr, w, h, {{0, Hex(0x2A1A10)}, {0.6, Hex(0x4A3020)}, {1, Hex(0x6B4A30)}});
@@ -139,7 +144,8 @@ void Sky(cairo_t* cr, Theme t, double w, double h) {
         for (int i = 0; i < 10; ++i) {
             double x = r.In(0, w), y = r.In(h * 0.1, h * 0.8);
             cairo_move_to(cr, x, y);
-            for (int k = 0; k < 4; ++k) cairo_line_to(cr, x += r.In(10, 40), y += r.In(-20, 20));
+            for (int k = 0; k < 4; ++k)
+                cairo_line_to(cr, x += r.In(10, 40), y += r.In(-20, 20));
             Set(cr, Hex(0xFFC928));
             cairo_set_line_width(cr, r.In(3, 6));
             cairo_stroke(cr);
@@ -167,11 +173,13 @@ void Sky(cairo_t* cr, Theme t, double w, double h) {
     case kSnow:
         Gradient(cr, w, h, {{0, Hex(0x8EC8F2)}, {0.6, Hex(0xCDE8FA)}, {1, Hex(0xF2FAFF)}});
         Glow(cr, w * 0.7, h * 0.18, 130, Hex(0xFFFFFF, 0.8));
-        for (int i = 0; i < 4; ++i) Cloud(cr, r.In(0, w), r.In(40, h * 0.35), r.In(0.6, 1.1), Hex(0xFFFFFF, 0.9));
+        for (int i = 0; i < 4; ++i)
+            Cloud(cr, r.In(0, w), r.In(40, h * 0.35), r.In(0.6, 1.1), Hex(0xFFFFFF, 0.9));
         Mountains(cr, w, h * 0.88, 300, Hex(0xA9C8E6), Hex(0xFFFFFF), 4, 1.1);
         Mountains(cr, w, h * 0.92, 200, Hex(0xC4DCF0), Hex(0xFFFFFF), 6, 2.3);
         Hills(cr, w, h, h * 0.9, 40, 5, Hex(0xF4FAFF), 0.2);
-        for (int i = 0; i < 7; ++i) Pine(cr, r.In(0, w), h * 0.95, r.In(90, 150), Hex(0x3E7A6A), true);
+        for (int i = 0; i < 7; ++i)
+            Pine(cr, r.In(0, w), h * 0.95, r.In(90, 150), Hex(0x3E7A6A), true);
         for (int i = 0; i < 60; ++i) {
             Ellipse(cr, r.In(0, w), r.In(0, h), 2.5, 2.5);
             Flat(cr, Hex(0xFFFFFF, 0.9));
@@ -191,9 +199,11 @@ void Sky(cairo_t* cr, Theme t, double w, double h) {
             cairo_set_line_width(cr, 8 - i);
             cairo_stroke(cr);
         }
-        for (int i = 0; i < 8; ++i) Cloud(cr, w * 0.5 + r.In(-200, 200), h * 0.2 - i * 14, r.In(0.5, 1.0), Hex(0x4A3A3A, 0.55));
+        for (int i = 0; i < 8; ++i)
+            Cloud(cr, w * 0.5 + r.In(-200, 200), h * 0.2 - i * 14, r.In(0.5, 1.0), Hex(0x4A3A3A, 0.55));
         Mountains(cr, w, h * 0.95, 160, Hex(0x2A1414), Col{0, 0, 0, 0}, 6, 0.7);
-        for (int i = 0; i < 30; ++i) Glow(cr, r.In(0, w), r.In(0, h), r.In(3, 7), Hex(0xFFB020, 0.9));
+        for (int i = 0; i < 30; ++i)
+            Glow(cr, r.In(0, w), r.In(0, h), r.In(3, 7), Hex(0xFFB020, 0.9));
         break;
     }
 }
@@ -206,16 +216,17 @@ void Sky(cairo_t* cr, Theme t, double w, double h) {
 template <class F>
 void Wrapped(double x, double y, double size, F f) {
     for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy) f(x + dx * size, y + dy * size);
+        for (int dy = -1; dy <= 1; ++dy)
+            f(x + dx * size, y + dy * size);
 }
 
 void Ground(cairo_t* cr, Theme t, double s) {
     Rng r(t + 11);
-    Col base = t == kMeadow ? Hex(0x7CC95A)
-             : t == kForest ? Hex(0x3E6B45)
-             : t == kMine   ? Hex(0x8E6A48)
-             : t == kSnow   ? Hex(0xEAF4FC)
-                            : Hex(0x3A2A2A);
+    Col base = t == kMeadow   ? Hex(0x7CC95A)
+               : t == kForest ? Hex(0x3E6B45)
+               : t == kMine   ? Hex(0x8E6A48)
+               : t == kSnow   ? Hex(0xEAF4FC)
+                              : Hex(0x3A2A2A);
     Set(cr, base);
     cairo_paint(cr);
     // soft patches
@@ -263,8 +274,10 @@ void Ground(cairo_t* cr, Theme t, double s) {
                 break;
             case kMine:
                 Ellipse(cr, px, py, r.In(2, 6), r.In(2, 4));
-                if (kind < 0.85) Shade(cr, Hex(0x6B5038), 1.2, 0.3);
-                else Shade(cr, Hex(0xFFC928), 1.2, 0.6);
+                if (kind < 0.85)
+                    Shade(cr, Hex(0x6B5038), 1.2, 0.3);
+                else
+                    Shade(cr, Hex(0xFFC928), 1.2, 0.6);
                 break;
             case kSnow:
                 if (kind < 0.8) {
@@ -299,7 +312,8 @@ void Ground(cairo_t* cr, Theme t, double s) {
             }
             Wrapped(0, 0, s, [&](double ox, double oy) {
                 cairo_move_to(cr, pts[0] + ox, pts[1] + oy);
-                for (size_t k = 2; k < pts.size(); k += 2) cairo_line_to(cr, pts[k] + ox, pts[k + 1] + oy);
+                for (size_t k = 2; k < pts.size(); k += 2)
+                    cairo_line_to(cr, pts[k] + ox, pts[k + 1] + oy);
                 Set(cr, Hex(0xFF5A1F));
                 cairo_set_line_width(cr, 6);
                 cairo_stroke_preserve(cr);
@@ -316,8 +330,8 @@ void Ground(cairo_t* cr, Theme t, double s) {
 // ---------------------------------------------------------------------------------------
 
 void Rock(cairo_t* cr, double cx, double base, double s, Col c) {
-    Polygon(cr, {cx - 60 * s, base, cx - 52 * s, base - 40 * s, cx - 20 * s, base - 70 * s, cx + 24 * s, base - 64 * s,
-                 cx + 58 * s, base - 30 * s, cx + 62 * s, base});
+    Polygon(cr, {cx - 60 * s, base, cx - 52 * s, base - 40 * s, cx - 20 * s, base - 70 * s, cx + 24 * s,
+                 base - 64 * s, cx + 58 * s, base - 30 * s, cx + 62 * s, base});
     Shade(cr, c, 3, 0.3);
     Polygon(cr, {cx - 20 * s, base - 70 * s, cx - 4 * s, base - 44 * s, cx + 24 * s, base - 64 * s});
     Flat(cr, WithAlpha(Lighten(c, 0.3), 0.6));
@@ -349,8 +363,12 @@ void Prop(cairo_t* cr, Theme t, int which, double w, double h) {
             Shade(cr, i % 2 ? Hex(0xFFFFFF) : Hex(0xFF8AB0), 1.4, 0.3);
         }
         break;
-    case kMeadow * 3 + 2: Rock(cr, cx, base, 1.6, Hex(0xA9B0BC)); break;
-    case kForest * 3 + 0: Pine(cr, cx, base, 240, Hex(0x2E6B4A)); break;
+    case kMeadow * 3 + 2:
+        Rock(cr, cx, base, 1.6, Hex(0xA9B0BC));
+        break;
+    case kForest * 3 + 0:
+        Pine(cr, cx, base, 240, Hex(0x2E6B4A));
+        break;
     case kForest * 3 + 1: // giant mushroom
         RoundRect(cr, cx - 16, base - 100, 32, 100, 12);
         Shade(cr, Hex(0xF2E6D0), 3);
@@ -395,7 +413,8 @@ void Prop(cairo_t* cr, Theme t, int which, double w, double h) {
         for (int i = 0; i < 5; ++i) {
             double x = cx - 60 + i * 30, hh = 80 + (i % 3) * 50;
             double tilt = (i - 2) * 12;
-            Polygon(cr, {x - 18, base, x - 18 + tilt, base - hh, x + tilt, base - hh - 24, x + 18 + tilt, base - hh, x + 18, base});
+            Polygon(cr, {x - 18, base, x - 18 + tilt, base - hh, x + tilt, base - hh - 24, x + 18 + tilt,
+                         base - hh, x + 18, base});
             Shade(cr, i % 2 ? Hex(0xFFC928) : Hex(0xFFE066), 3, 0.6);
         }
         Glow(cr, cx, base - 100, 100, Hex(0xFFE066, 0.35));
@@ -409,11 +428,14 @@ void Prop(cairo_t* cr, Theme t, int which, double w, double h) {
         RoundRect(cr, cx + 34, base - 180, 28, 40, 8);
         Shade(cr, Hex(0xFFD060), 3, 0.6);
         break;
-    case kSnow * 3 + 0: Pine(cr, cx, base, 240, Hex(0x3E7A6A), true); break;
+    case kSnow * 3 + 0:
+        Pine(cr, cx, base, 240, Hex(0x3E7A6A), true);
+        break;
     case kSnow * 3 + 1: // ice crystal
         for (int i = 0; i < 3; ++i) {
             double x = cx - 40 + i * 40, hh = 120 + (i == 1 ? 70 : 0);
-            Polygon(cr, {x - 24, base, x - 16, base - hh, x, base - hh - 30, x + 16, base - hh, x + 24, base});
+            Polygon(cr,
+                    {x - 24, base, x - 16, base - hh, x, base - hh - 30, x + 16, base - hh, x + 24, base});
             ShadeOutlined(cr, Hex(0xBFEFFF, 0.95), Hex(0x3A7AB8), 3, 0.6);
         }
         break;
@@ -454,7 +476,8 @@ void Prop(cairo_t* cr, Theme t, int which, double w, double h) {
         cairo_line_to(cr, cx + 16, base);
         cairo_close_path(cr);
         Shade(cr, Hex(0x2A1A1A), 3.5, 0.2);
-        for (int i = 0; i < 4; ++i) Glow(cr, cx - 30 + i * 20, base - 160 + (i % 2) * 30, 10, Hex(0xFF8A1F, 0.7));
+        for (int i = 0; i < 4; ++i)
+            Glow(cr, cx - 30 + i * 20, base - 160 + (i % 2) * 30, 10, Hex(0xFF8A1F, 0.7));
         break;
     case kLava * 3 + 2: // fire vent
         Ellipse(cr, cx, base - 24, 80, 24);
@@ -464,7 +487,8 @@ void Prop(cairo_t* cr, Theme t, int which, double w, double h) {
             double s = 1 - i * 0.3;
             cairo_move_to(cr, cx - 50 * s, base - 24);
             cairo_curve_to(cr, cx - 60 * s, base - 100 * s, cx - 10 * s, base - 120 * s, cx, base - 200 * s);
-            cairo_curve_to(cr, cx + 20 * s, base - 120 * s, cx + 60 * s, base - 100 * s, cx + 50 * s, base - 24);
+            cairo_curve_to(cr, cx + 20 * s, base - 120 * s, cx + 60 * s, base - 100 * s, cx + 50 * s,
+                           base - 24);
             cairo_close_path(cr);
             Shade(cr, i == 0 ? Hex(0xFF5A1F) : i == 1 ? Hex(0xFFB020) : Hex(0xFFF0A0), i == 0 ? 3 : 0, 0.4);
         }
@@ -508,7 +532,8 @@ std::vector<SceneSpec> SceneSpecs(const std::string& path, std::string& error) {
             if (c == ',') {
                 f.push_back(cur);
                 cur.clear();
-            } else if (c != '\r') cur += c;
+            } else if (c != '\r')
+                cur += c;
         }
         f.push_back(cur);
         return f;
@@ -545,7 +570,8 @@ bool WriteBackdrops(const std::string& dir, const std::vector<SceneSpec>& scenes
         back.Add(MakeImage(n + "_Ground", kGround, kGround, [&](cairo_t* cr) { Ground(cr, t, kGround); }));
         const char* props[] = {"_PropA", "_PropB", "_PropC"};
         for (int k = 0; k < 3; ++k) {
-            AtlasImage prop = MakeImage(n + props[k], kProp, kProp, [&](cairo_t* cr) { Prop(cr, t, k, kProp, kProp); });
+            AtlasImage prop =
+                MakeImage(n + props[k], kProp, kProp, [&](cairo_t* cr) { Prop(cr, t, k, kProp, kProp); });
             prop.pivot = {0.5, 6.0 / kProp};
             back.Add(std::move(prop));
         }

@@ -12,11 +12,19 @@ Col Hex(uint32_t rgb, double a) {
 Col Mix(Col a, Col b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
-Col Lighten(Col c, double t) { return Mix(c, {1, 1, 1, c.a}, t); }
-Col Darken(Col c, double t) { return Mix(c, {0, 0, 0, c.a}, t); }
-Col WithAlpha(Col c, double a) { return {c.r, c.g, c.b, a}; }
+Col Lighten(Col c, double t) {
+    return Mix(c, {1, 1, 1, c.a}, t);
+}
+Col Darken(Col c, double t) {
+    return Mix(c, {0, 0, 0, c.a}, t);
+}
+Col WithAlpha(Col c, double a) {
+    return {c.r, c.g, c.b, a};
+}
 
-void Set(cairo_t* cr, Col c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void Set(cairo_t* cr, Col c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 Col OutlineOf(Col c) {
     Col d = Darken(c, 0.62);
@@ -83,8 +91,10 @@ void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
     for (int i = 0; i < points * 2; ++i) {
         double a = rot - M_PI / 2 + i * M_PI / points;
         double r = i % 2 == 0 ? outer : inner;
-        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
 }
@@ -92,8 +102,10 @@ void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
 void Polygon(cairo_t* cr, const std::vector<double>& xy) {
     cairo_new_sub_path(cr);
     for (size_t i = 0; i + 1 < xy.size(); i += 2) {
-        if (i == 0) cairo_move_to(cr, xy[i], xy[i + 1]);
-        else cairo_line_to(cr, xy[i], xy[i + 1]);
+        if (i == 0)
+            cairo_move_to(cr, xy[i], xy[i + 1]);
+        else
+            cairo_line_to(cr, xy[i], xy[i + 1]);
     }
     cairo_close_path(cr);
 }
@@ -132,23 +144,43 @@ void DigitPath(cairo_t* cr, int d, double x, double y, double w, double h) {
         for (int i = 0; i <= n; ++i) {
             double a = a0 + (a1 - a0) * i / n;
             auto [px, py] = P(cu + ru * std::cos(a), cv + rv * std::sin(a));
-            if (i == 0 && !cairo_has_current_point(cr)) cairo_move_to(cr, px, py);
-            else cairo_line_to(cr, px, py);
+            if (i == 0 && !cairo_has_current_point(cr))
+                cairo_move_to(cr, px, py);
+            else
+                cairo_line_to(cr, px, py);
         }
     };
     cairo_new_path(cr);
     switch (d) {
-    case 0: Arc(0.5, 0.5, 0.5, 0.5, 0, 2 * M_PI); cairo_close_path(cr); break;
-    case 1: M(0.2, 0.22); L(0.55, 0); L(0.55, 1); break;
-    case 2: Arc(0.5, 0.28, 0.42, 0.28, M_PI * 1.05, M_PI * 2.15); L(0.06, 1); L(0.96, 1); break;
+    case 0:
+        Arc(0.5, 0.5, 0.5, 0.5, 0, 2 * M_PI);
+        cairo_close_path(cr);
+        break;
+    case 1:
+        M(0.2, 0.22);
+        L(0.55, 0);
+        L(0.55, 1);
+        break;
+    case 2:
+        Arc(0.5, 0.28, 0.42, 0.28, M_PI * 1.05, M_PI * 2.15);
+        L(0.06, 1);
+        L(0.96, 1);
+        break;
     case 3:
         Arc(0.48, 0.26, 0.4, 0.26, M_PI * 1.1, M_PI * 2.5);
         cairo_new_sub_path(cr);
         Arc(0.48, 0.74, 0.44, 0.26, M_PI * 1.5, M_PI * 2.9);
         break;
-    case 4: M(0.72, 1); L(0.72, 0); L(0.04, 0.7); L(0.98, 0.7); break;
+    case 4:
+        M(0.72, 1);
+        L(0.72, 0);
+        L(0.04, 0.7);
+        L(0.98, 0.7);
+        break;
     case 5:
-        M(0.9, 0); L(0.16, 0); L(0.1, 0.44);
+        M(0.9, 0);
+        L(0.16, 0);
+        L(0.1, 0.44);
         Arc(0.5, 0.68, 0.42, 0.32, M_PI * 1.2, M_PI * 2.8);
         break;
     case 6:
@@ -156,16 +188,24 @@ void DigitPath(cairo_t* cr, int d, double x, double y, double w, double h) {
         L(0.35, 0.35);
         Arc(0.5, 0.7, 0.42, 0.3, M_PI * 1.05, M_PI * 3.05);
         break;
-    case 7: M(0.04, 0); L(0.96, 0); L(0.36, 1); break;
+    case 7:
+        M(0.04, 0);
+        L(0.96, 0);
+        L(0.36, 1);
+        break;
     case 8:
-        Arc(0.5, 0.25, 0.36, 0.25, 0, 2 * M_PI); cairo_close_path(cr);
+        Arc(0.5, 0.25, 0.36, 0.25, 0, 2 * M_PI);
+        cairo_close_path(cr);
         cairo_new_sub_path(cr);
-        Arc(0.5, 0.74, 0.45, 0.26, 0, 2 * M_PI); cairo_close_path(cr);
+        Arc(0.5, 0.74, 0.45, 0.26, 0, 2 * M_PI);
+        cairo_close_path(cr);
         break;
     case 9:
-        Arc(0.5, 0.3, 0.42, 0.3, 0, 2 * M_PI); cairo_close_path(cr);
+        Arc(0.5, 0.3, 0.42, 0.3, 0, 2 * M_PI);
+        cairo_close_path(cr);
         cairo_new_sub_path(cr);
-        M(0.92, 0.32); L(0.5, 1);
+        M(0.92, 0.32);
+        L(0.5, 1);
         break;
     }
 }

@@ -35,8 +35,9 @@ bool WriteSheets(const std::string& dir, const std::vector<UnitSpec>& units) {
     const int big = 256;
     std::vector<const UnitSpec*> pick;
     for (const auto& u : units)
-        if ((u.family == Family::Dragon || u.family == Family::Archer) ? u.level % 10 == 5
-                                                                      : u.kind % 4 == (u.family == Family::Boss ? 0 : 2))
+        if ((u.family == Family::Dragon || u.family == Family::Archer)
+                ? u.level % 10 == 5
+                : u.kind % 4 == (u.family == Family::Boss ? 0 : 2))
             pick.push_back(&u);
     int cols = 8, rows = (static_cast<int>(pick.size()) + cols - 1) / cols;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * big, rows * big);

@@ -24,7 +24,9 @@ struct Noise {
     }
 };
 
-double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double Midi(double note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 /// Attack-decay envelope: linear rise over a, then exponential fall with time constant d.
 double Env(double t, double a, double d) {
@@ -50,21 +52,30 @@ void AddTone(Buffer& b, double start, double len, double f0, double f1, double a
     }
 }
 
-double Sine(double p) { return std::sin(p); }
-double Tri(double p) { return 2 / M_PI * std::asin(std::sin(p)); }
+double Sine(double p) {
+    return std::sin(p);
+}
+double Tri(double p) {
+    return 2 / M_PI * std::asin(std::sin(p));
+}
 /// A softened square: odd harmonics rolled off, so it sounds like a toy brass.
-double Soft(double p) { return std::sin(p) + std::sin(3 * p) / 4 + std::sin(5 * p) / 12; }
+double Soft(double p) {
+    return std::sin(p) + std::sin(3 * p) / 4 + std::sin(5 * p) / 12;
+}
 double Saw(double p) {
     double v = 0;
-    for (int k = 1; k <= 8; ++k) v += std::sin(k * p) / k;
+    for (int k = 1; k <= 8; ++k)
+        v += std::sin(k * p) / k;
     return v * 0.6;
 }
 /// A bell: inharmonic partials decaying at their own speed are approximated by
 /// summing detuned sines; callers give the decay.
-double Bell(double p) { return std::sin(p) + 0.45 * std::sin(2.76 * p) + 0.2 * std::sin(5.4 * p); }
+double Bell(double p) {
+    return std::sin(p) + 0.45 * std::sin(2.76 * p) + 0.2 * std::sin(5.4 * p);
+}
 
-void AddNoise(Buffer& b, double start, double len, double amp, double a, double d, double smooth,
-              Noise& rnd, bool wrap = false) {
+void AddNoise(Buffer& b, double start, double len, double amp, double a, double d, double smooth, Noise& rnd,
+              bool wrap = false) {
     int s0 = static_cast<int>(start * kRate), n = static_cast<int>(len * kRate);
     double lp = 0;
     for (int i = 0; i < n; ++i) {
@@ -78,15 +89,19 @@ void AddNoise(Buffer& b, double start, double len, double amp, double a, double 
 
 void Normalize(Buffer& b, double peak) {
     double m = 0;
-    for (double v : b) m = std::max(m, std::abs(v));
+    for (double v : b)
+        m = std::max(m, std::abs(v));
     if (m > 0)
-        for (double& v : b) v *= peak / m;
+        for (double& v : b)
+            v *= peak / m;
 }
 
 void FadeEdges(Buffer& b, double inSec, double outSec) {
     int in = static_cast<int>(inSec * kRate), out = static_cast<int>(outSec * kRate);
-    for (int i = 0; i < in && i < static_cast<int>(b.size()); ++i) b[i] *= i / double(in);
-    for (int i = 0; i < out && i < static_cast<int>(b.size()); ++i) b[b.size() - 1 - i] *= i / double(out);
+    for (int i = 0; i < in && i < static_cast<int>(b.size()); ++i)
+        b[i] *= i / double(in);
+    for (int i = 0; i < out && i < static_cast<int>(b.size()); ++i)
+        b[b.size() - 1 - i] *= i / double(out);
 }
 
 bool WriteWav(const std::string& path, const Buffer& b) {
@@ -115,7 +130,9 @@ bool WriteWav(const std::string& path, const Buffer& b) {
     return std::fclose(f) == 0 && ok;
 }
 
-Buffer Make(double seconds) { return Buffer(static_cast<size_t>(seconds * kRate), 0.0); }
+Buffer Make(double seconds) {
+    return Buffer(static_cast<size_t>(seconds * kRate), 0.0);
+}
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] The effects
@@ -216,7 +233,8 @@ Buffer Victory() {
     int notes[] = {72, 76, 79};
     for (int i = 0; i < 3; ++i)
         AddTone(b, i * 0.085, 0.1, Midi(notes[i]), Midi(notes[i]), 0.45, 0.008, 0.15, Soft);
-    for (int n : {72, 76, 79, 84}) AddTone(b, 0.27, 0.68, Midi(n), Midi(n), 0.3, 0.015, 0.35, Soft);
+    for (int n : {72, 76, 79, 84})
+        AddTone(b, 0.27, 0.68, Midi(n), Midi(n), 0.3, 0.015, 0.35, Soft);
     AddTone(b, 0.27, 0.68, Midi(48), Midi(48), 0.4, 0.015, 0.35, Tri);
     for (int i = 0; i < 6; ++i)
         AddTone(b, 0.3 + i * 0.05, 0.25, Midi(96 + i % 3 * 3), Midi(96 + i % 3 * 3), 0.08, 0.002, 0.06, Sine);
@@ -240,7 +258,8 @@ Buffer Fail() {
     }
     // soften the buzz
     double lp = 0;
-    for (double& v : b) v = lp += (v - lp) * 0.35;
+    for (double& v : b)
+        v = lp += (v - lp) * 0.35;
     return b;
 }
 
@@ -286,7 +305,8 @@ Buffer Music() {
         for (int k = 0; k < 4; ++k)
             for (int v = 0; v < 3; ++v) {
                 int n = thirds[c][v];
-                AddTone(b, t0 + k * beat + beat / 2, beat * 0.6, Midi(n), Midi(n), 0.07, 0.004, 0.09, Soft, true);
+                AddTone(b, t0 + k * beat + beat / 2, beat * 0.6, Midi(n), Midi(n), 0.07, 0.004, 0.09, Soft,
+                        true);
             }
         // melody: one phrase every two bars, cycling through four
         if (m % 2 == 0) {
@@ -294,7 +314,8 @@ Buffer Music() {
             for (int e = 0; e < 16; ++e) {
                 if (ph[e] < 0) continue;
                 int held = 1;
-                while (e + held < 16 && ph[e + held] < 0 && held < 3) ++held;
+                while (e + held < 16 && ph[e + held] < 0 && held < 3)
+                    ++held;
                 double st = t0 + e * beat / 2, len = held * beat / 2 + 0.1;
                 AddTone(b, st, len, Midi(ph[e]), Midi(ph[e]), 0.16, 0.01, 0.35, Bell, true);
                 AddTone(b, st, len, Midi(ph[e]), Midi(ph[e]), 0.06, 0.01, 0.3, Tri, true);
@@ -303,8 +324,10 @@ Buffer Music() {
         // beat: kick on 1 and 3, snare on 2 and 4, hats on the eighths
         for (int k = 0; k < 4; ++k) {
             double t = t0 + k * beat;
-            if (k % 2 == 0) AddTone(b, t, 0.18, 110, 40, 0.5, 0.002, 0.05, Sine, true);
-            else AddNoise(b, t, 0.15, 0.18, 0.001, 0.05, 0.45, nz, true);
+            if (k % 2 == 0)
+                AddTone(b, t, 0.18, 110, 40, 0.5, 0.002, 0.05, Sine, true);
+            else
+                AddNoise(b, t, 0.15, 0.18, 0.001, 0.05, 0.45, nz, true);
             AddNoise(b, t + beat / 2, 0.04, 0.05, 0.001, 0.012, 0.9, nz, true);
         }
     }
@@ -323,9 +346,21 @@ bool WriteSounds(const std::string& dir) {
         {"btn", Btn, 0.7},
         {"ding", Ding, 0.75},
         {"ground", Ground, 0.85},
-        {"compose", [] { return Chimes({72, 76, 79}, 0.08, 0.45, false); }, 0.75},
-        {"compose_02", [] { return Chimes({72, 76, 79, 84}, 0.08, 0.55, true); }, 0.75},
-        {"compose_03", [] { return Chimes({67, 72, 76, 79, 84, 88}, 0.09, 0.8, true); }, 0.8},
+        {"compose",
+         [] {
+             return Chimes({72, 76, 79}, 0.08, 0.45, false);
+         },
+         0.75},
+        {"compose_02",
+         [] {
+             return Chimes({72, 76, 79, 84}, 0.08, 0.55, true);
+         },
+         0.75},
+        {"compose_03",
+         [] {
+             return Chimes({67, 72, 76, 79, 84, 88}, 0.09, 0.8, true);
+         },
+         0.8},
         {"dragon", Dragon, 0.85},
         {"shot", Shot, 0.7},
         {"hurt", Hurt, 0.8},

@@ -12,7 +12,8 @@ namespace {
 
 using Draw = std::function<void(cairo_t*, double w, double h)>;
 
-AtlasImage Img(const std::string& name, int w, int h, const Draw& d, std::array<int, 4> border = {0, 0, 0, 0}) {
+AtlasImage Img(const std::string& name, int w, int h, const Draw& d,
+               std::array<int, 4> border = {0, 0, 0, 0}) {
     AtlasImage i = MakeImage(name, w, h, [&](cairo_t* cr) { d(cr, w, h); });
     i.border = border;
     return i;
@@ -100,8 +101,10 @@ void Bar9(cairo_t* cr, double w, double h, bool top) {
         RoundRect(cr, 2, 2, w - 4, h - 2 + r, r);
     }
     Flat(cr, Hex(0x2E1450));
-    if (top) RoundRect(cr, 6, -r, w - 12, h - 8 + r, r - 4);
-    else RoundRect(cr, 6, 6, w - 12, h - 6 + r, r - 4);
+    if (top)
+        RoundRect(cr, 6, -r, w - 12, h - 8 + r, r - 4);
+    else
+        RoundRect(cr, 6, 6, w - 12, h - 6 + r, r - 4);
     ShadeOutlined(cr, c, c, 0, 0.3);
     cairo_rectangle(cr, 6, top ? h - 16 : 10, w - 12, 4);
     Flat(cr, {1, 1, 1, 0.25});
@@ -129,8 +132,10 @@ void Gear(cairo_t* cr, double cx, double cy, double r, Col c) {
     for (int i = 0; i < teeth * 4; ++i) {
         double a = i * M_PI * 2 / (teeth * 4);
         double rr = (i % 4 == 0 || i % 4 == 1) ? r : r * 0.78;
-        if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-        else cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+        if (i == 0)
+            cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+        else
+            cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
     }
     cairo_close_path(cr);
     Shade(cr, c, r * 0.08, 0.45);
@@ -165,7 +170,8 @@ void Sword(cairo_t* cr, double cx, double cy, double len, double angle) {
 
 void Speaker(cairo_t* cr, double w, double h, Col c) {
     double s = w / 112;
-    Polygon(cr, {22 * s, 44 * s, 40 * s, 44 * s, 62 * s, 24 * s, 62 * s, 88 * s, 40 * s, 68 * s, 22 * s, 68 * s});
+    Polygon(cr,
+            {22 * s, 44 * s, 40 * s, 44 * s, 62 * s, 24 * s, 62 * s, 88 * s, 40 * s, 68 * s, 22 * s, 68 * s});
     Shade(cr, c, 3 * s, 0.5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int i = 0; i < 2; ++i) {
@@ -242,7 +248,9 @@ void DragonHead(cairo_t* cr, double cx, double cy, double s, Col c) {
     cairo_stroke(cr);
 }
 
-void Icon(AtlasWriter& a, const std::string& name, const Draw& d) { a.Add(Img(name, 112, 112, d)); }
+void Icon(AtlasWriter& a, const std::string& name, const Draw& d) {
+    a.Add(Img(name, 112, 112, d));
+}
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] The result wheel
@@ -256,10 +264,14 @@ const int kWheelSectors[8] = {5, 4, 2, 3, 2, 4, 2, 3};
 
 Col MultiplierColour(int m) {
     switch (m) {
-    case 5: return Hex(0xFF4D6D);
-    case 4: return Hex(0xA55CFF);
-    case 3: return Hex(0x3DA5FF);
-    default: return Hex(0x4CD07D);
+    case 5:
+        return Hex(0xFF4D6D);
+    case 4:
+        return Hex(0xA55CFF);
+    case 3:
+        return Hex(0x3DA5FF);
+    default:
+        return Hex(0x4CD07D);
     }
 }
 
@@ -417,7 +429,8 @@ void LoadingBg(cairo_t* cr, double w, double h) {
     // clouds
     for (int i = 0; i < 7; ++i) {
         double x = std::fmod(i * 0.37, 1.0) * w, y = h * (0.08 + 0.07 * i);
-        for (int c = 0; c < 4; ++c) Ellipse(cr, x + (c * 34 - 50) * k, y - (c % 2) * 14 * k, 44 * k, 30 * k);
+        for (int c = 0; c < 4; ++c)
+            Ellipse(cr, x + (c * 34 - 50) * k, y - (c % 2) * 14 * k, 44 * k, 30 * k);
         Flat(cr, {1, 1, 1, 0.85});
     }
     // rolling hills
@@ -442,10 +455,10 @@ void LoadingBg(cairo_t* cr, double w, double h) {
 bool WriteUi(const std::string& dir) {
     AtlasWriter game("Game", 100);
     // health bar fills and the battle sprites the game names
-    game.Add(Img("GA_Bloodred_001", 64, 24, [](cairo_t* cr, double w, double h) { Bar(cr, w, h, Hex(0xF0413B)); },
-                 {11, 11, 11, 11}));
-    game.Add(Img("GA_Bloodgreen_001", 64, 24, [](cairo_t* cr, double w, double h) { Bar(cr, w, h, Hex(0x4CD05A)); },
-                 {11, 11, 11, 11}));
+    game.Add(Img("GA_Bloodred_001", 64, 24,
+                 [](cairo_t* cr, double w, double h) { Bar(cr, w, h, Hex(0xF0413B)); }, {11, 11, 11, 11}));
+    game.Add(Img("GA_Bloodgreen_001", 64, 24,
+                 [](cairo_t* cr, double w, double h) { Bar(cr, w, h, Hex(0x4CD05A)); }, {11, 11, 11, 11}));
     // The arrow prefab is tall and thin: the arrow flies towards the top of the image.
     game.Add(Img("GA_Arrow_001", 40, 128, [](cairo_t* cr, double w, double h) {
         double cx = w / 2;
@@ -458,9 +471,11 @@ bool WriteUi(const std::string& dir) {
             Shade(cr, Hex(0xFF5D5D), 1.6, 0.5);
         }
     }));
-    game.Add(Img("GA_Coin_001", 96, 96, [](cairo_t* cr, double w, double h) { Coin(cr, w / 2, h / 2, w / 2 - 5); }));
+    game.Add(Img("GA_Coin_001", 96, 96,
+                 [](cairo_t* cr, double w, double h) { Coin(cr, w / 2, h / 2, w / 2 - 5); }));
 
-    game.Add(Img("UI_Panel", 192, 192, [](cairo_t* cr, double w, double h) { Panel(cr, w, h); }, {56, 56, 56, 56}));
+    game.Add(Img("UI_Panel", 192, 192, [](cairo_t* cr, double w, double h) { Panel(cr, w, h); },
+                 {56, 56, 56, 56}));
     game.Add(Img("UI_PanelInner", 96, 96, [](cairo_t* cr, double w, double h) { PanelInner(cr, w, h); },
                  {26, 26, 26, 26}));
     game.Add(Img("UI_Dim", 16, 16, [](cairo_t* cr, double, double) {
@@ -471,12 +486,14 @@ bool WriteUi(const std::string& dir) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
     }));
-    game.Add(Img("UI_TopBar", 192, 128, [](cairo_t* cr, double w, double h) { Bar9(cr, w, h, true); }, {48, 48, 48, 40}));
+    game.Add(Img("UI_TopBar", 192, 128, [](cairo_t* cr, double w, double h) { Bar9(cr, w, h, true); },
+                 {48, 48, 48, 40}));
     game.Add(Img("UI_BottomBar", 192, 128, [](cairo_t* cr, double w, double h) { Bar9(cr, w, h, false); },
                  {48, 40, 48, 48}));
-    const std::pair<const char*, uint32_t> buttons[] = {
-        {"UI_BtnGreen", 0x4CD05A}, {"UI_BtnOrange", 0xFF9A2E}, {"UI_BtnBlue", 0x3DA5FF}, {"UI_BtnRed", 0xF0413B},
-        {"UI_BtnGray", 0xA3A9B5},  {"UI_BtnYellow", 0xFFCF2E}, {"UI_BtnPurple", 0xA55CFF}};
+    const std::pair<const char*, uint32_t> buttons[] = {{"UI_BtnGreen", 0x4CD05A}, {"UI_BtnOrange", 0xFF9A2E},
+                                                        {"UI_BtnBlue", 0x3DA5FF},  {"UI_BtnRed", 0xF0413B},
+                                                        {"UI_BtnGray", 0xA3A9B5},  {"UI_BtnYellow", 0xFFCF2E},
+                                                        {"UI_BtnPurple", 0xA55CFF}};
     for (auto [name, rgb] : buttons) {
         Col c = Hex(rgb);
         game.Add(Img(name, 160, 96, [c](cairo_t* cr, double w, double h) { ButtonFace(cr, w, h, c, 34); },
@@ -512,7 +529,8 @@ bool WriteUi(const std::string& dir) {
         Star(cr, w - 20, 24, 12, 5, 5);
         Shade(cr, Hex(0xFFE066), 2, 0.5);
     });
-    Icon(game, "UI_IconSettings", [](cairo_t* cr, double w, double h) { Gear(cr, w / 2, h / 2, w * 0.42, Hex(0x9AA6B8)); });
+    Icon(game, "UI_IconSettings",
+         [](cairo_t* cr, double w, double h) { Gear(cr, w / 2, h / 2, w * 0.42, Hex(0x9AA6B8)); });
     Icon(game, "UI_IconScene", [](cairo_t* cr, double w, double h) {
         RoundRect(cr, 8, 14, w - 16, h - 28, 12);
         Shade(cr, Hex(0x8E5420), 3);
@@ -573,7 +591,8 @@ bool WriteUi(const std::string& dir) {
         cairo_stroke(cr);
     });
     Icon(game, "UI_IconLock", [](cairo_t* cr, double w, double h) { Lock(cr, w, h, Hex(0xFFC928)); });
-    Icon(game, "UI_IconDragon", [](cairo_t* cr, double w, double h) { DragonHead(cr, w * 0.42, h * 0.58, 0.95, Hex(0x7ED957)); });
+    Icon(game, "UI_IconDragon",
+         [](cairo_t* cr, double w, double h) { DragonHead(cr, w * 0.42, h * 0.58, 0.95, Hex(0x7ED957)); });
     Icon(game, "UI_IconWarrior", [](cairo_t* cr, double w, double h) {
         // a helmeted archer's head with a bow behind
         cairo_move_to(cr, 80, 12);
@@ -600,7 +619,8 @@ bool WriteUi(const std::string& dir) {
         Flat(cr, Hex(0x2B1D2E));
     });
     Icon(game, "UI_IconSword", [](cairo_t* cr, double w, double h) { Sword(cr, w / 2, h / 2, 100, 0.78); });
-    Icon(game, "UI_IconHeart", [](cairo_t* cr, double w, double h) { Heart(cr, w / 2, h * 0.52, w * 0.42, Hex(0xFF4D6D)); });
+    Icon(game, "UI_IconHeart",
+         [](cairo_t* cr, double w, double h) { Heart(cr, w / 2, h * 0.52, w * 0.42, Hex(0xFF4D6D)); });
     Icon(game, "UI_IconStar", [](cairo_t* cr, double w, double h) {
         Star(cr, w / 2, h * 0.54, w * 0.46, w * 0.21, 5);
         Shade(cr, Hex(0xFFC928), 4, 0.5);
@@ -622,13 +642,14 @@ bool WriteUi(const std::string& dir) {
     });
     Icon(game, "UI_IconCheck", [](cairo_t* cr, double w, double h) { Check(cr, w, h, Hex(0x4CD05A)); });
 
-    game.Add(Img("UI_BarBg", 96, 36, [](cairo_t* cr, double w, double h) { BarBg(cr, w, h); }, {18, 17, 18, 17}));
+    game.Add(
+        Img("UI_BarBg", 96, 36, [](cairo_t* cr, double w, double h) { BarBg(cr, w, h); }, {18, 17, 18, 17}));
     game.Add(Img("UI_BarGreen", 96, 36, [](cairo_t* cr, double w, double h) { Bar(cr, w, h, Hex(0x4CD05A)); },
                  {18, 17, 18, 17}));
     game.Add(Img("UI_BarRed", 96, 36, [](cairo_t* cr, double w, double h) { Bar(cr, w, h, Hex(0xF0413B)); },
                  {18, 17, 18, 17}));
-    game.Add(Img("UI_BarYellow", 96, 36, [](cairo_t* cr, double w, double h) { Bar(cr, w, h, Hex(0xFFCF2E)); },
-                 {18, 17, 18, 17}));
+    game.Add(Img("UI_BarYellow", 96, 36,
+                 [](cairo_t* cr, double w, double h) { Bar(cr, w, h, Hex(0xFFCF2E)); }, {18, 17, 18, 17}));
     game.Add(Img("UI_Wheel", 512, 512, Wheel));
     // the result screen shows the needle 86 x 300 over a 640 wheel
     game.Add(Img("UI_WheelPointer", 96, 335, WheelPointer));
@@ -656,14 +677,16 @@ bool WriteUi(const std::string& dir) {
     };
     game.Add(Img("UI_CardFrame", 160, 200, card(false), {40, 40, 40, 40}));
     game.Add(Img("UI_CardFrameLocked", 160, 200, card(true), {40, 40, 40, 40}));
-    game.Add(Img("UI_Toast", 128, 64, [](cairo_t* cr, double w, double h) {
-        RoundRect(cr, 1, 1, w - 2, h - 2, 28);
-        Flat(cr, {0.12, 0.08, 0.16, 0.82});
-        RoundRect(cr, 4, 4, w - 8, h - 8, 25);
-        Set(cr, {1, 1, 1, 0.25});
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-    }, {30, 30, 30, 30}));
+    game.Add(Img("UI_Toast", 128, 64,
+                 [](cairo_t* cr, double w, double h) {
+                     RoundRect(cr, 1, 1, w - 2, h - 2, 28);
+                     Flat(cr, {0.12, 0.08, 0.16, 0.82});
+                     RoundRect(cr, 4, 4, w - 8, h - 8, 25);
+                     Set(cr, {1, 1, 1, 0.25});
+                     cairo_set_line_width(cr, 2);
+                     cairo_stroke(cr);
+                 },
+                 {30, 30, 30, 30}));
     game.Add(Img("UI_Badge", 64, 64, [](cairo_t* cr, double w, double h) {
         Ellipse(cr, w / 2, h / 2, w / 2 - 3, h / 2 - 3);
         ShadeOutlined(cr, Hex(0xFF3B3B), Hex(0xFFFFFF), 3, 0.4);
@@ -703,7 +726,9 @@ bool WriteUi(const std::string& dir) {
         Star(cr, w / 2, h * 0.53, w * 0.46, w * 0.2, 5);
         ShadeOutlined(cr, {1, 1, 1, 1}, {0.85, 0.85, 0.85, 1}, 1.5, 0);
     }));
-    game.Add(Img("FX_Glow", 64, 64, [](cairo_t* cr, double w, double h) { Glow(cr, w / 2, h / 2, w / 2, {1, 1, 1, 1}); }));
+    game.Add(Img("FX_Glow", 64, 64, [](cairo_t* cr, double w, double h) {
+        Glow(cr, w / 2, h / 2, w / 2, {1, 1, 1, 1});
+    }));
     bool ok = game.Write(dir, "Atlas/");
 
     AtlasWriter setting("Setting", 100);

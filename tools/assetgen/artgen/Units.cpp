@@ -16,23 +16,23 @@ namespace {
 // ---------------------------------------------------------------------------------------
 
 struct Pose {
-    double x = 0, y = 0;      // whole figure offset (lunge, jump)
-    double rot = 0;           // whole figure rotation about (0, -pivotY) (fall)
+    double x = 0, y = 0; // whole figure offset (lunge, jump)
+    double rot = 0;      // whole figure rotation about (0, -pivotY) (fall)
     double pivotY = 0;
-    double fold = 0;          // wings folded away, 0..1 (a fallen unit)
-    double bob = 0;           // body offset above the legs
-    double squash = 1;        // vertical scale about the feet
-    double lean = 0;          // body tilt, radians, forward positive
-    double leg = -1;          // run cycle 0..1, negative when standing
-    double wing = 0.5;        // 0 down .. 1 up
-    double mouth = 0;         // 0 shut .. 1 wide
-    double arm = 0;           // 0 at rest .. 1 raised in cheer
-    double draw = -1;         // bow draw 0..1; negative: no arrow nocked
-    bool loosed = false;      // the arrow just left
-    double swing = 0;         // melee weapon swing 0 (raised) .. 1 (struck)
-    int eyes = 0;             // 0 open, 1 happy, 2 knocked out, 3 fierce
+    double fold = 0;     // wings folded away, 0..1 (a fallen unit)
+    double bob = 0;      // body offset above the legs
+    double squash = 1;   // vertical scale about the feet
+    double lean = 0;     // body tilt, radians, forward positive
+    double leg = -1;     // run cycle 0..1, negative when standing
+    double wing = 0.5;   // 0 down .. 1 up
+    double mouth = 0;    // 0 shut .. 1 wide
+    double arm = 0;      // 0 at rest .. 1 raised in cheer
+    double draw = -1;    // bow draw 0..1; negative: no arrow nocked
+    bool loosed = false; // the arrow just left
+    double swing = 0;    // melee weapon swing 0 (raised) .. 1 (struck)
+    int eyes = 0;        // 0 open, 1 happy, 2 knocked out, 3 fierce
     double alpha = 1;
-    double fx = 0;            // strength of the attack effect
+    double fx = 0; // strength of the attack effect
 };
 
 /// How a body falls: upright figures topple backwards, dragons flop forward onto the
@@ -134,7 +134,9 @@ const Col kInk = Hex(0x2B1D2E);
 const Col kWhite = Hex(0xFFFFFF);
 const Col kBlush = Hex(0xFF7FA0, 0.45);
 
-double Rad(double deg) { return deg * M_PI / 180; }
+double Rad(double deg) {
+    return deg * M_PI / 180;
+}
 
 /// One cartoon eye; `glow` alpha > 0 draws a glowing iris instead of the black pupil.
 void Eye(cairo_t* cr, double x, double y, double r, int mode, Col glow = {0, 0, 0, 0}, double look = 0.35) {
@@ -219,8 +221,8 @@ void Limb(cairo_t* cr, double x1, double y1, double x2, double y2, double w, Col
 /// A curved horn from a base point, pointing back and up.
 void Horn(cairo_t* cr, double bx, double by, double len, double wide, double bend, Col c) {
     cairo_move_to(cr, bx - wide, by);
-    cairo_curve_to(cr, bx - wide - len * 0.2, by - len * 0.5, bx - len * bend, by - len * 0.8, bx - len * bend * 1.3,
-                   by - len);
+    cairo_curve_to(cr, bx - wide - len * 0.2, by - len * 0.5, bx - len * bend, by - len * 0.8,
+                   bx - len * bend * 1.3, by - len);
     cairo_curve_to(cr, bx - len * bend * 0.5, by - len * 0.7, bx + wide * 0.6, by - len * 0.4, bx + wide, by);
     cairo_close_path(cr);
     Shade(cr, c, 1.6, 0.5);
@@ -263,7 +265,8 @@ void DragonWing(cairo_t* cr, double rx, double ry, double len, double flap, cons
         for (int i = 1; i <= 4; ++i) {
             double a = i / 4.0;
             double ex = -l * (0.42 + 0.5 * a), ey = -l * (1.08 - 0.95 * a);
-            cairo_curve_to(cr, ex + l * 0.05, ey - l * 0.25, ex - l * 0.2, ey - l * 0.1, ex - l * 0.02 * i, ey);
+            cairo_curve_to(cr, ex + l * 0.05, ey - l * 0.25, ex - l * 0.2, ey - l * 0.1, ex - l * 0.02 * i,
+                           ey);
         }
         cairo_curve_to(cr, -l * 0.6, 0, -l * 0.3, l * 0.1, 0, 0);
     } else {
@@ -494,9 +497,7 @@ void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     // attack effect: a puff of breath in the tier's colour
     if (p.fx > 0) {
         double fx = hx + 30, fy = hy + 10;
-        Col c = u.tier == 1 || u.tier == 11 ? Hex(0xFF8A1F)
-              : u.tier == 0                 ? Hex(0xFFFFFF)
-                                            : L.accent;
+        Col c = u.tier == 1 || u.tier == 11 ? Hex(0xFF8A1F) : u.tier == 0 ? Hex(0xFFFFFF) : L.accent;
         Glow(cr, fx + 4, fy, 12 * p.fx, WithAlpha(Lighten(c, 0.3), 0.9));
         for (int i = 0; i < 3; ++i) {
             Ellipse(cr, fx + i * 4, fy - 3 + i * 3, (5 - i) * p.fx, (4.2 - i) * p.fx);
@@ -857,10 +858,10 @@ enum Weapon { kNone, kDagger, kClub, kSword, kSpear, kAxe, kStaff, kBow, kTriden
 struct Brute {
     Col skin, outfit, trim;
     double bulk = 1, height = 1;
-    int head = 0;   // 0 round, 1 skull, 2 animal snout, 3 reptile snout, 4 hood, 5 helmet, 6 rocky
-    int ears = 0;   // 0 none, 1 pointy, 2 long pointy
-    int mouth = 0;  // 0 grin, 1 teeth, 2 tusks, 3 fangs, 4 big tooth, 5 beard
-    int horns = 0;  // 0 none, 1 small, 2 big curved, 3 four
+    int head = 0;  // 0 round, 1 skull, 2 animal snout, 3 reptile snout, 4 hood, 5 helmet, 6 rocky
+    int ears = 0;  // 0 none, 1 pointy, 2 long pointy
+    int mouth = 0; // 0 grin, 1 teeth, 2 tusks, 3 fangs, 4 big tooth, 5 beard
+    int horns = 0; // 0 none, 1 small, 2 big curved, 3 four
     Weapon weapon = kNone;
     Col glow{0, 0, 0, 0};
     bool wings = false, tail = false, ribs = false, bandages = false, robe = false, spots = false,
@@ -871,78 +872,184 @@ Brute BruteFor(int kind) {
     Brute b;
     switch (kind) {
     case 0: // goblin
-        b.skin = Hex(0x86C34A); b.outfit = Hex(0x8B5A2B); b.trim = Hex(0xC9A06A);
-        b.height = 0.82; b.ears = 2; b.mouth = 1; b.weapon = kDagger; b.nose = true;
+        b.skin = Hex(0x86C34A);
+        b.outfit = Hex(0x8B5A2B);
+        b.trim = Hex(0xC9A06A);
+        b.height = 0.82;
+        b.ears = 2;
+        b.mouth = 1;
+        b.weapon = kDagger;
+        b.nose = true;
         break;
     case 1: // skeleton soldier
-        b.skin = Hex(0xF2EEDD); b.outfit = Hex(0x6B5A4A); b.trim = Hex(0x9AA6B8);
-        b.head = 1; b.ribs = true; b.weapon = kBow; b.glow = Hex(0xFF4A4A);
+        b.skin = Hex(0xF2EEDD);
+        b.outfit = Hex(0x6B5A4A);
+        b.trim = Hex(0x9AA6B8);
+        b.head = 1;
+        b.ribs = true;
+        b.weapon = kBow;
+        b.glow = Hex(0xFF4A4A);
         break;
     case 5: // gnoll
-        b.skin = Hex(0xD9A441); b.outfit = Hex(0x7A4A2A); b.trim = Hex(0xE0C080);
-        b.head = 2; b.ears = 1; b.mouth = 3; b.weapon = kSpear; b.spots = true; b.tail = true;
+        b.skin = Hex(0xD9A441);
+        b.outfit = Hex(0x7A4A2A);
+        b.trim = Hex(0xE0C080);
+        b.head = 2;
+        b.ears = 1;
+        b.mouth = 3;
+        b.weapon = kSpear;
+        b.spots = true;
+        b.tail = true;
         break;
     case 8: // gargoyle
-        b.skin = Hex(0x8E9AAF); b.outfit = Hex(0x6B7488); b.trim = Hex(0xB8C2D4);
-        b.horns = 1; b.ears = 1; b.mouth = 3; b.wings = true; b.tail = true; b.glow = Hex(0xFFB020);
+        b.skin = Hex(0x8E9AAF);
+        b.outfit = Hex(0x6B7488);
+        b.trim = Hex(0xB8C2D4);
+        b.horns = 1;
+        b.ears = 1;
+        b.mouth = 3;
+        b.wings = true;
+        b.tail = true;
+        b.glow = Hex(0xFFB020);
         break;
     case 9: // orc
-        b.skin = Hex(0x6E9B3A); b.outfit = Hex(0x7A6A5A); b.trim = Hex(0xB9C3D3);
-        b.bulk = 1.18; b.mouth = 2; b.ears = 1; b.weapon = kAxe;
+        b.skin = Hex(0x6E9B3A);
+        b.outfit = Hex(0x7A6A5A);
+        b.trim = Hex(0xB9C3D3);
+        b.bulk = 1.18;
+        b.mouth = 2;
+        b.ears = 1;
+        b.weapon = kAxe;
         break;
     case 10: // lizardman
-        b.skin = Hex(0x3FAE8F); b.outfit = Hex(0x9B6B3A); b.trim = Hex(0xE8D27A);
-        b.head = 3; b.tail = true; b.weapon = kSpear; b.shield = true; b.spots = true;
+        b.skin = Hex(0x3FAE8F);
+        b.outfit = Hex(0x9B6B3A);
+        b.trim = Hex(0xE8D27A);
+        b.head = 3;
+        b.tail = true;
+        b.weapon = kSpear;
+        b.shield = true;
+        b.spots = true;
         break;
     case 11: // mummy
-        b.skin = Hex(0xE8DDBE); b.outfit = Hex(0xD9CBA3); b.trim = Hex(0xB8A77A);
-        b.bandages = true; b.glow = Hex(0x4AE3FF); b.mouth = 0;
+        b.skin = Hex(0xE8DDBE);
+        b.outfit = Hex(0xD9CBA3);
+        b.trim = Hex(0xB8A77A);
+        b.bandages = true;
+        b.glow = Hex(0x4AE3FF);
+        b.mouth = 0;
         break;
     case 12: // troll
-        b.skin = Hex(0x5FA7A0); b.outfit = Hex(0x8B6B4A); b.trim = Hex(0xB5A07A);
-        b.bulk = 1.22; b.height = 1.05; b.ears = 2; b.mouth = 2; b.weapon = kClub; b.nose = true;
+        b.skin = Hex(0x5FA7A0);
+        b.outfit = Hex(0x8B6B4A);
+        b.trim = Hex(0xB5A07A);
+        b.bulk = 1.22;
+        b.height = 1.05;
+        b.ears = 2;
+        b.mouth = 2;
+        b.weapon = kClub;
+        b.nose = true;
         break;
     case 13: // ogre
-        b.skin = Hex(0xD9A066); b.outfit = Hex(0x7A5A3A); b.trim = Hex(0xA88A5A);
-        b.bulk = 1.35; b.height = 1.05; b.mouth = 4; b.weapon = kClub; b.belly = true; b.ears = 1;
+        b.skin = Hex(0xD9A066);
+        b.outfit = Hex(0x7A5A3A);
+        b.trim = Hex(0xA88A5A);
+        b.bulk = 1.35;
+        b.height = 1.05;
+        b.mouth = 4;
+        b.weapon = kClub;
+        b.belly = true;
+        b.ears = 1;
         break;
     case 14: // necromancer
-        b.skin = Hex(0xB9C7B0); b.outfit = Hex(0x5B2E86); b.trim = Hex(0x9BE23B);
-        b.head = 4; b.robe = true; b.weapon = kStaff; b.glow = Hex(0x7CFF4A);
+        b.skin = Hex(0xB9C7B0);
+        b.outfit = Hex(0x5B2E86);
+        b.trim = Hex(0x9BE23B);
+        b.head = 4;
+        b.robe = true;
+        b.weapon = kStaff;
+        b.glow = Hex(0x7CFF4A);
         break;
     case 16: // rock giant
-        b.skin = Hex(0x9A8F84); b.outfit = Hex(0x6E665E); b.trim = Hex(0x6FA34A);
-        b.head = 6; b.bulk = 1.4; b.height = 1.08; b.glow = Hex(0xFFB020);
+        b.skin = Hex(0x9A8F84);
+        b.outfit = Hex(0x6E665E);
+        b.trim = Hex(0x6FA34A);
+        b.head = 6;
+        b.bulk = 1.4;
+        b.height = 1.08;
+        b.glow = Hex(0xFFB020);
         break;
     case 17: // frost giant
-        b.skin = Hex(0x8FD3F4); b.outfit = Hex(0x4A6B9B); b.trim = Hex(0xFFFFFF);
-        b.bulk = 1.3; b.height = 1.08; b.mouth = 5; b.weapon = kIceClub; b.horns = 1;
+        b.skin = Hex(0x8FD3F4);
+        b.outfit = Hex(0x4A6B9B);
+        b.trim = Hex(0xFFFFFF);
+        b.bulk = 1.3;
+        b.height = 1.08;
+        b.mouth = 5;
+        b.weapon = kIceClub;
+        b.horns = 1;
         break;
     case 19: // shadow assassin
-        b.skin = Hex(0x5E5470); b.outfit = Hex(0x2A2438); b.trim = Hex(0xC0304A);
-        b.head = 4; b.weapon = kDagger; b.glow = Hex(0xFF3B3B); b.cape = true;
+        b.skin = Hex(0x5E5470);
+        b.outfit = Hex(0x2A2438);
+        b.trim = Hex(0xC0304A);
+        b.head = 4;
+        b.weapon = kDagger;
+        b.glow = Hex(0xFF3B3B);
+        b.cape = true;
         break;
     case 20: // death knight
-        b.skin = Hex(0x4A5068); b.outfit = Hex(0x3B3F55); b.trim = Hex(0x8FA0C0);
-        b.head = 5; b.weapon = kSword; b.glow = Hex(0x5CF2FF); b.cape = true; b.bulk = 1.1;
+        b.skin = Hex(0x4A5068);
+        b.outfit = Hex(0x3B3F55);
+        b.trim = Hex(0x8FA0C0);
+        b.head = 5;
+        b.weapon = kSword;
+        b.glow = Hex(0x5CF2FF);
+        b.cape = true;
+        b.bulk = 1.1;
         break;
     case 21: // flame demon
-        b.skin = Hex(0xE5402A); b.outfit = Hex(0x5A1A1A); b.trim = Hex(0xFFB020);
-        b.horns = 2; b.wings = true; b.tail = true; b.weapon = kWhip; b.mouth = 3; b.flames = true;
-        b.bulk = 1.15; b.glow = Hex(0xFFE04A);
+        b.skin = Hex(0xE5402A);
+        b.outfit = Hex(0x5A1A1A);
+        b.trim = Hex(0xFFB020);
+        b.horns = 2;
+        b.wings = true;
+        b.tail = true;
+        b.weapon = kWhip;
+        b.mouth = 3;
+        b.flames = true;
+        b.bulk = 1.15;
+        b.glow = Hex(0xFFE04A);
         break;
     case 22: // abyss lord
-        b.skin = Hex(0x6A34A0); b.outfit = Hex(0x2B1846); b.trim = Hex(0x5CF2FF);
-        b.horns = 3; b.tail = true; b.weapon = kStaff; b.mouth = 3; b.glow = Hex(0x5CF2FF); b.cape = true;
+        b.skin = Hex(0x6A34A0);
+        b.outfit = Hex(0x2B1846);
+        b.trim = Hex(0x5CF2FF);
+        b.horns = 3;
+        b.tail = true;
+        b.weapon = kStaff;
+        b.mouth = 3;
+        b.glow = Hex(0x5CF2FF);
+        b.cape = true;
         b.bulk = 1.2;
         break;
     case 23: // demon king
-        b.skin = Hex(0x8E1B2E); b.outfit = Hex(0x1E1420); b.trim = Hex(0xFFC928);
-        b.horns = 2; b.weapon = kTrident; b.mouth = 3; b.glow = Hex(0xFFE04A); b.cape = true; b.wings = true;
-        b.bulk = 1.25; b.height = 1.05;
+        b.skin = Hex(0x8E1B2E);
+        b.outfit = Hex(0x1E1420);
+        b.trim = Hex(0xFFC928);
+        b.horns = 2;
+        b.weapon = kTrident;
+        b.mouth = 3;
+        b.glow = Hex(0xFFE04A);
+        b.cape = true;
+        b.wings = true;
+        b.bulk = 1.25;
+        b.height = 1.05;
         break;
     default:
-        b.skin = Hex(0xAAAAAA); b.outfit = Hex(0x777777); b.trim = Hex(0xDDDDDD);
+        b.skin = Hex(0xAAAAAA);
+        b.outfit = Hex(0x777777);
+        b.trim = Hex(0xDDDDDD);
         break;
     }
     return b;
@@ -1043,7 +1150,8 @@ void BruteHead(cairo_t* cr, const Brute& b, double hx, double hy, double r, cons
         Horn(cr, hx + 6, hy - r * 0.8, r * 1.1, 3.5, 0.2, Hex(0x3B2B3E));
     } else if (b.horns == 3) {
         for (int i = 0; i < 2; ++i) {
-            Horn(cr, hx - 6 + i * 4, hy - r * 0.6 - i * 3, r * (1.0 + 0.3 * i), 3.5, 0.6 - i * 0.2, Hex(0xC9C2DA));
+            Horn(cr, hx - 6 + i * 4, hy - r * 0.6 - i * 3, r * (1.0 + 0.3 * i), 3.5, 0.6 - i * 0.2,
+                 Hex(0xC9C2DA));
             Horn(cr, hx + 6 - i * 2, hy - r * 0.7, r * 0.7, 2.5, -0.3, Hex(0xA99FC0));
         }
     }
@@ -1092,7 +1200,8 @@ void BruteHead(cairo_t* cr, const Brute& b, double hx, double hy, double r, cons
         break;
     case 4: { // hood: dark opening with glowing eyes
         cairo_move_to(cr, hx - r * 1.1, hy + r);
-        cairo_curve_to(cr, hx - r * 1.3, hy - r * 0.9, hx + r * 0.2, hy - r * 1.8, hx + r * 0.9, hy - r * 0.5);
+        cairo_curve_to(cr, hx - r * 1.3, hy - r * 0.9, hx + r * 0.2, hy - r * 1.8, hx + r * 0.9,
+                       hy - r * 0.5);
         cairo_curve_to(cr, hx + r * 1.2, hy + r * 0.2, hx + r * 1.1, hy + r * 0.8, hx + r * 0.9, hy + r);
         cairo_close_path(cr);
         Shade(cr, b.outfit);
@@ -1164,7 +1273,8 @@ void BruteHead(cairo_t* cr, const Brute& b, double hx, double hy, double r, cons
     // mouth
     double mx = hx + r * 0.55, my = hy + r * 0.5;
     switch (b.mouth) {
-    case 1: case 3: {
+    case 1:
+    case 3: {
         Ellipse(cr, mx, my, r * 0.35, r * (0.12 + 0.18 * p.mouth));
         Shade(cr, Hex(0x5A1A2A), 1.1, 0.2);
         Polygon(cr, {mx - r * 0.2, my - r * 0.1, mx - r * 0.12, my + r * 0.12, mx - r * 0.04, my - r * 0.1});
@@ -1186,14 +1296,17 @@ void BruteHead(cairo_t* cr, const Brute& b, double hx, double hy, double r, cons
         Set(cr, kInk);
         cairo_set_line_width(cr, 1.4);
         cairo_move_to(cr, mx - r * 0.35, my);
-        cairo_curve_to(cr, mx - r * 0.1, my + r * 0.12, mx + r * 0.2, my + r * 0.12, mx + r * 0.4, my - r * 0.02);
+        cairo_curve_to(cr, mx - r * 0.1, my + r * 0.12, mx + r * 0.2, my + r * 0.12, mx + r * 0.4,
+                       my - r * 0.02);
         cairo_stroke(cr);
-        Polygon(cr, {mx - r * 0.05, my + r * 0.05, mx + r * 0.02, my + r * 0.3, mx + r * 0.12, my + r * 0.05});
+        Polygon(cr,
+                {mx - r * 0.05, my + r * 0.05, mx + r * 0.02, my + r * 0.3, mx + r * 0.12, my + r * 0.05});
         Shade(cr, Hex(0xFFF6E0), 0.9);
         break;
     case 5: // beard
         cairo_move_to(cr, hx - r * 0.3, hy + r * 0.3);
-        cairo_curve_to(cr, hx - r * 0.2, hy + r * 1.6, hx + r * 0.8, hy + r * 1.6, hx + r * 1.0, hy + r * 0.3);
+        cairo_curve_to(cr, hx - r * 0.2, hy + r * 1.6, hx + r * 0.8, hy + r * 1.6, hx + r * 1.0,
+                       hy + r * 0.3);
         cairo_curve_to(cr, hx + r * 0.6, hy + r * 0.55, hx, hy + r * 0.5, hx - r * 0.3, hy + r * 0.3);
         Shade(cr, Hex(0xF4FBFF), 1.6);
         break;
@@ -1201,7 +1314,8 @@ void BruteHead(cairo_t* cr, const Brute& b, double hx, double hy, double r, cons
         Set(cr, kInk);
         cairo_set_line_width(cr, 1.4);
         cairo_move_to(cr, mx - r * 0.25, my);
-        cairo_curve_to(cr, mx - r * 0.05, my + r * 0.15, mx + r * 0.15, my + r * 0.15, mx + r * 0.3, my - r * 0.02);
+        cairo_curve_to(cr, mx - r * 0.05, my + r * 0.15, mx + r * 0.15, my + r * 0.15, mx + r * 0.3,
+                       my - r * 0.02);
         cairo_stroke(cr);
         break;
     }
@@ -1346,7 +1460,8 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
         }
     }
     if (b.flames) {
-        for (int i = 0; i < 3; ++i) Glow(cr, -6 + i * 6, top + 2, 6, Hex(0xFFB020, 0.7));
+        for (int i = 0; i < 3; ++i)
+            Glow(cr, -6 + i * 6, top + 2, 6, Hex(0xFFB020, 0.7));
     }
 
     // head
@@ -1374,7 +1489,8 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     } else {
         WeaponDraw(cr, b.weapon, handX, handY, p.swing, b, boss ? 1.15 : 1.0);
         Limb(cr, 6 * w, shY, handX, handY, 6 * w, b.skin);
-        if (b.weapon == kDagger && u.kind == 19) WeaponDraw(cr, kDagger, handX - 4, handY + 2, p.swing, b, 0.8);
+        if (b.weapon == kDagger && u.kind == 19)
+            WeaponDraw(cr, kDagger, handX - 4, handY + 2, p.swing, b, 0.8);
     }
     Ellipse(cr, handX, handY, 3.8 * w, 3.8 * w);
     Shade(cr, b.skin, 1.3);
@@ -1400,7 +1516,8 @@ void DrawBeast(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     double ph = p.leg >= 0 ? p.leg * 2 * M_PI : 0;
     auto leg = [&](double x, double phase, bool back) {
         double a = p.leg >= 0 ? 0.55 * std::sin(ph + phase) : 0;
-        double fx = x + 15 * std::sin(a), fy = -2 - (p.leg >= 0 ? 3 * std::max(0.0, std::cos(ph + phase)) : 0);
+        double fx = x + 15 * std::sin(a),
+               fy = -2 - (p.leg >= 0 ? 3 * std::max(0.0, std::cos(ph + phase)) : 0);
         Limb(cr, x, -20 + p.bob, fx, fy, 6, back ? Darken(fur, 0.18) : fur);
         Ellipse(cr, fx + 1.5, fy, 4.5, 3);
         Shade(cr, Darken(fur, 0.3), 1.2);
@@ -1584,7 +1701,8 @@ void DrawGhost(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     cairo_curve_to(cr, 20, -62, 26, -40, 22, -4);
     for (int i = 0; i < 4; ++i) {
         double x0 = 22 - i * 10.5;
-        cairo_curve_to(cr, x0 - 3, 2 + 3 * std::sin(wave + i), x0 - 7, 2 + 3 * std::sin(wave + i), x0 - 10.5, -4);
+        cairo_curve_to(cr, x0 - 3, 2 + 3 * std::sin(wave + i), x0 - 7, 2 + 3 * std::sin(wave + i), x0 - 10.5,
+                       -4);
     }
     cairo_close_path(cr);
     ShadeOutlined(cr, WithAlpha(sheet, 0.93), Hex(0x6B6BA8), 2.2, 0.3);
@@ -1637,13 +1755,28 @@ void DrawFoe(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     double sz = boss ? 1.02 : 0.84 + 0.004 * u.kind;
     cairo_scale(cr, sz, sz);
     switch (u.kind) {
-    case 2: case 15: DrawBeast(cr, u, p, boss); break;
-    case 3: DrawBat(cr, u, p, boss); break;
-    case 4: DrawSlime(cr, u, p, boss); break;
-    case 6: DrawSpider(cr, u, p, boss); break;
-    case 7: DrawGhost(cr, u, p, boss); break;
-    case 18: DrawElemental(cr, u, p, boss); break;
-    default: DrawBrute(cr, u, p, boss); break;
+    case 2:
+    case 15:
+        DrawBeast(cr, u, p, boss);
+        break;
+    case 3:
+        DrawBat(cr, u, p, boss);
+        break;
+    case 4:
+        DrawSlime(cr, u, p, boss);
+        break;
+    case 6:
+        DrawSpider(cr, u, p, boss);
+        break;
+    case 7:
+        DrawGhost(cr, u, p, boss);
+        break;
+    case 18:
+        DrawElemental(cr, u, p, boss);
+        break;
+    default:
+        DrawBrute(cr, u, p, boss);
+        break;
     }
 }
 
@@ -1652,11 +1785,13 @@ std::vector<std::string> SplitCsv(const std::string& line) {
     std::string cur;
     bool quoted = false;
     for (char c : line) {
-        if (c == '"') quoted = !quoted;
+        if (c == '"')
+            quoted = !quoted;
         else if (c == ',' && !quoted) {
             out.push_back(cur);
             cur.clear();
-        } else if (c != '\r') cur += c;
+        } else if (c != '\r')
+            cur += c;
     }
     out.push_back(cur);
     return out;
@@ -1718,7 +1853,8 @@ std::vector<UnitSpec> UnitSpecs(const std::string& path, std::string& error) {
 void DrawUnit(cairo_t* cr, const UnitSpec& u, State state, int frame, int size) {
     bool archer = u.family == Family::Archer || (u.family == Family::Enemy && u.kind == 1);
     Fall fall = Fall::Back;
-    if (u.family == Family::Dragon) fall = Fall::Forward;
+    if (u.family == Family::Dragon)
+        fall = Fall::Forward;
     else if (u.family != Family::Archer && (u.kind == 2 || u.kind == 15 || u.kind == 4 || u.kind == 6))
         fall = Fall::Collapse;
     else if (u.family != Family::Archer && (u.kind == 3 || u.kind == 7 || u.kind == 18))
@@ -1741,9 +1877,15 @@ void DrawUnit(cairo_t* cr, const UnitSpec& u, State state, int frame, int size) 
     cairo_translate(cr, 0, p.pivotY);
     cairo_scale(cr, 1, p.squash);
     switch (u.family) {
-    case Family::Dragon: DrawDragon(cr, u, p); break;
-    case Family::Archer: DrawArcher(cr, u, p); break;
-    default: DrawFoe(cr, u, p); break;
+    case Family::Dragon:
+        DrawDragon(cr, u, p);
+        break;
+    case Family::Archer:
+        DrawArcher(cr, u, p);
+        break;
+    default:
+        DrawFoe(cr, u, p);
+        break;
     }
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, p.alpha);

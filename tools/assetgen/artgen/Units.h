@@ -20,10 +20,10 @@ struct UnitSpec {
     int id = 0;
     std::string icon;
     Family family = Family::Dragon;
-    int tier = 0;   // colour family: 0..11 for the player's units
-    int step = 0;   // level inside the tier, 0-based
-    int level = 1;  // 1..50 for the player's units
-    int kind = 0;   // enemy kind 0..23 (bosses: the kind they lead)
+    int tier = 0;  // colour family: 0..11 for the player's units
+    int step = 0;  // level inside the tier, 0-based
+    int level = 1; // 1..50 for the player's units
+    int kind = 0;  // enemy kind 0..23 (bosses: the kind they lead)
     bool ranged = false;
 };
 

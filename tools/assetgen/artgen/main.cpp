@@ -29,7 +29,8 @@ namespace {
 constexpr int kUnitSize = 128;
 
 AtlasImage UnitFrame(const UnitSpec& u, State s, int k, const std::string& name) {
-    AtlasImage img = MakeImage(name, kUnitSize, kUnitSize, [&](cairo_t* cr) { DrawUnit(cr, u, s, k, kUnitSize); });
+    AtlasImage img =
+        MakeImage(name, kUnitSize, kUnitSize, [&](cairo_t* cr) { DrawUnit(cr, u, s, k, kUnitSize); });
     img.pivot = {0.5, kFeetFraction};
     return img;
 }
@@ -38,7 +39,8 @@ bool WriteUnits(const std::vector<UnitSpec>& units, const std::string& atlasDir)
     fs::create_directories(atlasDir + "/Units");
     // The icons: each unit's idle pose, in table order.
     AtlasWriter icons("Monsters", 64);
-    for (const auto& u : units) icons.Add(UnitFrame(u, State::Idle, 0, u.icon));
+    for (const auto& u : units)
+        icons.Add(UnitFrame(u, State::Idle, 0, u.icon));
     bool ok = icons.Write(atlasDir, "Atlas/", 2048, false);
 
     // One motion atlas per unit; units are independent, so two workers share them.
@@ -57,9 +59,11 @@ bool WriteUnits(const std::vector<UnitSpec>& units, const std::string& atlasDir)
     };
     unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
     std::vector<std::thread> pool;
-    for (unsigned i = 1; i < n; ++i) pool.emplace_back(work);
+    for (unsigned i = 1; i < n; ++i)
+        pool.emplace_back(work);
     work();
-    for (auto& t : pool) t.join();
+    for (auto& t : pool)
+        t.join();
     return ok && good;
 }
 
@@ -67,21 +71,25 @@ bool WriteUnits(const std::vector<UnitSpec>& units, const std::string& atlasDir)
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: artgen <tables dir> <resources dir> [--sheets <dir>] [--only art|sound]\n");
+        std::fprintf(stderr,
+                     "usage: artgen <tables dir> <resources dir> [--sheets <dir>] [--only art|sound]\n");
         return 2;
     }
     std::string tables = argv[1], res = argv[2], sheets, only;
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--sheets") sheets = argv[i + 1];
-        else if (a == "--only") only = argv[i + 1];
+        if (a == "--sheets")
+            sheets = argv[i + 1];
+        else if (a == "--only")
+            only = argv[i + 1];
     }
     bool ok = true;
     if (only != "sound") {
         std::string error;
         auto units = UnitSpecs(tables + "/monsterinfo.csv", error);
         if (!error.empty() || units.empty()) {
-            std::fprintf(stderr, "artgen: %s\n", error.empty() ? "no units in the unit table" : error.c_str());
+            std::fprintf(stderr, "artgen: %s\n",
+                         error.empty() ? "no units in the unit table" : error.c_str());
             return 1;
         }
         auto scenes = SceneSpecs(tables + "/platform.csv", error);
