@@ -67,6 +67,11 @@ private:
     void Quad(SDL_Texture* texture, const engine::Vector2 corners[4], float u0, float v0, float u1, float v1,
               engine::Color color);
 
+    /// A quad given by world corners and their texture coordinates, seen through the
+    /// camera: clipped to the near plane and to a band around the screen.
+    void WorldQuad(engine::Camera& camera, SDL_Texture* texture, const engine::Vector3 corners[4],
+                   const engine::Vector2 uv[4], engine::Color color);
+
     // -- scene ---------------------------------------------------------------------------
     void Collect(engine::GameObject* go);
     void DrawCamera(engine::Camera& camera);
@@ -100,6 +105,8 @@ private:
 
     // Batch in progress: one texture, one clip.
     SDL_Texture* batchTexture_ = nullptr;
+    float texelU_ = 0, texelV_ = 0; // half a texel of the batch texture
+    float maxArea_ = 1e30f;         // largest triangle (logical pixels) for the batch texture
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int quads_ = 0;
