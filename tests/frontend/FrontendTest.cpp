@@ -724,7 +724,7 @@ size_t Count(const std::string& text, const std::string& what) {
 
 } // namespace
 
-TEST(Program, WithoutADisplayRunsHeadlessAndSaysSoOnce) {
+TEST(FrontendProgramTest, WithoutADisplayRunsHeadlessAndSaysSoOnce) {
     testing_support::TempDir dir;
     std::string out;
     EXPECT_EQ(RunProgram("--frames 5 --data-dir '" + dir.str() + "'", out), 0) << out;
@@ -732,7 +732,7 @@ TEST(Program, WithoutADisplayRunsHeadlessAndSaysSoOnce) {
     EXPECT_NE(out.find("running headless"), std::string::npos);
 }
 
-TEST(Program, HeadlessScreenshotWritesAPictureOfTheLastFrame) {
+TEST(FrontendProgramTest, HeadlessScreenshotWritesAPictureOfTheLastFrame) {
     testing_support::TempDir dir;
     std::string png = dir.str() + "/shot.png";
     std::string out;

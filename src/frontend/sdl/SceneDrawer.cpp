@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -76,9 +77,6 @@ struct SceneDrawer::SceneItem {
 
 SceneDrawer::SceneDrawer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts)
     : renderer_(renderer), textures_(textures), texts_(texts) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0)
-        softwareRaster_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::string(info.name ? info.name : "") == "software";
     // A soft round dot for particles, white so the particle colour tints it.
     const int n = 32;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
@@ -106,103 +104,80 @@ void SceneDrawer::Emit(SDL_Texture* texture, const Vertex2* v, int count, const 
     if (texture != batchTexture_) {
         Flush();
         batchTexture_ = texture;
+        int tw = 1, th = 1;
+        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        // Texture coordinates stay half a texel inside the image: SDL's software
+        // rasteriser reads the texel at a coordinate of exactly 1, one past the edge.
+        texelU_ = 0.5f / static_cast<float>(std::max(tw, 1));
+        texelV_ = 0.5f / static_cast<float>(std::max(th, 1));
+        // SDL's software rasteriser overflows its integer texture interpolation when a
+        // triangle's area times the texture's size grows too large: bigger triangles
+        // are split (the limit leaves room for windows a few times the logical size).
+        maxArea_ = texture ? static_cast<float>((1 << 27) / std::max({tw, th, 1})) : 1e30f;
     }
     SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    const float w = static_cast<float>(screenWidth_), h = static_cast<float>(screenHeight_);
-    bool inside = true;
-    for (int i = 0; i < count && inside; ++i)
-        inside = v[i].p.x >= 0 && v[i].p.x <= w && v[i].p.y >= 0 && v[i].p.y <= h;
-    if (inside && !softwareRaster_) {
-        int base = static_cast<int>(vertices_.size());
-        for (int i = 0; i < count; ++i)
-            vertices_.push_back(SDL_Vertex{{v[i].p.x, h - v[i].p.y}, c, {v[i].uv.x, v[i].uv.y}});
-        for (int i = 0; i < indexCount; ++i)
-            indices_.push_back(base + indices[i]);
-        return;
-    }
-    int tw = 1, th = 1;
-    if (softwareRaster_) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    // Shapes reaching past the screen are cut to it first: nothing past the edge is
-    // visible, and the software rasteriser's sums grow with the triangle's size.
-    for (int t = 0; t + 2 < indexCount; t += 3) {
-        std::vector<Vertex2> poly{v[indices[t]], v[indices[t + 1]], v[indices[t + 2]]};
-        if (!inside) ClipPolygon(poly, w, h);
-        for (size_t k = 1; k + 1 < poly.size(); ++k) Triangle(poly[0], poly[k], poly[k + 1], c, tw, th, 0);
-    }
-}
-
-void SceneDrawer::Triangle(const Vertex2& a, const Vertex2& b, const Vertex2& c, SDL_Color color, int texW,
-                           int texH, int depth) {
-    if (softwareRaster_ && depth < 16) {
-        // SDL's software rasteriser multiplies a corner's texel coordinate by the
-        // triangle's doubled area in half-pixels, in 32 bits: a big triangle sampling far
-        // into a big texture overflows and reads outside the texture. Halve the triangle
-        // along its longest edge until that product is well inside the range.
-        float area = std::fabs((b.p.x - a.p.x) * (c.p.y - a.p.y) - (c.p.x - a.p.x) * (b.p.y - a.p.y)) * 0.5f *
-                     outputScaleX_ * outputScaleY_;
-        float texel = 0;
-        for (const Vertex2* q : {&a, &b, &c})
-            texel = std::max({texel, std::fabs(q->uv.x) * static_cast<float>(texW),
-                              std::fabs(q->uv.y) * static_cast<float>(texH)});
-        if ((texel + 1) * area * 8 > static_cast<float>(1 << 29)) {
-            auto len = [](const Vertex2& p, const Vertex2& q) {
-                return (q.p.x - p.p.x) * (q.p.x - p.p.x) + (q.p.y - p.p.y) * (q.p.y - p.p.y);
-            };
-            auto mid = [](const Vertex2& p, const Vertex2& q) {
-                return Vertex2{(p.p + q.p) * 0.5f, (p.uv + q.uv) * 0.5f};
-            };
-            float ab = len(a, b), bc = len(b, c), ca = len(c, a);
-            if (ab >= bc && ab >= ca) {
-                Vertex2 m = mid(a, b);
-                Triangle(a, m, c, color, texW, texH, depth + 1);
-                Triangle(m, b, c, color, texW, texH, depth + 1);
-            } else if (bc >= ca) {
-                Vertex2 m = mid(b, c);
-                Triangle(a, b, m, color, texW, texH, depth + 1);
-                Triangle(a, m, c, color, texW, texH, depth + 1);
-            } else {
-                Vertex2 m = mid(c, a);
-                Triangle(a, b, m, color, texW, texH, depth + 1);
-                Triangle(m, b, c, color, texW, texH, depth + 1);
-            }
-            return;
-        }
-    }
-    const float w = static_cast<float>(screenWidth_), h = static_cast<float>(screenHeight_);
-    int base = static_cast<int>(vertices_.size());
-    for (const Vertex2* q : {&a, &b, &c}) {
-        // Cut points may land a rounding error past the edge.
-        vertices_.push_back(SDL_Vertex{{std::clamp(q->p.x, 0.0f, w), h - std::clamp(q->p.y, 0.0f, h)}, color,
-                                       {q->uv.x, q->uv.y}});
-        indices_.push_back(base++);
-    }
-}
-
-void SceneDrawer::ClipPolygon(std::vector<Vertex2>& poly, float width, float height) {
-    // One pass per screen edge (Sutherland-Hodgman), carrying the texture coordinates.
-    auto clip = [&poly](auto inside, auto cross) {
-        std::vector<Vertex2> out;
-        out.reserve(poly.size() + 2);
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const Vertex2& a = poly[i];
-            const Vertex2& b = poly[(i + 1) % poly.size()];
-            bool ina = inside(a), inb = inside(b);
-            if (ina) out.push_back(a);
-            if (ina != inb) {
-                float t = cross(a, b);
-                out.push_back({a.p + (b.p - a.p) * t, a.uv + (b.uv - a.uv) * t});
-            }
-        }
-        poly.swap(out);
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(screenHeight_);
+    auto push = [&](const Vertex2& q) {
+        vertices_.push_back(SDL_Vertex{{q.p.x, h - q.p.y},
+                                       c,
+                                       {std::clamp(q.uv.x, texelU_, 1 - texelU_),
+                                        std::clamp(q.uv.y, texelV_, 1 - texelV_)}});
     };
-    clip([](const Vertex2& q) { return q.p.x >= 0; },
-         [](const Vertex2& a, const Vertex2& b) { return (0 - a.p.x) / (b.p.x - a.p.x); });
-    clip([width](const Vertex2& q) { return q.p.x <= width; },
-         [width](const Vertex2& a, const Vertex2& b) { return (width - a.p.x) / (b.p.x - a.p.x); });
-    clip([](const Vertex2& q) { return q.p.y >= 0; },
-         [](const Vertex2& a, const Vertex2& b) { return (0 - a.p.y) / (b.p.y - a.p.y); });
-    clip([height](const Vertex2& q) { return q.p.y <= height; },
-         [height](const Vertex2& a, const Vertex2& b) { return (height - a.p.y) / (b.p.y - a.p.y); });
+    auto inside = [&](const Vertex2& q) { return q.p.x >= 0 && q.p.x <= w && q.p.y >= 0 && q.p.y <= h; };
+    std::function<void(const Vertex2&, const Vertex2&, const Vertex2&, int)> triangle =
+        [&](const Vertex2& a, const Vertex2& b, const Vertex2& d, int depth) {
+            float area = std::fabs((b.p.x - a.p.x) * (d.p.y - a.p.y) - (d.p.x - a.p.x) * (b.p.y - a.p.y)) * 0.5f;
+            if (area > maxArea_ && depth < 8) {
+                auto mid = [](const Vertex2& x, const Vertex2& y) {
+                    return Vertex2{(x.p + y.p) * 0.5f, (x.uv + y.uv) * 0.5f};
+                };
+                Vertex2 ab = mid(a, b), bd = mid(b, d), da = mid(d, a);
+                triangle(a, ab, da, depth + 1);
+                triangle(ab, b, bd, depth + 1);
+                triangle(da, bd, d, depth + 1);
+                triangle(ab, bd, da, depth + 1);
+                return;
+            }
+            int base = static_cast<int>(vertices_.size());
+            push(a), push(b), push(d);
+            indices_.insert(indices_.end(), {base, base + 1, base + 2});
+        };
+    // Every triangle stays on the screen: SDL's software rasteriser writes past its
+    // target for triangles that reach beyond the target's edges.
+    std::vector<Vertex2> poly, next;
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        const Vertex2& a = v[indices[t]];
+        const Vertex2& b = v[indices[t + 1]];
+        const Vertex2& d = v[indices[t + 2]];
+        if (inside(a) && inside(b) && inside(d)) {
+            triangle(a, b, d, 0);
+            continue;
+        }
+        poly = {a, b, d};
+        for (int edge = 0; edge < 4 && poly.size() >= 3; ++edge) {
+            auto in = [&](const Vertex2& q) {
+                return edge == 0 ? q.p.x >= 0 : edge == 1 ? q.p.x <= w : edge == 2 ? q.p.y >= 0 : q.p.y <= h;
+            };
+            auto cut = [&](const Vertex2& p0, const Vertex2& p1) {
+                float bound = edge == 0 ? 0 : edge == 1 ? w : edge == 2 ? 0 : h;
+                float t0 = edge < 2 ? (bound - p0.p.x) / (p1.p.x - p0.p.x) : (bound - p0.p.y) / (p1.p.y - p0.p.y);
+                Vertex2 r{p0.p + (p1.p - p0.p) * t0, p0.uv + (p1.uv - p0.uv) * t0};
+                if (edge < 2) r.p.x = bound; else r.p.y = bound;
+                return r;
+            };
+            next.clear();
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const Vertex2& p0 = poly[i];
+                const Vertex2& p1 = poly[(i + 1) % poly.size()];
+                bool in0 = in(p0), in1 = in(p1);
+                if (in0) next.push_back(p0);
+                if (in0 != in1) next.push_back(cut(p0, p1));
+            }
+            poly.swap(next);
+        }
+        for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i) triangle(poly[0], poly[i], poly[i + 1], 0);
+    }
+    (void)count;
 }
 
 void SceneDrawer::Flush() {
@@ -258,13 +233,47 @@ SDL_Texture* SceneDrawer::SpriteTexture(const engine::Sprite* sprite, float& u0,
     return t.texture;
 }
 
+void SceneDrawer::WorldQuad(engine::Camera& camera, SDL_Texture* texture, const Vector3 p[4], const Vector2 uv[4],
+                            Color color) {
+    // Clipped against the near plane in world space, so a large quad reaching behind
+    // the camera (the ground) keeps the part in front (Emit clips it to the screen).
+    struct P3 {
+        Vector3 w;
+        float z;
+        Vector2 uv;
+    };
+    float nearZ = camera.nearClipPlane;
+    std::vector<P3> poly;
+    for (int i = 0; i < 4; ++i) poly.push_back({p[i], camera.WorldToScreenPoint(p[i]).z, uv[i]});
+    std::vector<P3> kept;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const P3& a = poly[i];
+        const P3& b = poly[(i + 1) % poly.size()];
+        bool ain = a.z >= nearZ, bin = b.z >= nearZ;
+        if (ain) kept.push_back(a);
+        if (ain != bin) {
+            float t = (nearZ - a.z) / (b.z - a.z);
+            kept.push_back({a.w + (b.w - a.w) * t, nearZ, a.uv + (b.uv - a.uv) * t});
+        }
+    }
+    if (kept.size() < 3) return;
+    std::vector<Vertex2> screen;
+    for (const P3& q : kept) {
+        Vector3 s = camera.WorldToScreenPoint(q.w);
+        screen.push_back({{s.x, s.y}, q.uv});
+    }
+    if (screen.size() < 3) return;
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < static_cast<int>(screen.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+    Emit(texture, screen.data(), static_cast<int>(screen.size()), idx.data(), static_cast<int>(idx.size()), color);
+    ++quads_;
+}
+
 // -- frame ---------------------------------------------------------------------------------------
 
 void SceneDrawer::Draw() {
     quads_ = 0;
-    screenWidth_ = engine::Screen::width();
     screenHeight_ = engine::Screen::height();
-    SDL_RenderGetScale(renderer_, &outputScaleX_, &outputScaleY_);
     if (!engine::World::HasCurrent()) return;
     engine::World& world = engine::World::Current();
     if (&world != atlasWorld_) {
@@ -430,24 +439,27 @@ void SceneDrawer::DrawSprite(engine::Camera& camera, const SceneItem& item) {
     // Facing: a unit turned towards the camera's left shows its sprite mirrored.
     if (sr.billboard && Dot(tr->forward(), camera.transform()->right()) < -0.1f) flip = !flip;
     Vector3 pos = tr->position();
-    Vector2 c[4];
+    Vector3 w[4];
     const float sx[4] = {0, 0, 1, 1}, sy[4] = {0, 1, 1, 0};
-    for (int i = 0; i < 4; ++i) {
-        Vector3 p = pos + right * ((sx[i] - pivot.x) * size.x) + up * ((sy[i] - pivot.y) * size.y);
-        Vector3 s = camera.WorldToScreenPoint(p);
-        if (s.z <= camera.nearClipPlane * 0.5f) return;
-        c[i] = {s.x, s.y};
-    }
+    for (int i = 0; i < 4; ++i) w[i] = pos + right * ((sx[i] - pivot.x) * size.x) + up * ((sy[i] - pivot.y) * size.y);
     float u0, v0, u1, v1;
     SDL_Texture* tex = SpriteTexture(sprite.get(), u0, v0, u1, v1);
     if (tex == textures_.Placeholder().texture) {
+        // The framed stand-in only where the whole quad is in front of the camera.
+        Vector2 c[4];
+        for (int i = 0; i < 4; ++i) {
+            Vector3 s = camera.WorldToScreenPoint(w[i]);
+            if (s.z < camera.nearClipPlane || std::fabs(s.x) > 1e5f || std::fabs(s.y) > 1e5f) return;
+            c[i] = {s.x, s.y};
+        }
         Color tint = sprite ? sprite->tint : Color{1, 0, 1, 1};
         Placeholder(c, {tint.r * sr.color.r, tint.g * sr.color.g, tint.b * sr.color.b, 1}, sr.color.a);
         return;
     }
     if (flip) std::swap(u0, u1);
     if (sr.flipY) std::swap(v0, v1);
-    Quad(tex, c, u0, v0, u1, v1, sr.color);
+    const Vector2 uv[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
+    WorldQuad(camera, tex, w, uv, sr.color);
 }
 
 void SceneDrawer::DrawMesh(engine::Camera& camera, const SceneItem& item) {
@@ -456,17 +468,13 @@ void SceneDrawer::DrawMesh(engine::Camera& camera, const SceneItem& item) {
     Color color = mr.DrawColor();
     SDL_Texture* white = textures_.White().texture;
     Vector3 h = mr.size * 0.5f;
-    auto project = [&](Vector3 local, Vector2& out) {
-        Vector3 s = camera.WorldToScreenPoint(tr->TransformPoint(local));
-        out = {s.x, s.y};
-        return s.z > camera.nearClipPlane * 0.5f;
+    const Vector2 uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    auto face = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color col) {
+        const Vector3 w[4] = {tr->TransformPoint(a), tr->TransformPoint(b), tr->TransformPoint(c), tr->TransformPoint(d)};
+        WorldQuad(camera, white, w, uv, col);
     };
     if (mr.shape == engine::MeshShape::Quad) {
-        Vector2 c[4];
-        if (!project({-h.x, 0, -h.z}, c[0]) || !project({-h.x, 0, h.z}, c[1]) || !project({h.x, 0, h.z}, c[2]) ||
-            !project({h.x, 0, -h.z}, c[3]))
-            return;
-        Quad(white, c, 0, 0, 1, 1, color);
+        face({-h.x, 0, -h.z}, {-h.x, 0, h.z}, {h.x, 0, h.z}, {h.x, 0, -h.z}, color);
         return;
     }
     // A box: the faces turned towards the camera, sides a little darker than the top.
@@ -488,9 +496,7 @@ void SceneDrawer::DrawMesh(engine::Camera& camera, const SceneItem& item) {
         Vector3 center = tr->TransformPoint((f.a + f.c) * 0.5f);
         Vector3 normal = tr->TransformDirection(f.n);
         if (Dot(normal, camPos - center) <= 0) continue;
-        Vector2 c[4];
-        if (!project(f.a, c[0]) || !project(f.b, c[1]) || !project(f.c, c[2]) || !project(f.d, c[3])) continue;
-        Quad(white, c, 0, 0, 1, 1, {color.r * f.shade, color.g * f.shade, color.b * f.shade, color.a});
+        face(f.a, f.b, f.c, f.d, {color.r * f.shade, color.g * f.shade, color.b * f.shade, color.a});
     }
 }
 

@@ -59,18 +59,18 @@ private:
     struct SceneItem;
 
     // -- batching ------------------------------------------------------------------------
-    /// Cuts a convex polygon in engine screen pixels to the screen rectangle.
-    static void ClipPolygon(std::vector<Vertex2>& poly, float width, float height);
     void Emit(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount,
               engine::Color color);
-    /// Adds one triangle to the batch, cut smaller first where the software rasteriser needs it.
-    void Triangle(const Vertex2& a, const Vertex2& b, const Vertex2& c, SDL_Color color, int texW, int texH,
-                  int depth);
     void Flush();
     void SetClip(const SDL_Rect* clip);
     /// A quad from four screen corners (bottom-left, top-left, top-right, bottom-right).
     void Quad(SDL_Texture* texture, const engine::Vector2 corners[4], float u0, float v0, float u1, float v1,
               engine::Color color);
+
+    /// A quad given by world corners and their texture coordinates, seen through the
+    /// camera: clipped to the near plane and to a band around the screen.
+    void WorldQuad(engine::Camera& camera, SDL_Texture* texture, const engine::Vector3 corners[4],
+                   const engine::Vector2 uv[4], engine::Color color);
 
     // -- scene ---------------------------------------------------------------------------
     void Collect(engine::GameObject* go);
@@ -98,17 +98,15 @@ private:
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextCache& texts_;
-    int screenWidth_ = 0;
     int screenHeight_ = 0;
-    bool softwareRaster_ = false; // SDL's own rasteriser, with its 32-bit texel sums
-    float outputScaleX_ = 1;      // output pixels per logical pixel
-    float outputScaleY_ = 1;
 
     std::vector<SceneItem> items_;
     std::vector<engine::Canvas*> canvases_;
 
     // Batch in progress: one texture, one clip.
     SDL_Texture* batchTexture_ = nullptr;
+    float texelU_ = 0, texelV_ = 0; // half a texel of the batch texture
+    float maxArea_ = 1e30f;         // largest triangle (logical pixels) for the batch texture
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int quads_ = 0;
