@@ -379,14 +379,8 @@ void Prop(cairo_t* cr, Theme t, int which, double w, double h) {
         Glow(cr, cx, base - 120, 90, Hex(0xC9A0FF, 0.3));
         break;
     case kForest * 3 + 2: // old stump
-        cairo_move_to(cr, cx - 60, base);
-        cairo_line_to(cr, cx - 46, base - 90);
-        cairo_line_to(cr, cx - 20, base - 104);
-        cairo_line_to(cr, cx - 4, base - 86);
-        cairo_line_to(cr, cx + 20, base - 108);
-        cairo_line_to(cr, cx + 46, base - 88);
-        cairo_line_to(cr, cx + 62, base);
-        cairo_close_path(cr);
+        Polygon(cr, {cx - 60, base, cx - 46, base - 90, cx - 20, base - 104, cx - 4, base - 86, cx + 20,
+                     base - 108, cx + 46, base - 88, cx + 62, base});
         Shade(cr, Hex(0x6B4423), 3.5, 0.3);
         Ellipse(cr, cx - 20, base - 30, 18, 8);
         Flat(cr, Hex(0x4FA83A));
@@ -456,16 +450,9 @@ void Prop(cairo_t* cr, Theme t, int which, double w, double h) {
         StrokeEdged(cr, Hex(0xFFD060), 3, Hex(0xFF5A1F), 8);
         break;
     case kLava * 3 + 1: // charred tree
-        cairo_move_to(cr, cx - 14, base);
-        cairo_line_to(cr, cx - 8, base - 140);
-        cairo_line_to(cr, cx - 60, base - 200);
-        cairo_line_to(cr, cx - 4, base - 160);
-        cairo_line_to(cr, cx + 2, base - 220);
-        cairo_line_to(cr, cx + 10, base - 150);
-        cairo_line_to(cr, cx + 60, base - 190);
-        cairo_line_to(cr, cx + 12, base - 120);
-        cairo_line_to(cr, cx + 16, base);
-        cairo_close_path(cr);
+        Polygon(cr,
+                {cx - 14, base, cx - 8, base - 140, cx - 60, base - 200, cx - 4, base - 160, cx + 2,
+                 base - 220, cx + 10, base - 150, cx + 60, base - 190, cx + 12, base - 120, cx + 16, base});
         Shade(cr, Hex(0x2A1A1A), 3.5, 0.2);
         for (int i = 0; i < 4; ++i)
             Glow(cr, cx - 30 + i * 20, base - 160 + (i % 2) * 30, 10, Hex(0xFF8A1F, 0.7));

@@ -214,6 +214,26 @@ void Limb(cairo_t* cr, double x1, double y1, double x2, double y2, double w, Col
     StrokeEdged(cr, c, w, OutlineOf(c), w + 4.4);
 }
 
+/// Saves the drawing state and enters the body's frame: moved by the pose's bob and
+/// tilted by `lean` times its lean about the point `hip` above the feet. Ends with
+/// cairo_restore.
+void EnterBody(cairo_t* cr, const Pose& p, double hip = 20, double lean = 1) {
+    cairo_save(cr);
+    cairo_translate(cr, 0, p.bob);
+    cairo_translate(cr, 0, -hip);
+    cairo_rotate(cr, p.lean * lean);
+    cairo_translate(cr, 0, hip);
+}
+
+/// Scales the figure by its level: `base` at level 1, `base + range` at level 50.
+/// Returns the level's share of the way, 0..1.
+double ScaleByLevel(cairo_t* cr, const UnitSpec& u, double base, double range) {
+    double grow = (u.level - 1) / 49.0;
+    double sz = base + range * grow;
+    cairo_scale(cr, sz, sz);
+    return grow;
+}
+
 /// A curved horn from a base point, pointing back and up.
 void Horn(cairo_t* cr, double bx, double by, double len, double wide, double bend, Col c) {
     cairo_move_to(cr, bx - wide, by);
@@ -294,9 +314,7 @@ void DragonWing(cairo_t* cr, double rx, double ry, double len, double flap, cons
 
 void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     const DragonLook& L = kDragons[std::clamp(u.tier, 0, 11)];
-    double grow = (u.level - 1) / 49.0;
-    double sz = 0.8 + 0.2 * grow;
-    cairo_scale(cr, sz, sz);
+    double grow = ScaleByLevel(cr, u, 0.8, 0.2);
     int step = u.step;
 
     // legs (they stay on the ground while the body bobs)
@@ -307,11 +325,7 @@ void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     Ellipse(cr, -12 + backDx, -7 + backLift, 8, 8.5);
     Shade(cr, Darken(L.body, 0.15));
 
-    cairo_save(cr);
-    cairo_translate(cr, 0, p.bob);
-    cairo_translate(cr, 0, -20);
-    cairo_rotate(cr, p.lean);
-    cairo_translate(cr, 0, 20);
+    EnterBody(cr, p);
 
     // tail
     cairo_move_to(cr, -12, -34);
@@ -425,11 +439,7 @@ void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
         Flat(cr, Hex(0xFFF6E0));
     }
 
-    cairo_save(cr);
-    cairo_translate(cr, 0, p.bob);
-    cairo_translate(cr, 0, -20);
-    cairo_rotate(cr, p.lean);
-    cairo_translate(cr, 0, 20);
+    EnterBody(cr, p);
 
     // near wing
     DragonWing(cr, -2, -42, wingLen, p.wing, L, false, u.tier);
@@ -565,9 +575,7 @@ void Bow(cairo_t* cr, double x, double y, double h, double pull, const ArcherLoo
 
 void DrawArcher(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     const ArcherLook& L = kArchers[std::clamp(u.tier, 0, 11)];
-    double grow = (u.level - 1) / 49.0;
-    double sz = 0.9 + 0.14 * grow;
-    cairo_scale(cr, sz, sz);
+    ScaleByLevel(cr, u, 0.9, 0.14);
     int step = u.step;
     bool metal = u.tier >= 7;
     Col armour = u.tier >= 9 ? Hex(0xFFD23F) : Hex(0xC3CCD9);
@@ -585,11 +593,7 @@ void DrawArcher(cairo_t* cr, const UnitSpec& u, const Pose& p) {
         Shade(cr, side == 0 ? Hex(0x4A3222) : Hex(0x5E4030), 1.4);
     }
 
-    cairo_save(cr);
-    cairo_translate(cr, 0, p.bob);
-    cairo_translate(cr, 0, -20);
-    cairo_rotate(cr, p.lean);
-    cairo_translate(cr, 0, 20);
+    EnterBody(cr, p);
 
     // cape for the higher ranks
     if (step >= 3 || u.tier >= 6) {
@@ -838,8 +842,17 @@ enum Weapon { kNone, kDagger, kClub, kSword, kSpear, kAxe, kStaff, kBow, kTriden
 
 // Traits of a kind's figure, combined in Brute::traits.
 enum BruteTrait : unsigned {
-    kWings = 1 << 0, kTail = 1 << 1, kRibs = 1 << 2, kBandages = 1 << 3, kRobe = 1 << 4, kSpots = 1 << 5,
-    kBelly = 1 << 6, kShield = 1 << 7, kCape = 1 << 8, kFlames = 1 << 9, kNose = 1 << 10,
+    kWings = 1 << 0,
+    kTail = 1 << 1,
+    kRibs = 1 << 2,
+    kBandages = 1 << 3,
+    kRobe = 1 << 4,
+    kSpots = 1 << 5,
+    kBelly = 1 << 6,
+    kShield = 1 << 7,
+    kCape = 1 << 8,
+    kFlames = 1 << 9,
+    kNose = 1 << 10,
 };
 
 struct Brute {
@@ -856,6 +869,7 @@ struct Brute {
 };
 
 struct BruteRow {
+    const char* name; // what the figure is, for reading the table
     int kind;
     uint32_t skin, outfit, trim;
     double bulk, height;
@@ -865,30 +879,32 @@ struct BruteRow {
     unsigned traits;
 };
 
-// The kinds drawn as a standing figure; any other kind is a grey one.
+// The kinds drawn as a standing figure; any other kind is a grey one. Columns: name,
+// kind, skin, outfit, trim, bulk, height, head, ears, mouth, horns, weapon, glow, traits.
 const BruteRow kBrutes[] = {
-    // kind  skin      outfit    trim      bulk  height head ears mouth horns weapon  glow    traits
-    {0, 0x86C34A, 0x8B5A2B, 0xC9A06A, 1, 0.82, 0, 2, 1, 0, kDagger, 0, kNose},                     // goblin
-    {1, 0xF2EEDD, 0x6B5A4A, 0x9AA6B8, 1, 1, 1, 0, 0, 0, kBow, 0xFF4A4A, kRibs},                    // skeleton soldier
-    {5, 0xD9A441, 0x7A4A2A, 0xE0C080, 1, 1, 2, 1, 3, 0, kSpear, 0, kSpots | kTail},                // gnoll
-    {8, 0x8E9AAF, 0x6B7488, 0xB8C2D4, 1, 1, 0, 1, 3, 1, kNone, 0xFFB020, kWings | kTail},          // gargoyle
-    {9, 0x6E9B3A, 0x7A6A5A, 0xB9C3D3, 1.18, 1, 0, 1, 2, 0, kAxe, 0, 0},                            // orc
-    {10, 0x3FAE8F, 0x9B6B3A, 0xE8D27A, 1, 1, 3, 0, 0, 0, kSpear, 0, kTail | kShield | kSpots},     // lizardman
-    {11, 0xE8DDBE, 0xD9CBA3, 0xB8A77A, 1, 1, 0, 0, 0, 0, kNone, 0x4AE3FF, kBandages},              // mummy
-    {12, 0x5FA7A0, 0x8B6B4A, 0xB5A07A, 1.22, 1.05, 0, 2, 2, 0, kClub, 0, kNose},                   // troll
-    {13, 0xD9A066, 0x7A5A3A, 0xA88A5A, 1.35, 1.05, 0, 1, 4, 0, kClub, 0, kBelly},                  // ogre
-    {14, 0xB9C7B0, 0x5B2E86, 0x9BE23B, 1, 1, 4, 0, 0, 0, kStaff, 0x7CFF4A, kRobe},                 // necromancer
-    {16, 0x9A8F84, 0x6E665E, 0x6FA34A, 1.4, 1.08, 6, 0, 0, 0, kNone, 0xFFB020, 0},                 // rock giant
-    {17, 0x8FD3F4, 0x4A6B9B, 0xFFFFFF, 1.3, 1.08, 0, 0, 5, 1, kIceClub, 0, 0},                     // frost giant
-    {19, 0x5E5470, 0x2A2438, 0xC0304A, 1, 1, 4, 0, 0, 0, kDagger, 0xFF3B3B, kCape},                // shadow assassin
-    {20, 0x4A5068, 0x3B3F55, 0x8FA0C0, 1.1, 1, 5, 0, 0, 0, kSword, 0x5CF2FF, kCape},               // death knight
-    {21, 0xE5402A, 0x5A1A1A, 0xFFB020, 1.15, 1, 0, 0, 3, 2, kWhip, 0xFFE04A, kWings | kTail | kFlames}, // flame demon
-    {22, 0x6A34A0, 0x2B1846, 0x5CF2FF, 1.2, 1, 0, 0, 3, 3, kStaff, 0x5CF2FF, kTail | kCape},       // abyss lord
-    {23, 0x8E1B2E, 0x1E1420, 0xFFC928, 1.25, 1.05, 0, 0, 3, 2, kTrident, 0xFFE04A, kCape | kWings}, // demon king
+    {"goblin", 0, 0x86C34A, 0x8B5A2B, 0xC9A06A, 1, 0.82, 0, 2, 1, 0, kDagger, 0, kNose},
+    {"skeleton soldier", 1, 0xF2EEDD, 0x6B5A4A, 0x9AA6B8, 1, 1, 1, 0, 0, 0, kBow, 0xFF4A4A, kRibs},
+    {"gnoll", 5, 0xD9A441, 0x7A4A2A, 0xE0C080, 1, 1, 2, 1, 3, 0, kSpear, 0, kSpots | kTail},
+    {"gargoyle", 8, 0x8E9AAF, 0x6B7488, 0xB8C2D4, 1, 1, 0, 1, 3, 1, kNone, 0xFFB020, kWings | kTail},
+    {"orc", 9, 0x6E9B3A, 0x7A6A5A, 0xB9C3D3, 1.18, 1, 0, 1, 2, 0, kAxe, 0, 0},
+    {"lizardman", 10, 0x3FAE8F, 0x9B6B3A, 0xE8D27A, 1, 1, 3, 0, 0, 0, kSpear, 0, kTail | kShield | kSpots},
+    {"mummy", 11, 0xE8DDBE, 0xD9CBA3, 0xB8A77A, 1, 1, 0, 0, 0, 0, kNone, 0x4AE3FF, kBandages},
+    {"troll", 12, 0x5FA7A0, 0x8B6B4A, 0xB5A07A, 1.22, 1.05, 0, 2, 2, 0, kClub, 0, kNose},
+    {"ogre", 13, 0xD9A066, 0x7A5A3A, 0xA88A5A, 1.35, 1.05, 0, 1, 4, 0, kClub, 0, kBelly},
+    {"necromancer", 14, 0xB9C7B0, 0x5B2E86, 0x9BE23B, 1, 1, 4, 0, 0, 0, kStaff, 0x7CFF4A, kRobe},
+    {"rock giant", 16, 0x9A8F84, 0x6E665E, 0x6FA34A, 1.4, 1.08, 6, 0, 0, 0, kNone, 0xFFB020, 0},
+    {"frost giant", 17, 0x8FD3F4, 0x4A6B9B, 0xFFFFFF, 1.3, 1.08, 0, 0, 5, 1, kIceClub, 0, 0},
+    {"shadow assassin", 19, 0x5E5470, 0x2A2438, 0xC0304A, 1, 1, 4, 0, 0, 0, kDagger, 0xFF3B3B, kCape},
+    {"death knight", 20, 0x4A5068, 0x3B3F55, 0x8FA0C0, 1.1, 1, 5, 0, 0, 0, kSword, 0x5CF2FF, kCape},
+    {"flame demon", 21, 0xE5402A, 0x5A1A1A, 0xFFB020, 1.15, 1, 0, 0, 3, 2, kWhip, 0xFFE04A,
+     kWings | kTail | kFlames},
+    {"abyss lord", 22, 0x6A34A0, 0x2B1846, 0x5CF2FF, 1.2, 1, 0, 0, 3, 3, kStaff, 0x5CF2FF, kTail | kCape},
+    {"demon king", 23, 0x8E1B2E, 0x1E1420, 0xFFC928, 1.25, 1.05, 0, 0, 3, 2, kTrident, 0xFFE04A,
+     kCape | kWings},
 };
 
 Brute BruteFor(int kind) {
-    BruteRow row{kind, 0xAAAAAA, 0x777777, 0xDDDDDD, 1, 1, 0, 0, 0, 0, kNone, 0, 0};
+    BruteRow row{"", kind, 0xAAAAAA, 0x777777, 0xDDDDDD, 1, 1, 0, 0, 0, 0, kNone, 0, 0};
     for (const BruteRow& r : kBrutes)
         if (r.kind == kind) row = r;
     Brute b;
@@ -1192,11 +1208,7 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
         }
     }
 
-    cairo_save(cr);
-    cairo_translate(cr, 0, p.bob);
-    cairo_translate(cr, 0, -20);
-    cairo_rotate(cr, p.lean);
-    cairo_translate(cr, 0, 20);
+    EnterBody(cr, p);
 
     double top = -46 * hgt;
     // cape and wings behind
@@ -1372,11 +1384,7 @@ void DrawBeast(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     leg(-16, 0.5, true);
     leg(14, 3.6, true);
 
-    cairo_save(cr);
-    cairo_translate(cr, 0, p.bob);
-    cairo_translate(cr, 0, -24);
-    cairo_rotate(cr, p.lean * 0.5);
-    cairo_translate(cr, 0, 24);
+    EnterBody(cr, p, 24, 0.5);
     // tail
     cairo_move_to(cr, -22, -32);
     cairo_curve_to(cr, -34, -38, -40, -44, -44, -52);
@@ -1510,7 +1518,8 @@ void DrawSpider(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
             cairo_line_to(cr, kneeX, kneeY);
             cairo_line_to(cr, footX, footY);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            StrokeEdged(cr, pass == 0 ? Darken(body, 0.2) : body, pass == 0 ? 3 : 3.6, OutlineOf(body), pass == 0 ? 6.5 : 7.5);
+            StrokeEdged(cr, pass == 0 ? Darken(body, 0.2) : body, pass == 0 ? 3 : 3.6, OutlineOf(body),
+                        pass == 0 ? 6.5 : 7.5);
             if (pass == 0 && i == 1) { // body between the leg rows
                 Ellipse(cr, -14, -28 + p.bob, 18, 15);
                 Shade(cr, body);
@@ -1628,7 +1637,8 @@ std::vector<UnitSpec> UnitSpecs(const std::string& path, std::string& error) {
     std::vector<UnitSpec> out;
     Table table;
     if (!ReadTable(path, {"id", "poolType", "attackType", "iconName"}, table, error)) return out;
-    const int cId = table.columns[0], cPool = table.columns[1], cAttack = table.columns[2], cIcon = table.columns[3];
+    const int cId = table.columns[0], cPool = table.columns[1], cAttack = table.columns[2],
+              cIcon = table.columns[3];
     // Player pools come in tiers: Player1..Player12 dragons, Player13..Player24 archers.
     std::vector<int> tierStart(25, 0);
     int bossIndex = 0;
