@@ -1600,35 +1600,34 @@ void DrawElemental(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     cairo_restore(cr);
 }
 
+using FoeDrawer = void (*)(cairo_t*, const UnitSpec&, const Pose&, bool boss);
+
+struct FoeBody {
+    int kind;
+    FoeDrawer draw;
+    Fall fall;
+};
+
+// The enemy kinds with a body of their own; every other kind is a standing figure
+// (DrawBrute) that topples backwards.
+const FoeBody kFoeBodies[] = {
+    {2, DrawBeast, Fall::Collapse},  {15, DrawBeast, Fall::Collapse}, {3, DrawBat, Fall::Sink},
+    {4, DrawSlime, Fall::Collapse},  {6, DrawSpider, Fall::Collapse}, {7, DrawGhost, Fall::Sink},
+    {18, DrawElemental, Fall::Sink},
+};
+
+FoeBody FoeBodyOf(int kind) {
+    for (const FoeBody& body : kFoeBodies)
+        if (body.kind == kind) return body;
+    return {kind, DrawBrute, Fall::Back};
+}
+
 void DrawFoe(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     bool boss = u.family == Family::Boss;
     // bosses stand a head taller than the kind they lead
     double sz = boss ? 1.02 : 0.84 + 0.004 * u.kind;
     cairo_scale(cr, sz, sz);
-    switch (u.kind) {
-    case 2:
-    case 15:
-        DrawBeast(cr, u, p, boss);
-        break;
-    case 3:
-        DrawBat(cr, u, p, boss);
-        break;
-    case 4:
-        DrawSlime(cr, u, p, boss);
-        break;
-    case 6:
-        DrawSpider(cr, u, p, boss);
-        break;
-    case 7:
-        DrawGhost(cr, u, p, boss);
-        break;
-    case 18:
-        DrawElemental(cr, u, p, boss);
-        break;
-    default:
-        DrawBrute(cr, u, p, boss);
-        break;
-    }
+    FoeBodyOf(u.kind).draw(cr, u, p, boss);
 }
 
 } // namespace
@@ -1669,13 +1668,9 @@ std::vector<UnitSpec> UnitSpecs(const std::string& path, std::string& error) {
 
 void DrawUnit(cairo_t* cr, const UnitSpec& u, State state, int frame, int size) {
     bool archer = u.family == Family::Archer || (u.family == Family::Enemy && u.kind == 1);
-    Fall fall = Fall::Back;
-    if (u.family == Family::Dragon)
-        fall = Fall::Forward;
-    else if (u.family != Family::Archer && (u.kind == 2 || u.kind == 15 || u.kind == 4 || u.kind == 6))
-        fall = Fall::Collapse;
-    else if (u.family != Family::Archer && (u.kind == 3 || u.kind == 7 || u.kind == 18))
-        fall = Fall::Sink;
+    Fall fall = u.family == Family::Dragon   ? Fall::Forward
+                : u.family == Family::Archer ? Fall::Back
+                                             : FoeBodyOf(u.kind).fall;
     Pose p = PoseFor(state, frame, archer, fall);
     if (u.family == Family::Boss && state == State::Victory) p.y *= 0.6; // big bodies hop lower
     double unit = size / 110.0;
