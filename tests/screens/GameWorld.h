@@ -13,6 +13,7 @@
 #include "common/TempDir.h"
 #include "core/CommonCtrl.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/RectTransform.h"
@@ -84,6 +85,11 @@ protected:
     }
     static engine::Vector2 ScreenPointOf(engine::Component* part) {
         return ScreenPointOf(part->gameObject());
+    }
+    /// The screen pixel of a board position seen through the scene camera.
+    static engine::Vector2 ScreenPointOfWorld(engine::Vector3 p) {
+        engine::Vector3 s = CommonCtrl::SceneCamera()->WorldToScreenPoint(p);
+        return {s.x, s.y};
     }
     /// Taps the part where the player sees it, through the event system.
     void Tap(engine::GameObject* part) {

@@ -65,11 +65,6 @@ protected:
     static CelebratePanel* Result() { return ViewOf<CelebratePanel>(PanelType::CelebratePanel); }
     static LoadingPanel* ViewOfLoading() { return ViewOf<LoadingPanel>(PanelType::LoadingPanel); }
     static TipPanel* Toast() { return ViewOf<TipPanel>(PanelType::TipPanel); }
-    /// The screen pixel of a board position seen through the scene camera.
-    static engine::Vector2 ScreenPointOfWorld(engine::Vector3 p) {
-        engine::Vector3 s = CommonCtrl::SceneCamera()->WorldToScreenPoint(p);
-        return {s.x, s.y};
-    }
 
     /// Empties both effect channels, so Heard() reports only what follows.
     static void ClearSounds() {
