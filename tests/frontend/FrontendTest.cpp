@@ -641,6 +641,50 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
         << inHole.r << "," << inHole.g << "," << inHole.b << " vs " << beside.r << "," << beside.g << "," << beside.b;
 }
 
+TEST_F(FrontendTest, ATilingSpriteRepeatsAtItsTileSizeInsteadOfStretching) {
+    // An image red on its left half and blue on its right, laid twice across the sprite.
+    std::string old = Application::resourcesPath();
+    Application::SetResourcesPath(dir.str());
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 8, 8}, right{8, 0, 8, 8};
+    SDL_FillRect(sheet, &left, SDL_MapRGBA(sheet->format, 255, 0, 0, 255));
+    SDL_FillRect(sheet, &right, SDL_MapRGBA(sheet->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(sheet, (dir.str() + "/tile.png").c_str()), 0);
+    SDL_FreeSurface(sheet);
+    std::string error;
+    frontend::FrontendConfig config;
+    config.offscreen = true;
+    frontend = frontend::SdlFrontend::Open(config, error);
+    ASSERT_NE(frontend, nullptr) << error;
+    GameObject* camObj = GameObject::Create("Camera");
+    camObj->transform()->SetPosition({0, 0, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    cam->backgroundColor = {0, 0, 0, 1};
+    GameObject* ground = GameObject::Create("Ground");
+    auto* sr = ground->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create("tile", "tile.png", {0, 0, 16, 8});
+    sr->billboard = false;
+    sr->size = {4, 2};
+    const float unit = 2340.0f / 10; // screen pixels per world unit
+    auto at = [&](Picture& pic, float x) { return pic.AtScreen({540 + x * unit, 1170}); };
+    world->StepFrames(1);
+    Picture stretched(Shot("ground-stretched"));
+    ASSERT_TRUE(stretched.ok());
+    EXPECT_LT(at(stretched, -0.5f).Distance({255, 0, 0}), 60);
+    EXPECT_LT(at(stretched, 0.5f).Distance({0, 0, 255}), 60);
+    sr->tileSize = {2, 2};
+    world->StepFrames(1);
+    Picture tiled(Shot("ground-tiled"));
+    ASSERT_TRUE(tiled.ok());
+    EXPECT_LT(at(tiled, -1.5f).Distance({255, 0, 0}), 60);
+    EXPECT_LT(at(tiled, -0.5f).Distance({0, 0, 255}), 60);
+    EXPECT_LT(at(tiled, 0.5f).Distance({255, 0, 0}), 60) << "the second copy starts again on the left half";
+    EXPECT_LT(at(tiled, 1.5f).Distance({0, 0, 255}), 60);
+    Application::SetResourcesPath(old);
+}
+
 TEST_F(FrontendTest, AnimatedUnitsDrawTheirStatesFrameFromTheMotionAtlas) {
     // A unit sprite "unit_x" whose motion atlas has four Idle frames: red, green, blue, yellow.
     std::string old = Application::resourcesPath();
