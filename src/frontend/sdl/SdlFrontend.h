@@ -20,6 +20,7 @@ class SceneDrawer;
 class TextCache;
 class TextureCache;
 class HapticVibrator;
+class ImGuiPainter;
 
 struct FrontendConfig {
     /// Draw into an offscreen surface instead of a window (no input, no sound).
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<SceneDrawer> drawer_;
+    std::unique_ptr<ImGuiPainter> gui_; // the overlay GUI, over the scene
     std::shared_ptr<MixerAudioBackend> audio_;
     std::shared_ptr<HapticVibrator> haptic_;
     double nextFrame_ = 0;

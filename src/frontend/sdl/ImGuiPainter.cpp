@@ -1,0 +1,319 @@
+#include "frontend/sdl/ImGuiPainter.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
+
+// ImVec2 arithmetic, from the library itself.
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <backends/imgui_impl_sdl.h>
+#include <backends/imgui_impl_sdlrenderer.h>
+
+#include "engine/Debug.h"
+#include "engine/Overlay.h"
+#include "engine/World.h"
+
+#ifndef DRAGONS_FONT_DIR
+#define DRAGONS_FONT_DIR "/usr/share/fonts/opentype/noto"
+#endif
+
+namespace frontend {
+
+namespace {
+
+static_assert(std::is_same_v<ImWchar, unsigned short>, "the glyph ranges are kept as ImWchar");
+
+/// The font is rasterised this large and scaled down to each control's size, so the
+/// letterboxed window still gets sharp text.
+constexpr float kRasterSize = 32;
+/// Size of texts whose style leaves it open, in logical pixels.
+constexpr float kDefaultSize = 24;
+/// The simplified Chinese face of the collection, the one the game's texts use.
+constexpr int kFaceIndex = 2;
+/// Behind the log view, so its coloured lines read over any scene.
+constexpr ImU32 kScrollBackground = IM_COL32(235, 235, 235, 200);
+
+ImU32 ToImColor(const engine::Color& c) {
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+float SizeOf(const engine::GUICall& call) {
+    return call.style.fontSize > 0 ? static_cast<float>(call.style.fontSize) : kDefaultSize;
+}
+
+/// Decodes UTF-8, calling f with every code point of the basic plane; bad bytes are skipped.
+template <class F>
+void ForEachCodePoint(const std::string& text, F&& f) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        unsigned c = 0;
+        int used = ImTextCharFromUtf8(&c, p, end);
+        if (used <= 0) break;
+        p += used;
+        if (c > 0 && c <= 0xFFFF) f(c);
+    }
+}
+
+} // namespace
+
+ImGuiPainter::ImGuiPainter(SDL_Window* window, SDL_Renderer* renderer, int logicalW, int logicalH)
+    : window_(window), renderer_(renderer), logicalW_(logicalW), logicalH_(logicalH) {}
+
+ImGuiPainter::~ImGuiPainter() {
+    if (!context_) return;
+    ImGui::SetCurrentContext(context_);
+    ImGui_ImplSDLRenderer_Shutdown();
+    if (platform_) ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(context_);
+}
+
+// -- set-up ------------------------------------------------------------------------------------
+
+bool ImGuiPainter::Start() {
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    // Nothing of the overlay is saved between runs, and the game owns the cursor and keys.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowPadding = ImVec2(0, 0);
+    style.WindowBorderSize = 0;
+    style.ChildBorderSize = 0;
+    style.ScrollbarSize = 28;
+    style.Colors[ImGuiCol_ChildBg] = ImGui::ColorConvertU32ToFloat4(kScrollBackground);
+    if (window_) platform_ = ImGui_ImplSDL2_InitForSDLRenderer(window_);
+    if (!ImGui_ImplSDLRenderer_Init(renderer_)) {
+        engine::Debug::LogError("the overlay cannot paint: no Dear ImGui renderer for this SDL renderer");
+        return false;
+    }
+    // Latin-1 and the CJK and full-width punctuation to begin with; other characters
+    // join when a text shows them.
+    for (unsigned c = 0x20; c <= 0xFF; ++c) glyphs_.insert(c);
+    for (unsigned c = 0x3000; c <= 0x303F; ++c) glyphs_.insert(c);
+    for (unsigned c = 0xFF00; c <= 0xFFEF; ++c) glyphs_.insert(c);
+    LearnGlyphs();
+    BuildFont();
+    return true;
+}
+
+bool ImGuiPainter::LearnGlyphs() {
+    auto* overlay = engine::World::Current().FindService<engine::Overlay>();
+    if (!overlay) return false;
+    size_t before = glyphs_.size();
+    for (const auto& call : overlay->guiCalls())
+        ForEachCodePoint(call.text, [this](unsigned c) { glyphs_.insert(c); });
+    return glyphs_.size() != before;
+}
+
+void ImGuiPainter::BuildFont() {
+    ImGuiIO& io = ImGui::GetIO();
+    // Ranges are pairs of first and last code point, ending with 0.
+    ranges_.clear();
+    for (auto it = glyphs_.begin(); it != glyphs_.end();) {
+        unsigned first = *it, last = *it;
+        while (++it != glyphs_.end() && *it == last + 1) last = *it;
+        ranges_.push_back(static_cast<ImWchar>(first));
+        ranges_.push_back(static_cast<ImWchar>(last));
+    }
+    ranges_.push_back(0);
+    ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    io.Fonts->Clear();
+    ImFontConfig config;
+    config.FontNo = kFaceIndex;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    font_ = io.Fonts->AddFontFromFileTTF(DRAGONS_FONT_DIR "/NotoSansCJK-Regular.ttc", kRasterSize, &config,
+                                         ranges_.data());
+    if (!font_) {
+        engine::Debug::LogWarning("the overlay font is missing; painting with Dear ImGui's own: " DRAGONS_FONT_DIR
+                                  "/NotoSansCJK-Regular.ttc");
+        ImFontConfig fallback;
+        fallback.SizePixels = kRasterSize;
+        font_ = io.Fonts->AddFontDefault(&fallback);
+    }
+    io.FontDefault = font_;
+    ImGui_ImplSDLRenderer_CreateFontsTexture();
+}
+
+// -- input -------------------------------------------------------------------------------------
+
+bool ImGuiPainter::HandleEvent(const SDL_Event& e) {
+    if (!context_ || !platform_) return false;
+    ImGui::SetCurrentContext(context_);
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.button.button == SDL_BUTTON_LEFT) pressTaken_ = wantsMouse_;
+        return wantsMouse_;
+    case SDL_MOUSEBUTTONUP: {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        bool taken = pressTaken_;
+        if (e.button.button == SDL_BUTTON_LEFT) pressTaken_ = false;
+        return taken;
+    }
+    case SDL_MOUSEWHEEL:
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        return wantsMouse_;
+    case SDL_MOUSEMOTION:
+        // A drag that began on a control (a scroll bar) stays the overlay's.
+        return pressTaken_;
+    case SDL_WINDOWEVENT:
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        return false;
+    default:
+        // Keys and text stay the game's.
+        return false;
+    }
+}
+
+// -- painting ----------------------------------------------------------------------------------
+
+void ImGuiPainter::Paint() {
+    if (failed_ || !engine::World::HasCurrent()) return;
+    auto* overlay = engine::World::Current().FindService<engine::Overlay>();
+    if (!overlay) return;
+    const std::vector<engine::GUICall>& calls = overlay->guiCalls();
+    if (calls.empty() && !context_) return;
+    if (!context_ && !Start()) {
+        failed_ = true;
+        return;
+    }
+    ImGui::SetCurrentContext(context_);
+    if (LearnGlyphs()) BuildFont();
+
+    ImGuiIO& io = ImGui::GetIO();
+    ImGui_ImplSDLRenderer_NewFrame();
+    if (platform_) ImGui_ImplSDL2_NewFrame();
+    // The renderer's logical size scales ImGui's coordinates: ImGui works in the
+    // engine's logical pixels, mouse included.
+    io.DisplaySize = ImVec2(static_cast<float>(logicalW_), static_cast<float>(logicalH_));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    io.DeltaTime = platform_ ? std::max(io.DeltaTime, 1e-4f) : 1.0f / 60.0f;
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    if (platform_ && SDL_GetMouseFocus() == window_) {
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+        io.MousePos = ImVec2(lx, ly);
+    }
+    ImGui::NewFrame();
+
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("##overlay", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
+                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
+    // Scroll views open now: the record index of their start and the layout cursor to
+    // restore after a view placed by rectangle.
+    struct Open {
+        int index;
+        bool placed;
+        ImVec2 cursor;
+    };
+    std::vector<Open> open;
+    bool wantsMouse = false;
+    // Controls placed by rectangle sit in the coordinates of the view that holds them.
+    auto origin = [] { return ImGui::GetWindowPos() - ImVec2(ImGui::GetScrollX(), ImGui::GetScrollY()); };
+    for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+        const engine::GUICall& call = calls[i];
+        const float size = SizeOf(call);
+        switch (call.type) {
+        case engine::GUICallType::Label:
+            if (call.layout) {
+                ImGui::SetWindowFontScale(size / kRasterSize);
+                ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(call.TextColor()));
+                ImGui::PushTextWrapPos(0);
+                ImGui::TextUnformatted(call.text.c_str(), call.text.c_str() + call.text.size());
+                ImGui::PopTextWrapPos();
+                ImGui::PopStyleColor();
+                ImGui::SetWindowFontScale(1);
+            } else {
+                // In front of every view, as the frame rate over the open log.
+                ImVec2 at = origin() + ImVec2(call.rect.x, call.rect.y);
+                ImGui::GetForegroundDrawList()->AddText(font_, size, at, ToImColor(call.TextColor()),
+                                                    call.text.c_str(), call.text.c_str() + call.text.size());
+            }
+            break;
+        case engine::GUICallType::Toggle: {
+            ImVec2 at = origin() + ImVec2(call.rect.x, call.rect.y);
+            ImVec2 area(std::max(1.0f, call.rect.width), std::max(1.0f, call.rect.height));
+            // A window of its own, kept in front, so a scroll view opened after it (the
+            // log view under the log toggle) never hides it from the mouse.
+            char id[32];
+            std::snprintf(id, sizeof id, "##toggle%d", i);
+            ImGui::SetNextWindowPos(at);
+            ImGui::SetNextWindowSize(area);
+            ImGui::Begin(id, nullptr,
+                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                             ImGuiWindowFlags_NoNav);
+            ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+            // The whole rectangle answers, as the control's area on a phone.
+            if (ImGui::InvisibleButton("toggle", area)) overlay->ClickGUIControl(i);
+            bool hovered = ImGui::IsItemHovered();
+            if (hovered || ImGui::IsItemActive()) wantsMouse = true;
+            ImGui::End();
+            ImDrawList* draw = ImGui::GetForegroundDrawList();
+            ImU32 colour = ToImColor(call.TextColor());
+            float box = size;
+            draw->AddRect(at, at + ImVec2(box, box), colour, 0, 0, hovered ? 3.0f : 2.0f);
+            if (call.value)
+                draw->AddRectFilled(at + ImVec2(box * 0.25f, box * 0.25f), at + ImVec2(box * 0.75f, box * 0.75f),
+                                    colour);
+            draw->AddText(font_, size, at + ImVec2(box * 1.3f, 0), colour, call.text.c_str(),
+                          call.text.c_str() + call.text.size());
+            break;
+        }
+        case engine::GUICallType::BeginScrollView: {
+            Open view{i, !call.layout, ImGui::GetCursorScreenPos()};
+            if (view.placed) ImGui::SetCursorScreenPos(origin() + ImVec2(call.rect.x, call.rect.y));
+            // The game's own position wins when it changed; otherwise ImGui's scrolling stands.
+            auto known = scrolls_.find(i);
+            if (known == scrolls_.end() || known->second != call.scroll)
+                ImGui::SetNextWindowScroll(ImVec2(call.scroll.x, call.scroll.y));
+            ImGui::PushID(i);
+            ImGui::BeginChild("scroll", ImVec2(std::max(1.0f, call.rect.width), std::max(1.0f, call.rect.height)),
+                              false, ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoNav);
+            ImGui::PopID();
+            open.push_back(view);
+            break;
+        }
+        case engine::GUICallType::EndScrollView: {
+            if (open.empty()) break;
+            Open view = open.back();
+            open.pop_back();
+            engine::Vector2 now(ImGui::GetScrollX(), ImGui::GetScrollY());
+            const engine::Vector2 shown = calls[view.index].scroll;
+            if (std::fabs(now.x - shown.x) > 0.5f || std::fabs(now.y - shown.y) > 0.5f)
+                overlay->ScrollGUI(view.index, now);
+            scrolls_[view.index] = now;
+            ImGui::EndChild();
+            if (view.placed) ImGui::SetCursorScreenPos(view.cursor);
+            break;
+        }
+        }
+    }
+    while (!open.empty()) {
+        ImGui::EndChild();
+        open.pop_back();
+    }
+    // Scroll bars count too (the toggles are checked in their own windows).
+    wantsMouse = wantsMouse || ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive();
+    ImGui::End();
+    wantsMouse_ = wantsMouse;
+    ImGui::Render();
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+} // namespace frontend
