@@ -283,9 +283,10 @@ void ImGuiPainter::Paint() {
             if (known == scrolls_.end() || known->second != call.scroll)
                 ImGui::SetNextWindowScroll(ImVec2(call.scroll.x, call.scroll.y));
             ImGui::PushID(i);
-            ImGui::BeginChild("scroll", ImVec2(std::max(1.0f, call.rect.width), std::max(1.0f, call.rect.height)),
-                              false, ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoNav);
+            const ImGuiID id = ImGui::GetID("scroll");
             ImGui::PopID();
+            ImGui::BeginChild(id, ImVec2(std::max(1.0f, call.rect.width), std::max(1.0f, call.rect.height)), false,
+                              ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoNav);
             open.push_back(view);
             break;
         }
