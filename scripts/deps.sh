@@ -5,7 +5,7 @@ want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libfmt-dev libsqlite3-
       libcurl4-openssl-dev nettle-dev libgtest-dev libgmock-dev
       libbenchmark-dev openssl ca-certificates python3 libsndfile1-dev
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk
-      xvfb xauth)
+      xvfb xauth libimgui-dev imagemagick)
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
