@@ -35,7 +35,7 @@ command -v python3 >/dev/null || fail "needs python3"
 command -v montage >/dev/null || fail "needs ImageMagick's montage for the contact sheet (apt-get install imagemagick, or bash scripts/deps.sh)"
 
 if [ "$do_build" = 1 ]; then
-  bash scripts/deps.sh
+  DRAGONS_FRONTEND=1 bash scripts/deps.sh
   if [ "$build" = "build/release" ] || [ "$build" = "$root/build/release" ]; then
     cmake --preset release >/dev/null
     cmake --build --preset release -j 4 --target dragons savetool

@@ -2,28 +2,26 @@
 
 #include "core/CommonCtrl.h"
 #include "core/GameTools.h"
+#include "core/Singleton.h"
 #include "engine/RectTransform.h"
-#include "engine/StaticReset.h"
 #include "services/AtlasCtrl.h"
 
 using namespace engine;
 
 namespace {
-Handle<Transform>& Parent() {
-    static Handle<Transform>* parent = [] {
-        auto* h = new Handle<Transform>();
-        StaticReset::Add([h] { h->Reset(); });
-        return h;
-    }();
-    return *parent;
-}
+/// The HUD rectangle the main screen publishes, owned like any other manager.
+class BloodHud : public Singleton<BloodHud> {
+public:
+    void Dispose() override {}
+    Handle<Transform> parent;
+};
 } // namespace
 
 Transform* BloodImage::parentTrans() {
-    return Parent().Get();
+    return BloodHud::Instance()->parent.Get();
 }
 void BloodImage::SetParentTrans(Transform* parent) {
-    Parent() = parent;
+    BloodHud::Instance()->parent = parent;
 }
 
 BloodImage::BloodImage(Vector3 position, MonsterType monsterType) {

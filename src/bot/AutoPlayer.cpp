@@ -82,10 +82,9 @@ void AutoPlayer::BetweenFrames() {
         Watch();
     }
     framesRan_ = true;
-    if (auto reply = driver_.TakeReply()) {
-        if (!(*reply)["ok"].get<bool>()) engine::Debug::LogWarning("autoplay: " + (*reply)["error"].get<std::string>());
-        else if (std::getenv("BOT_TRACE")) engine::Debug::Log("autoplay reply: " + reply->dump());
-    }
+    // A refused move (a button that went away meanwhile) is looked at again next time.
+    if (auto reply = driver_.TakeReply(); reply && !(*reply)["ok"].get<bool>())
+        engine::Debug::LogWarning("autoplay: " + (*reply)["error"].get<std::string>());
     if (driver_.Busy()) return;
     if (settle_ > 0) {
         --settle_;
@@ -284,7 +283,6 @@ bool AutoPlayer::Shown(const std::string& name) const {
 void AutoPlayer::Drag(int from, int to) { Act({{"cmd", "drag"}, {"from", from}, {"to", to}}); }
 
 void AutoPlayer::Act(const json& command) {
-    if (std::getenv("BOT_TRACE")) engine::Debug::Log(fmt::format("autoplay {:.1f}: {}", engine::Time::realtimeSinceStartup(), command.dump()));
     driver_.Submit(command);
     settle_ = kSettleFrames;
 }
@@ -292,7 +290,7 @@ void AutoPlayer::Act(const json& command) {
 std::string AutoPlayer::Summary() const {
     int level = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->Level() : 0;
     float gold = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->GoldCost() : 0;
-    return fmt::format("autoplay: levels won {} lost {}, level {}, gold {}, highest dragon {} warrior {}, "
+    return fmt::format("autoplay: levels won {} lost {}, level {}, gold {:.7g}, highest dragon {} warrior {}, "
                        "battles {}, simulated time {:.1f} s",
                        wins_, losses_, level, gold, highestDragon_, highestWarrior_, battles_,
                        engine::Time::realtimeSinceStartup());

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/CallBack.h"
@@ -18,9 +19,15 @@ public:
     /// A new clone of the template at the path (no parent, name still "...(Clone)"), or
     /// nullptr with the error line "the path obj is null, check the path" + path.
     static engine::GameObject* ResourceLoad(std::string_view path);
-    /// Every template under the path, unchanged; an empty result is reported with
-    /// "the resources obj is null,check the path" + path.
-    static std::vector<engine::GameObject*> ResourceLoadAll(std::string_view path);
+    /// Every resource of type T under the path (prefab templates by default, or any
+    /// type with an engine::ResourceType, such as animation clips), unchanged; an
+    /// empty result is reported with "the resources obj is null,check the path" + path.
+    template <class T = engine::GameObject>
+    static auto ResourceLoadAll(std::string_view path) {
+        auto all = engine::Resources::LoadAll<T>(path);
+        if (all.empty()) ReportEmptyLoad(path);
+        return all;
+    }
 
     /// Clone placed under the parent: renamed, local scale 1, world position 0,
     /// local rotation identity.
@@ -32,6 +39,36 @@ public:
     /// Clones the template under the parent at the template's world position; the
     /// name keeps its clone suffix.
     static engine::GameObject* Instantiate(const engine::GameObject* original, engine::Transform* parent);
+    static void ReportEmptyLoad(std::string_view path);
+
+    // -- bundle loaders ----------------------------------------------------------------------
+    // Defined with the bundle manager (net/GameToolsBundle.cpp), which owns the reference
+    // counts; callers link the download layer. Each call counts one more reference to
+    // the bundle. A missing bundle or asset writes "the bundle obj is null, check the
+    // name" + "bundle/asset" and yields nothing.
+
+    /// A clone of the asset (a prefab) taken from the bundle, name still "...(Clone)".
+    static engine::GameObject* AssetLoad(std::string_view bundleName, std::string_view assetName);
+    /// AssetLoad, then the clone's component of type T (nullptr when it has none), or
+    /// the clone itself for T = GameObject.
+    template <class T>
+    static T* AssetLoad(std::string_view bundleName, std::string_view assetName) {
+        engine::GameObject* go = AssetLoad(bundleName, assetName);
+        if constexpr (std::is_same_v<T, engine::GameObject>) return go;
+        else return go ? go->GetComponent<T>() : nullptr;
+    }
+    /// AssetLoad stretched over the whole parent rectangle: renamed, scale 1, local
+    /// position 0, size delta 0, anchors (0,0)-(1,1).
+    static engine::GameObject* AssetLoadPanel(std::string_view bundleName, std::string_view assetName,
+                                              engine::RectTransform* parent);
+    static engine::GameObject* AssetLoadPanel(std::string_view bundleName, std::string_view assetName,
+                                              engine::GameObject* parent);
+    /// AssetLoad under the parent: renamed, scale 1, local position 0, local rotation
+    /// identity.
+    static engine::GameObject* ResourceAssetLoad(std::string_view bundleName, std::string_view assetName,
+                                                 engine::Transform* parent);
+    static engine::GameObject* ResourceAssetLoad(std::string_view bundleName, std::string_view assetName,
+                                                 engine::GameObject* parent);
 
     // -- scene graph -----------------------------------------------------------------------
     /// Gives the object the parent's layer (not its children), parents it and resets

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -41,6 +42,9 @@ int DriveHost::port() const { return server_ ? server_->port() : 0; }
 
 bool DriveHost::Open(const DriveOptions& options, std::string& error) {
     active_ = options.pipe || options.port;
+    // A reader that goes away must not kill the game mid-save: writes just fail, and
+    // the end of input ends the session.
+    if (active_) std::signal(SIGPIPE, SIG_IGN);
     if (!options.port) return true;
     std::string token;
     if (options.token) {

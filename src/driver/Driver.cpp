@@ -107,7 +107,10 @@ void Driver::SubmitLine(std::string_view line) {
 
 void Driver::Submit(const json& command) {
     if (Busy()) {
-        Finish(ErrorReply("busy: the previous command has not finished"));
+        // The running command keeps its own id; this answer carries the new one's.
+        json busy = ErrorReply("busy: the previous command has not finished");
+        if (command.is_object() && command.contains("id")) busy["id"] = command["id"];
+        reply_ = std::move(busy);
         return;
     }
     json reply;
@@ -118,10 +121,7 @@ void Driver::Submit(const json& command) {
         reply = ErrorReply(std::string("bad command: ") + e.what());
     }
     if (command.is_object() && command.contains("id")) pendingId_ = command["id"];
-    if (!reply.is_null()) {
-        Finish(std::move(reply));
-        return;
-    }
+    if (!reply.is_null()) Finish(std::move(reply));
 }
 
 void Driver::AfterFrame() {

@@ -141,7 +141,8 @@ nlohmann::ordered_json GameReader::Units() {
     RegionCtrl* region = RegionCtrl::Instance();
     for (const auto* list : {&region->enemyMonsterList, &region->bossMonsterList}) {
         for (const auto& unit : *list) {
-            if (!unit || IsMissing(unit->monsterObj())) continue;
+            // The dead lie parked or at zero health until the next preparation clears them.
+            if (!unit || IsMissing(unit->monsterObj()) || !unit->IsLiving()) continue;
             int cell = -1;
             for (size_t i = 0; i < region->platfromArr.size(); ++i) {
                 RegionItem* item = region->platfromArr[i];

@@ -81,7 +81,7 @@ void PortServer::Poll() {
 
 void PortServer::ReadClient() {
     char buffer[65536];
-    for (;;) {
+    while (commands_.size() < kMaxQueued) {
         ssize_t n = ::recv(client_, buffer, sizeof buffer, 0);
         if (n > 0) {
             in_.Append(std::string_view(buffer, static_cast<size_t>(n)));

@@ -19,6 +19,8 @@ public:
     static constexpr double kTokenSeconds = 10;
     /// Unsent reply bytes above which a client that does not read is dropped.
     static constexpr size_t kMaxPending = 16u << 20;
+    /// Command lines kept waiting; beyond that the client's input stays in the socket.
+    static constexpr size_t kMaxQueued = 1024;
 
     PortServer() = default;
     ~PortServer();

@@ -8,7 +8,9 @@
 #include <unordered_set>
 
 #include <fmt/format.h>
+#include <zlib.h>
 
+#include "engine/AssetBundle.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioDecode.h"
 #include "engine/World.h"
@@ -124,6 +126,33 @@ std::shared_ptr<AudioClip> DownloadHandlerAudioClip::GetContent(const WebRequest
     return handler ? handler->audioClip() : nullptr;
 }
 
+DownloadHandlerAssetBundle::DownloadHandlerAssetBundle(std::string url, uint32_t crc)
+    : url_(std::move(url)), crc_(crc) {}
+
+bool DownloadHandlerAssetBundle::Complete(const std::string&, std::string& error) {
+    if (crc_ != 0) {
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (size_t done = 0; done < data_.size();) {
+            uInt n = static_cast<uInt>(std::min<size_t>(data_.size() - done, 1u << 30));
+            crc = crc32(crc, data_.data() + done, n);
+            done += n;
+        }
+        if (static_cast<uint32_t>(crc) != crc_) {
+            error = "the asset bundle does not match its CRC";
+            return false;
+        }
+    }
+    // The bundle keeps the body it reads from; the handler's copy is handed over.
+    bundle_ = AssetBundle::LoadFromMemory(std::move(data_), &error);
+    data_.clear();
+    return bundle_ != nullptr;
+}
+
+std::shared_ptr<AssetBundle> DownloadHandlerAssetBundle::GetContent(const WebRequest& www) {
+    auto* handler = dynamic_cast<DownloadHandlerAssetBundle*>(www.downloadHandler());
+    return handler ? handler->assetBundle() : nullptr;
+}
+
 // ---- Construction ----
 
 WebRequest::WebRequest(std::string url, std::string method)
@@ -157,9 +186,9 @@ std::unique_ptr<WebRequest> WebRequest::GetAudioClip(std::string url, AudioType 
     return request;
 }
 
-std::unique_ptr<WebRequest> WebRequest::GetAssetBundle(std::string url, uint32_t) {
-    auto request = std::unique_ptr<WebRequest>(new WebRequest(std::move(url), "GET"));
-    request->unsupported_ = "asset bundles are not supported";
+std::unique_ptr<WebRequest> WebRequest::GetAssetBundle(std::string url, uint32_t crc) {
+    auto request = std::unique_ptr<WebRequest>(new WebRequest(url, "GET"));
+    request->SetDownloadHandler(std::make_unique<DownloadHandlerAssetBundle>(std::move(url), crc));
     return request;
 }
 

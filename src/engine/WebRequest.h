@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class AssetBundle;
 class AudioClip;
 class WebRequest;
 
@@ -60,6 +61,23 @@ private:
     std::shared_ptr<AudioClip> clip_;
 };
 
+/// Opens the body as an asset bundle. A CRC other than 0 must equal the CRC-32 of the
+/// body; 0 skips the check.
+class DownloadHandlerAssetBundle : public DownloadHandler {
+public:
+    DownloadHandlerAssetBundle(std::string url, uint32_t crc);
+    bool Complete(const std::string& requestUrl, std::string& error) override;
+    /// The opened bundle, or nullptr before a successful completion.
+    std::shared_ptr<AssetBundle> assetBundle() const { return bundle_; }
+    /// The bundle of a request whose handler is an asset-bundle handler, else nullptr.
+    static std::shared_ptr<AssetBundle> GetContent(const WebRequest& www);
+
+private:
+    std::string url_;
+    uint32_t crc_;
+    std::shared_ptr<AssetBundle> bundle_;
+};
+
 /// Decides on a server certificate after the engine's standard checks have accepted
 /// it: a handler can refuse further (for example pin a key) but can never accept a
 /// certificate those checks refused, since the connection fails before it is asked.
@@ -81,7 +99,8 @@ public:
     /// (application/x-www-form-urlencoded).
     static std::unique_ptr<WebRequest> Post(std::string url, const std::map<std::string, std::string>& form);
     static std::unique_ptr<WebRequest> GetAudioClip(std::string url, AudioType audioType);
-    /// Asset bundles have no handler yet: such a request fails as soon as it is sent.
+    /// A GET whose body is opened as an asset bundle; a body that is not one fails the
+    /// request with a data-processing error.
     static std::unique_ptr<WebRequest> GetAssetBundle(std::string url, uint32_t crc);
 
     ~WebRequest();

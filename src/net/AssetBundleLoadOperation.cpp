@@ -1,5 +1,6 @@
 #include "net/AssetBundleLoadOperation.h"
 
+#include "engine/AssetBundle.h"
 #include "engine/AudioClip.h"
 #include "engine/Debug.h"
 #include "net/WebRequestCert.h"
@@ -73,8 +74,13 @@ void AssetBundleLoadOperation::Update() {
         }
         break;
     case DownloadContentType::Bundle:
+        if (auto bundle = engine::DownloadHandlerAssetBundle::GetContent(*www)) result = bundle;
+        break;
     case DownloadContentType::BundleManifest:
-        break; // no bundle content until bundles are supported
+        // A bundle without a readable manifest gives no result, like a failed request.
+        if (auto bundle = engine::DownloadHandlerAssetBundle::GetContent(*www))
+            if (auto manifest = bundle->LoadManifest()) result = manifest;
+        break;
     }
     if (!result.has_value()) return;
     downObject = std::move(result);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/RegionCtrl.h"
 #include "battle/RegionItem.h"
 #include "config/ConfigData.h"
 #include "core/GameTools.h"
@@ -10,9 +11,11 @@
 
 // -- entries --------------------------------------------------------------------------------
 
-CardItem::CardItem(engine::GameObject* obj, const MonsterConfig& config) : itemObj(obj) {
+CardItem::CardItem(engine::GameObject* obj, const MonsterConfig& config)
+    : itemObj(obj), recordId(config.id), recordAttackType(config.attackType) {
     if (!obj) return;
     itemTrans = obj->transform();
+    frameImage = obj->GetComponent<engine::Image>();
     container = obj->GetComponent<PanelContainer>();
     if (!container) {
         engine::Debug::LogError("the item has no parts registry" + obj->name());
@@ -23,10 +26,24 @@ CardItem::CardItem(engine::GameObject* obj, const MonsterConfig& config) : itemO
     monsterNameText = container->Get<engine::Text>("IconName");
     bloodText = container->Get<engine::Text>("BloodValue");
     attackText = container->Get<engine::Text>("AttackValue");
+    lockObj = container->Get<engine::GameObject>("Lock");
     if (bloodText) bloodText->SetText(std::to_string(config.bloodValue));
     if (attackText) attackText->SetText(std::to_string(config.reduceValue));
     if (monsterNameText) monsterNameText->SetText(config.monsterIconName);
     if (monsterImage) monsterImage->SetSprite(AtlasCtrl::Instance()->LoadSprite("Monsters", config.iconName));
+}
+
+void CardItem::SetReached(bool reached) {
+    if (frameImage)
+        frameImage->SetSprite(AtlasCtrl::Instance()->LoadSprite("Game", reached ? "UI_CardFrame" : "UI_CardFrameLocked"));
+    if (lockObj) lockObj->SetActive(!reached);
+    if (monsterImage)
+        monsterImage->SetColor(reached ? engine::Color{1, 1, 1, 1} : engine::Color{0.16f, 0.17f, 0.22f, 1});
+}
+
+bool CardItem::IsReached(const MonsterConfig& config) {
+    RegionCtrl* region = RegionCtrl::Instance();
+    return config.id <= (config.attackType == 1 ? region->DragonLv() : region->WarriorLv());
 }
 
 // -- shared tabs ------------------------------------------------------------------------------
@@ -103,8 +120,17 @@ void CardPanel::Init() {
         engine::GameObject* obj = GameTools::ResourceLoadRect(itemPath, parent);
         if (!obj) continue;
         itemArr.push_back(std::make_unique<CardItem>(obj, *config));
+        itemArr.back()->SetReached(CardItem::IsReached(*config));
     }
     RefreshCardList(kDragonTab);
+}
+
+void CardPanel::Refresh() {
+    BasePanel::Refresh();
+    for (const auto& item : itemArr) {
+        auto config = ConfigData::Instance()->GetMonsterConfigByID(item->recordId);
+        if (config) item->SetReached(CardItem::IsReached(*config));
+    }
 }
 
 void CardPanel::Open() {

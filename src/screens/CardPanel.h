@@ -23,12 +23,23 @@ public:
     CardItem(engine::GameObject* obj, const MonsterConfig& config);
     virtual ~CardItem() = default;
 
+    /// Shows the entry as reached (its card frame, the picture in colour) or not yet
+    /// reached (the locked frame, a lock over a dark picture).
+    void SetReached(bool reached);
+    /// Whether the player has reached the entry's unit (its family's highest id so far).
+    static bool IsReached(const MonsterConfig& config);
+
     engine::Transform* itemTrans = nullptr;
     engine::GameObject* itemObj = nullptr;
     engine::Image* monsterImage = nullptr;
     engine::Text* monsterNameText = nullptr;
     engine::Text* bloodText = nullptr;
     engine::Text* attackText = nullptr;
+    /// The entry's own frame image and the lock shown over an unreached unit.
+    engine::Image* frameImage = nullptr;
+    engine::GameObject* lockObj = nullptr;
+    int recordId = -1;
+    int recordAttackType = 0;
 
 protected:
     PanelContainer* container = nullptr;
@@ -83,6 +94,8 @@ public:
     /// Builds one entry per unit, once, then shows the dragon tab.
     void Init() override;
     void Open() override;
+    /// The entries stay; only their reached look follows the player's progress.
+    void Refresh() override;
 
     engine::Color normalColor{0.22352941f, 0.627451f, 1.0f, 1.0f};
     std::vector<std::unique_ptr<CardItem>> itemArr;

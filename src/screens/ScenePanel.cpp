@@ -25,6 +25,8 @@ SceneItem::SceneItem(engine::GameObject* obj, const SceneConfig& config, CallBac
     c->PackDic();
     adBtn = c->Get<engine::Button>("ADBtn");
     itemBtn = obj->GetComponent<engine::Button>();
+    frameImage = obj->GetComponent<engine::Image>();
+    lockObj = c->Get<engine::GameObject>("Lock");
     equipBtn = c->Get<engine::Button>("EquipBtn");
     sceneIconImage = c->Get<engine::Image>("Icon");
     infoText = c->Get<engine::Text>("SceneInfo");
@@ -69,7 +71,14 @@ void SceneItem::RrefreshItemState() {
     const bool owned = user->IsExistScene(sceneID);
     if (adBtn) adBtn->gameObject()->SetActive(!owned);
     if (equipBtn) equipBtn->gameObject()->SetActive(owned);
-    if (owned && equipText) equipText->SetText(user->SceneId() == sceneID ? kInUseText : kUseText);
+    const bool inUse = owned && user->SceneId() == sceneID;
+    if (owned && equipText) equipText->SetText(inUse ? kInUseText : kUseText);
+    AtlasCtrl* atlas = AtlasCtrl::Instance();
+    if (frameImage) frameImage->SetSprite(atlas->LoadSprite("Game", owned ? "UI_CardFrame" : "UI_CardFrameLocked"));
+    if (lockObj) lockObj->SetActive(!owned);
+    // The scene in use reads as settled, the others invite a tap.
+    if (auto* look = equipBtn ? equipBtn->gameObject()->GetComponent<engine::Image>() : nullptr)
+        look->SetSprite(atlas->LoadSprite("Game", inUse ? "UI_BtnGray" : "UI_BtnGreen"));
 }
 
 void SceneItem::OnHandleEquipBtn() {

@@ -31,7 +31,8 @@ public:
     static std::string InfoText(int attributeType, int attributeValue);
 
     /// "ADBtn" only while the scene is locked, "EquipBtn" only while it is owned,
-    /// captioned "使用中" for the equipped scene and "使用" otherwise.
+    /// captioned "使用中" for the equipped scene and "使用" otherwise; a locked scene
+    /// shows the locked frame and the lock.
     void RrefreshItemState();
     void OnHandleEquipBtn();
     void OnHandleADBtn();
@@ -45,6 +46,9 @@ public:
     engine::Text* infoText = nullptr;
     engine::Text* sceneNameText = nullptr;
     engine::Text* equipText = nullptr;
+    /// The entry's own frame and the lock shown over a scene not owned yet.
+    engine::Image* frameImage = nullptr;
+    engine::GameObject* lockObj = nullptr;
     int sceneID = -1;
     CallBack clickCallBack;
 

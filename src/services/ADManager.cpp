@@ -9,13 +9,16 @@
 #include "engine/Debug.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 #include "services/ADManagerListeners.h"
 #include "ui/UIPanelCtrl.h"
 
 namespace {
+struct StartQuery {
+    std::function<bool()> query;
+};
 std::function<bool()>& GameStartQuery() {
-    static std::function<bool()> query;
-    return query;
+    return engine::WorldLocal<StartQuery>().query;
 }
 
 std::string Setting(std::string_view key, std::string_view fallback) {
@@ -58,16 +61,23 @@ void ADManager::MakeListeners() {
 }
 
 void ADManager::SetGameStartQuery(std::function<bool()> query) {
+    // The query belongs to the current world; with none (a test clearing it after its
+    // world ended) there is nothing to set.
+    if (!engine::World::HasCurrent()) return;
     GameStartQuery() = std::move(query);
 }
 
 bool ADManager::GameStart() {
-    auto& q = GameStartQuery();
-    return q ? q() : false;
+    const StartQuery* q = engine::FindWorldLocal<StartQuery>();
+    return q && q->query ? q->query() : false;
 }
 
 void ADManager::RegisterComponent() {
     engine::ComponentRegistry::Register<ADManager>();
+}
+
+void ADManager::Awake() {
+    StoreInstance(this);
 }
 
 void ADManager::Start() {
@@ -176,7 +186,7 @@ void ADManager::LoadExpressBannerAd(bool showState) {
     slot.expressHeight = std::trunc(width / 250 * 50);
     slot.mediation.bidNotify = true;
     slot.mediation.scenarioId = Setting("AdBannerScenarioId", "banner-scenario-001");
-    slot.mediation.wxAppId = Setting("AdBannerWxAppId", "wx0000000000000000");
+    slot.mediation.miniAppId = Setting("AdBannerMiniAppId", "mini-app-0001");
     slot.mediation.allowShowCloseBtn = true;
     slot.mediation.muted = true;
     slot.mediation.volume = 0.7f;
@@ -215,7 +225,7 @@ void ADManager::LoadReward() {
     slot.rewardAmount = 777;
     slot.mediaExtra = "media_extra";
     slot.mediation.extraObject = {
-        {Setting("AdRewardExtraKey1", "gromoreExtra"), Setting("AdRewardExtraValue1", "reward-extra-001")},
+        {Setting("AdRewardExtraKey1", "mediationExtra"), Setting("AdRewardExtraValue1", "reward-extra-001")},
         {Setting("AdRewardExtraKey2", "rewardExtra"), Setting("AdRewardExtraValue2", "reward-extra-002")}};
     slot.mediation.scenarioId = "reward-m-scenarioId";
     slot.mediation.bidNotify = true;

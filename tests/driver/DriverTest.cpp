@@ -234,6 +234,24 @@ TEST_F(DriverTest, StepAndUntilCountFrames) {
     EXPECT_EQ(late["frame"], start + 8);
 }
 
+TEST_F(DriverTest, ACommandWhileAnotherRunsIsRefusedWithItsOwnId) {
+    driver.Submit({{"cmd", "step"}, {"frames", 2}, {"id", "a"}});
+    ASSERT_TRUE(driver.Busy());
+    driver.Submit({{"cmd", "state"}, {"id", "b"}});
+    auto busy = driver.TakeReply();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ((*busy)["ok"], false);
+    EXPECT_EQ((*busy)["id"], "b");
+    world.Step();
+    driver.AfterFrame();
+    world.Step();
+    driver.AfterFrame();
+    auto done = driver.TakeReply();
+    ASSERT_TRUE(done);
+    EXPECT_EQ((*done)["ok"], true);
+    EXPECT_EQ((*done)["id"], "a");
+}
+
 TEST_F(DriverTest, PointerCommandsArePressMoveAndRelease) {
     json down = Send({{"cmd", "pointer"}, {"action", "down"}, {"x", 540}, {"y", 1940}});
     EXPECT_EQ(down["hit"], "Canvas/Play");
@@ -276,7 +294,7 @@ TEST_F(DriverTest, ScreenshotGoesThroughTheInstalledHookOnly) {
     EXPECT_EQ(written, "shot.png");
 }
 
-TEST(DriveLines, LongLinesAreDroppedWholeAndLineEndsTrimmed) {
+TEST(DriveLinesTest, LongLinesAreDroppedWholeAndLineEndsTrimmed) {
     driver::LineBuffer lines(8);
     lines.Append("ab\r\n0123456789");
     auto first = lines.Next();
@@ -294,7 +312,7 @@ TEST(DriveLines, LongLinesAreDroppedWholeAndLineEndsTrimmed) {
     EXPECT_EQ(lines.Rest()->text, "last");
 }
 
-TEST(DriveToken, TokensAreFreshComparedWholeAndStoredForTheOwnerOnly) {
+TEST(DriveTokenTest, TokensAreFreshComparedWholeAndStoredForTheOwnerOnly) {
     std::string error;
     auto a = driver::NewToken(error), b = driver::NewToken(error);
     ASSERT_TRUE(a && b) << error;

@@ -29,7 +29,7 @@ using namespace engine;
 
 namespace {
 
-class StartSceneBoard : public ::testing::Test {
+class BattleBoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("dragons-board-e2e-" + std::to_string(::getpid()));
@@ -71,7 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(StartSceneBoard, TheCameraFramesTheBoardBelowTheOpponents) {
+TEST_F(BattleBoardTest, TheCameraFramesTheBoardBelowTheOpponents) {
     Transform* board = CommonCtrl::MonsterTrans();
     Transform* spawns = CommonCtrl::BossTrans();
     ASSERT_EQ(board->childCount(), 15);
@@ -94,7 +94,7 @@ TEST_F(StartSceneBoard, TheCameraFramesTheBoardBelowTheOpponents) {
     EXPECT_LT(boardTop, 0.5f * 2340);
 }
 
-TEST_F(StartSceneBoard, DraggingADragonOntoAnEqualOneMergesThem) {
+TEST_F(BattleBoardTest, DraggingADragonOntoAnEqualOneMergesThem) {
     GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
     auto* rc = RegionCtrl::Instance();
     ASSERT_EQ(rc->platfromArr.size(), 15u);
@@ -152,7 +152,7 @@ TEST_F(StartSceneBoard, DraggingADragonOntoAnEqualOneMergesThem) {
     world->Step();
 }
 
-TEST_F(StartSceneBoard, ABattleRunsToItsResultOnTheFrameLoop) {
+TEST_F(BattleBoardTest, ABattleRunsToItsResultOnTheFrameLoop) {
     auto* user = UserdataCtrl::Instance();
     user->UserData.monsterArr = {6, 6, 56, 56, -1, -1, -1, -1, -1, -1, -1, -1, 6, -1, -1};
     user->WriteData();
@@ -168,4 +168,26 @@ TEST_F(StartSceneBoard, ABattleRunsToItsResultOnTheFrameLoop) {
     world->StepSeconds(2.5f + 30); // the delay, and the advert before a first result
     EXPECT_TRUE(rc->enemyMonsterList.empty()) << "the result screen took over";
     EXPECT_EQ(user->Level(), 2);
+}
+
+TEST_F(BattleBoardTest, AReleaseOverNoCellResolvesOntoTheLastCellEntered) {
+    GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+    auto* rc = RegionCtrl::Instance();
+    ASSERT_EQ(Cell(11)->ItemID(), 51);
+    auto& events = EventSystem::Current();
+    Vector2 from = ScreenOf(Cell(11)->startVec), over = ScreenOf(Cell(6)->startVec);
+    Vector2 away{over.x, 0.9f * 2340}; // far above the board, over no cell
+    events.QueuePointerDown(from);
+    world->Step();
+    for (Vector2 p : {over, away}) {
+        events.QueuePointerMove(p);
+        world->Step();
+    }
+    EXPECT_EQ(rc->dropIndex, 6);
+    events.QueuePointerUp(away);
+    world->Step();
+    EXPECT_EQ(Cell(6)->ItemID(), 51);
+    EXPECT_EQ(Cell(11)->ItemID(), -1);
+    EXPECT_EQ(Cell(6)->ItemMonster()->Pos(), Cell(6)->startVec);
+    EXPECT_EQ(UserdataCtrl::Instance()->MonsterArr()[6], 51);
 }

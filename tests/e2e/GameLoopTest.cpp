@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 
 #include "battle/RegionCtrl.h"
 #include "player/JsonTools.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-class GameLoop : public ScreenWorld {
+class GameLoopTest : public ScreenWorld {
 protected:
     engine::Vector2 CellPoint(int index) {
         auto* cells = CommonCtrl::MonsterTrans();
@@ -37,7 +39,8 @@ protected:
     static int SavedAt(int index) { return UserdataCtrl::Instance()->MonsterArr()[static_cast<size_t>(index)]; }
 };
 
-TEST_F(GameLoop, BuyMergeBattleClaimAndTheNextLevel) {
+TEST_F(GameLoopTest, BuyMergeBattleClaimAndTheNextLevel) {
+    engine::LogCapture log;
     BootToReady();
     GamePanel* game = Game();
     ASSERT_TRUE(IsOpen(game));
@@ -126,6 +129,35 @@ TEST_F(GameLoop, BuyMergeBattleClaimAndTheNextLevel) {
     EXPECT_EQ(saved["monsterArr"][11], 51);
     EXPECT_EQ(saved["monsterArr"][0], -1);
     EXPECT_FLOAT_EQ(saved["goldNum"].get<float>(), user->GoldCost());
+
+    // The only error line of the loop is the battle's own announcement of the winner
+    // (and, until the backdrop art lands, its missing sprites).
+    for (const std::string& e : log.Errors())
+        if (e.rfind("sprite not found", 0) != 0) EXPECT_EQ(e, "the is winEnemy");
+}
+
+} // namespace
+
+namespace {
+
+// The program itself, headless with the defaults (a guest account, compliance 500):
+// twenty simulated seconds take it past the loading screen into Ready, where the new
+// player's record is saved.
+TEST(ProgramTest, AHeadlessRunReachesTheGameAndSavesTheNewPlayer) {
+    testing_support::TempDir dir;
+    std::string command = std::string("'") + DRAGONS_BINARY_DIR + "/src/app/dragons' --headless --seconds 20 --data-dir '" +
+                          dir.str() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    engine::World world;
+    engine::Application::SetPersistentDataPath(dir.str());
+    std::string stored, json, error;
+    ASSERT_TRUE(JsonTools::ReadSaveFile(JsonTools::FilePath("dragons.korvel"), stored, error)) << error;
+    ASSERT_TRUE(JsonTools::DecodeText(stored, json, error)) << error;
+    auto saved = nlohmann::json::parse(json);
+    EXPECT_EQ(saved["level"], 1);
+    EXPECT_EQ(saved["tutorialStep"], 0);
+    EXPECT_EQ(saved["monsterArr"], nlohmann::json::parse("[-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,51,1,-1,-1]"));
+    EXPECT_FLOAT_EQ(saved["goldNum"].get<float>(), 2.0f);
 }
 
 } // namespace

@@ -145,7 +145,9 @@ TEST_F(WebRequestCtrlTest, FailuresCallNobodyAndLogNothing) {
         {"server error", server.Url("/status/500"), DownloadContentType::Bytes},
         {"status other than 200", server.Url("/status/204"), DownloadContentType::Bytes},
         {"unreachable port", "http://127.0.0.1:1/x", DownloadContentType::Bytes},
-        {"bundle without support", dir.str() + "/b.bundle", DownloadContentType::Bundle},
+        {"missing bundle file", dir.str() + "/b.bundle", DownloadContentType::Bundle},
+        {"body that is not a bundle", server.Url("/status/200"), DownloadContentType::Bundle},
+        {"manifest body that is not a bundle", server.Url("/status/200"), DownloadContentType::BundleManifest},
         {"not an mp3", server.Url("/status/200"), DownloadContentType::Audio},
     };
     engine::LogCapture log;
@@ -281,4 +283,18 @@ TEST_F(WebRequestCtrlTest, ASubscriberMayDisposeTheManager) {
     ASSERT_TRUE(StepUntil([&] { return calls == 2; }));
     EXPECT_TRUE(ctrl->assetList.empty());
     EXPECT_TRUE(ctrl->assetDic.empty());
+}
+
+TEST_F(WebRequestCtrlTest, ADisposedManagerRefusesRequestsWithOneLine) {
+    engine::LogCapture capture;
+    dir.Write("a.txt", "a");
+    const std::string url = dir.str() + "/a.txt";
+    Recorder r;
+    ctrl->Dispose();
+    ctrl->DownLoadAsset(url, DownloadContentType::Bytes, r.Callback());
+    ctrl->HttpSend(url, DownloadContentType::Bytes, r.Callback());
+    EXPECT_TRUE(ctrl->assetList.empty());
+    EXPECT_TRUE(ctrl->httpList.empty());
+    EXPECT_EQ(capture.Errors(),
+              std::vector<std::string>(2, "the download manager is disposed, request refused: " + url));
 }

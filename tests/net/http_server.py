@@ -6,6 +6,10 @@
 Serves the files under ROOT, prints the port it listens on, and appends the path of
 every request to LOG. Extra paths: /status/<code> answers with that status and a short
 page, /slow never answers, /spaces answers "  hello world \\n", POST echoes its body.
+
+The server is bounded: it stops by itself after 120 seconds (or the number of seconds
+in DRAGONS_TEST_SERVER_SECONDS) or as soon as the test process that started it is
+gone, so a crashed test never leaves it running.
 """
 import http.server
 import os
@@ -60,5 +64,16 @@ if len(sys.argv) > 4:
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(sys.argv[3], sys.argv[4])
     server.socket = context.wrap_socket(server.socket, server_side=True)
+
+
+def watchdog(parent, lifetime):
+    end = time.monotonic() + lifetime
+    while time.monotonic() < end and os.getppid() == parent:
+        time.sleep(0.2)
+    os._exit(0)
+
+
+lifetime = float(os.environ.get("DRAGONS_TEST_SERVER_SECONDS", "120"))
+threading.Thread(target=watchdog, args=(os.getppid(), lifetime), daemon=True).start()
 print(server.server_address[1], flush=True)
 server.serve_forever()

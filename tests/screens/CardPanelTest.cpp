@@ -11,7 +11,7 @@
 
 namespace {
 
-class CardScreens : public SideWorld {
+class CardPanelTest : public SideWorld {
 protected:
     void SetUp() override {
         SideWorld::SetUp();
@@ -50,7 +50,7 @@ protected:
 
 } // namespace
 
-TEST_F(CardScreens, CatalogueListsEveryUnitOnceWithItsRecord) {
+TEST_F(CardPanelTest, CatalogueListsEveryUnitOnceWithItsRecord) {
     ReachDragon3Warrior52();
     Tap(GamePart<engine::Button>("CardBtn"));
     Seconds(0.6f);
@@ -82,7 +82,33 @@ TEST_F(CardScreens, CatalogueListsEveryUnitOnceWithItsRecord) {
     EXPECT_EQ(panel->dragonContent->childCount(), Count(true)) << "built once";
 }
 
-TEST_F(CardScreens, AdvertisementCatalogueListsOnlyReachedUnitsOneSetPerOpening) {
+TEST_F(CardPanelTest, CatalogueTellsReachedUnitsFromTheOnesStillAhead) {
+    ReachDragon3Warrior52();
+    auto* panel = Open<CardPanel>(PanelType::CardPanel);
+    ASSERT_NE(panel, nullptr);
+    auto locked = [&](int id) {
+        for (const auto& item : panel->itemArr)
+            if (item->recordId == id) {
+                EXPECT_NE(item->lockObj, nullptr);
+                const bool lock = item->lockObj && item->lockObj->activeSelf();
+                const bool dark = item->monsterImage->color().r < 0.5f;
+                EXPECT_EQ(lock, dark) << id;
+                return lock;
+            }
+        ADD_FAILURE() << "no entry " << id;
+        return false;
+    };
+    for (int id : {1, 3, 51, 52}) EXPECT_FALSE(locked(id)) << id;
+    for (int id : {4, 50, 53}) EXPECT_TRUE(locked(id)) << id;
+    UIPanelCtrl::Instance()->ClosePanel(PanelType::CardPanel);
+    Seconds(0.5f);
+    RegionCtrl::Instance()->RefreshMaxLV(4);
+    UIPanelCtrl::Instance()->OpenPanel(PanelType::CardPanel);
+    EXPECT_FALSE(locked(4)) << "every opening follows the progress";
+    EXPECT_TRUE(locked(5));
+}
+
+TEST_F(CardPanelTest, AdvertisementCatalogueListsOnlyReachedUnitsOneSetPerOpening) {
     ReachDragon3Warrior52();
     auto* panel = Open<CardADPanel>(PanelType::CardADPanel);
     ASSERT_NE(panel, nullptr);
@@ -103,7 +129,7 @@ TEST_F(CardScreens, AdvertisementCatalogueListsOnlyReachedUnitsOneSetPerOpening)
     ExpectTab(panel, CardListPanel::kDragonTab, {0.5f, 0.5f, 0.5f, 1});
 }
 
-TEST_F(CardScreens, RewardPlacesExactlyOneUnitOfTheEntryOnTheLowestFreeCell) {
+TEST_F(CardPanelTest, RewardPlacesExactlyOneUnitOfTheEntryOnTheLowestFreeCell) {
     ReachDragon3Warrior52();
     auto* panel = Open<CardADPanel>(PanelType::CardADPanel);
     ASSERT_NE(panel, nullptr);
@@ -122,7 +148,7 @@ TEST_F(CardScreens, RewardPlacesExactlyOneUnitOfTheEntryOnTheLowestFreeCell) {
     EXPECT_EQ(RegionCtrl::Instance()->platfromArr[freeCell]->ItemID(), 2);
 }
 
-TEST_F(CardScreens, AFullBoardRefusesWithATipAndPlaysNoVideo) {
+TEST_F(CardPanelTest, AFullBoardRefusesWithATipAndPlaysNoVideo) {
     ReachDragon3Warrior52();
     std::vector<int> full(15, 1);
     UserdataCtrl::Instance()->UpdateMonsterArr(full);
@@ -136,7 +162,7 @@ TEST_F(CardScreens, AFullBoardRefusesWithATipAndPlaysNoVideo) {
     EXPECT_EQ(UserdataCtrl::Instance()->MonsterArr(), full);
 }
 
-TEST_F(CardScreens, WithoutAReadyVideoTheAdvertisingTipShowsAndNothingIsPlaced) {
+TEST_F(CardPanelTest, WithoutAReadyVideoTheAdvertisingTipShowsAndNothingIsPlaced) {
     ReachDragon3Warrior52();
     auto* panel = Open<CardADPanel>(PanelType::CardADPanel);
     ASSERT_NE(panel, nullptr);

@@ -1,13 +1,18 @@
-// The network notice: the retry button, its two-second check and both answers.
+// The network notice: the retry button, its two-second check and both answers; the
+// off-line notice over the board.
+
+#include <algorithm>
 
 #include "SideWorld.h"
-#include "engine/Reachability.h"
+#include "battle/RegionCtrl.h"
 #include "core/Timer.h"
+#include "engine/Reachability.h"
 #include "screens/NetworkPanel.h"
+#include "screens/OffLinePanel.h"
 
 namespace {
 
-class NetworkScreen : public SideWorld {
+class NetworkScreenTest : public SideWorld {
 protected:
     void SetUp() override {
         SideWorld::SetUp();
@@ -22,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(NetworkScreen, WithoutANetworkTheRetryComesBackAfterTwoSeconds) {
+TEST_F(NetworkScreenTest, WithoutANetworkTheRetryComesBackAfterTwoSeconds) {
     engine::Reachability::SetOverride(engine::NetworkReachability::NotReachable);
     EXPECT_TRUE(IsOpen(panel));
     EXPECT_EQ(panel->tipText->text(), "No Internet Connection");
@@ -40,7 +45,7 @@ TEST_F(NetworkScreen, WithoutANetworkTheRetryComesBackAfterTwoSeconds) {
     EXPECT_TRUE(IsOpen(panel));
 }
 
-TEST_F(NetworkScreen, WithANetworkThePanelClosesAndTheGameForgetsIt) {
+TEST_F(NetworkScreenTest, WithANetworkThePanelClosesAndTheGameForgetsIt) {
     MessageCtrl::BroadMessage("OnHandleNetworkPanelState", true);
     ASSERT_TRUE(GameCtrl::Instance()->NetworkPanelState());
     engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
@@ -52,7 +57,7 @@ TEST_F(NetworkScreen, WithANetworkThePanelClosesAndTheGameForgetsIt) {
     EXPECT_FALSE(panel->checkTimer);
 }
 
-TEST_F(NetworkScreen, ClosingDuringACheckCancelsIt) {
+TEST_F(NetworkScreenTest, ClosingDuringACheckCancelsIt) {
     engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     Tap(panel->againBtn);
     std::shared_ptr<Timer> timer = panel->checkTimer;
@@ -62,4 +67,30 @@ TEST_F(NetworkScreen, ClosingDuringACheckCancelsIt) {
     MessageCtrl::BroadMessage("OnHandleNetworkPanelState", true);
     Seconds(2.5f);
     EXPECT_TRUE(GameCtrl::Instance()->NetworkPanelState()) << "no late check after the close";
+}
+
+TEST_F(NetworkScreenTest, TheOffLineNoticeCoversTheBoardUntilClosed) {
+    UIPanelCtrl::Instance()->ClosePanel(PanelType::NetworkPanel);
+    auto* notice = Open<OffLinePanel>(PanelType::OffLinePanel);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(IsOpen(notice));
+    // A press on a unit's cell lands on the notice, not on the board.
+    RegionCtrl* region = RegionCtrl::Instance();
+    const auto& board = UserdataCtrl::Instance()->MonsterArr();
+    const int cell = static_cast<int>(std::find_if(board.begin(), board.end(), [](int v) { return v != -1; }) - board.begin());
+    ASSERT_LT(cell, static_cast<int>(region->platfromArr.size()));
+    engine::Vector3 s = CommonCtrl::SceneCamera()->WorldToScreenPoint(region->platfromArr[cell]->transform()->position());
+    region->dragIndex = -1;
+    engine::EventSystem::Current().QueuePointerDown({s.x, s.y});
+    world->Step();
+    engine::EventSystem::Current().QueuePointerUp({s.x, s.y});
+    world->Step();
+    EXPECT_EQ(region->dragIndex, -1);
+    UIPanelCtrl::Instance()->ClosePanel(PanelType::OffLinePanel);
+    EXPECT_FALSE(IsOpen(notice));
+    engine::EventSystem::Current().QueuePointerDown({s.x, s.y});
+    world->Step();
+    engine::EventSystem::Current().QueuePointerUp({s.x, s.y});
+    world->Step();
+    EXPECT_EQ(region->dragIndex, cell) << "the board answers again";
 }

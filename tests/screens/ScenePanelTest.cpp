@@ -11,7 +11,7 @@
 
 namespace {
 
-class SceneScreen : public SideWorld {
+class ScenePanelTest : public SideWorld {
 protected:
     void SetUp() override {
         SideWorld::SetUp();
@@ -29,6 +29,16 @@ protected:
             if (item->sceneID == sceneId) return *item;
         ADD_FAILURE() << "no entry " << sceneId;
         return *panel->itemArr.front();
+    }
+    /// Scrolls the list the way a finger would, so that the entry is in view.
+    SceneItem& Shown(int sceneId) {
+        SceneItem& e = Entry(sceneId);
+        const int n = static_cast<int>(panel->itemArr.size());
+        int index = 0;
+        while (index < n && panel->itemArr[index]->sceneID != sceneId) ++index;
+        panel->itemScroll->SetNormalizedPosition({0, n > 1 ? 1.0f - static_cast<float>(index) / (n - 1) : 1.0f});
+        world->Step();
+        return e;
     }
     /// "ad" for a locked entry, else its equip caption.
     std::string State(int sceneId) {
@@ -48,7 +58,7 @@ protected:
 
 } // namespace
 
-TEST_F(SceneScreen, EntriesShowTheirRecordAndOwnership) {
+TEST_F(ScenePanelTest, EntriesShowTheirRecordAndOwnership) {
     EXPECT_TRUE(RegionItem::IsOverUI());
     for (const auto& config : ConfigData::Instance()->GetSceneConfigArr()) {
         SceneItem& e = Entry(config->sceneId);
@@ -60,10 +70,12 @@ TEST_F(SceneScreen, EntriesShowTheirRecordAndOwnership) {
     for (const auto& item : panel->itemArr) {
         const bool owned = UserdataCtrl::Instance()->IsExistScene(item->sceneID);
         EXPECT_EQ(State(item->sceneID), !owned ? "ad" : item->sceneID == equipped ? "使用中" : "使用");
+        ASSERT_NE(item->lockObj, nullptr);
+        EXPECT_EQ(item->lockObj->activeSelf(), !owned) << item->sceneID;
     }
 }
 
-TEST(SceneBonusLine, ByAttributeType) {
+TEST(SceneBonusLineTest, ByAttributeType) {
     const struct {
         int type, value;
         const char* line;
@@ -71,16 +83,17 @@ TEST(SceneBonusLine, ByAttributeType) {
     for (const auto& c : cases) EXPECT_EQ(SceneItem::InfoText(c.type, c.value), c.line) << c.type;
 }
 
-TEST_F(SceneScreen, UnlockingThroughAVideoOwnsAndEquipsAtOnceWithItsBonus) {
+TEST_F(ScenePanelTest, UnlockingThroughAVideoOwnsAndEquipsAtOnceWithItsBonus) {
     const int before = UserdataCtrl::Instance()->SceneId();
     ASSERT_FALSE(UserdataCtrl::Instance()->IsExistScene(4));
-    Tap(Entry(4).adBtn);
+    Tap(Shown(4).adBtn);
     EXPECT_EQ(TakeClips(), std::vector<std::string>{"btn"});
     EXPECT_NE(engine::Overlay::Current().FindKind("rewardVideo"), nullptr);
     Seconds(1.5f);
     EXPECT_TRUE(UserdataCtrl::Instance()->IsExistScene(4));
     EXPECT_EQ(UserdataCtrl::Instance()->SceneId(), 4);
     EXPECT_EQ(State(4), "使用中");
+    EXPECT_FALSE(Entry(4).lockObj->activeSelf());
     EXPECT_EQ(State(before), "使用");
     EXPECT_EQ(*refreshes, 1);
     // The running scene: backdrop 4 and its health bonus on the player's units.
@@ -92,15 +105,15 @@ TEST_F(SceneScreen, UnlockingThroughAVideoOwnsAndEquipsAtOnceWithItsBonus) {
     EXPECT_EQ(unit->BloodVaue, ConfigData::Instance()->GetMonsterConfigByID(unit->MonsterID)->bloodValue * 2);
 }
 
-TEST_F(SceneScreen, EquippingAnOwnedSceneSwitchesCaptionsOnceAndTheInUseEntryDoesNothing) {
+TEST_F(ScenePanelTest, EquippingAnOwnedSceneSwitchesCaptionsOnceAndTheInUseEntryDoesNothing) {
     const int before = UserdataCtrl::Instance()->SceneId();
     UserdataCtrl::Instance()->AddScene(5);
     panel->OnHandleCallBack();
     ASSERT_EQ(State(5), "使用");
-    Tap(Entry(before).equipBtn); // "使用中": nothing
+    Tap(Shown(before).equipBtn); // "使用中": nothing
     EXPECT_TRUE(TakeClips().empty());
     EXPECT_EQ(*refreshes, 0);
-    Tap(Entry(5).equipBtn);
+    Tap(Shown(5).equipBtn);
     EXPECT_EQ(TakeClips(), std::vector<std::string>{"compose"});
     EXPECT_EQ(*refreshes, 1);
     EXPECT_EQ(UserdataCtrl::Instance()->SceneId(), 5);
@@ -110,16 +123,16 @@ TEST_F(SceneScreen, EquippingAnOwnedSceneSwitchesCaptionsOnceAndTheInUseEntryDoe
     Monster* unit = FirstUnit();
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->attackValue, ConfigData::Instance()->GetMonsterConfigByID(unit->MonsterID)->reduceValue * 2);
-    Tap(Entry(before).equipBtn);
+    Tap(Shown(before).equipBtn);
     EXPECT_EQ(UserdataCtrl::Instance()->SceneId(), before);
     EXPECT_EQ(*refreshes, 2);
 }
 
-TEST_F(SceneScreen, WithoutAReadyVideoTheTipShowsAndTheSceneStaysLocked) {
+TEST_F(ScenePanelTest, WithoutAReadyVideoTheTipShowsAndTheSceneStaysLocked) {
     ADManager::Instance()->rewardAd.reset();
     engine::Settings::Set("AdsFill", "never");
     auto* tips = WatchTips();
-    Tap(Entry(3).adBtn);
+    Tap(Shown(3).adBtn);
     Seconds(1.5f);
     EXPECT_EQ(*tips, std::vector<std::string>{"广告还在准备中!"});
     EXPECT_FALSE(UserdataCtrl::Instance()->IsExistScene(3));
@@ -127,7 +140,7 @@ TEST_F(SceneScreen, WithoutAReadyVideoTheTipShowsAndTheSceneStaysLocked) {
     EXPECT_EQ(*refreshes, 0);
 }
 
-TEST_F(SceneScreen, CloseAndBackgroundCloseSilentlyAndGiveTheBoardBack) {
+TEST_F(ScenePanelTest, CloseAndBackgroundCloseSilentlyAndGiveTheBoardBack) {
     for (int way = 0; way < 2; ++way) {
         if (way == 0) Tap(panel->closeBtn);
         else TapBackground();

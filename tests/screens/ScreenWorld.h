@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,7 @@
 #include "screens/GamePanel.h"
 #include "screens/LoadingPanel.h"
 #include "screens/PVPPanel.h"
+#include "screens/TextFormat.h"
 #include "screens/TipPanel.h"
 #include "ui/UIPanelCtrl.h"
 
@@ -41,12 +44,16 @@ protected:
         // A fresh folder has no account: the login SDK signs a guest in at start-up.
         engine::Settings::Set("LoginStartAccount", "guest");
         engine::Settings::Set("AdsFill", "always");
+        Configure();
         world = std::make_unique<engine::World>();
         world->SetFrameTime(kFrame);
         engine::Screen::SetSize(1080, 2340);
         InstallGame();
         ASSERT_TRUE(LoadStartScene());
     }
+    /// Settings of a test's own, applied before the world boots.
+    virtual void Configure() {}
+
     void TearDown() override {
         world->UnloadSceneObjects();
         engine::PlayerPrefs::Close();
@@ -73,6 +80,22 @@ protected:
         ASSERT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready);
     }
 
+    /// Opens (or reopens) the main game screen after a test changed the player record.
+    static GamePanel* Reopen() {
+        UIPanelCtrl::Instance()->OpenPanel(PanelType::GamePanel);
+        return Game();
+    }
+    /// Counts the broadcasts of "OnHandleGameState" by state.
+    struct StateWatch {
+        std::vector<GameState> seen;
+        Delegate<GameState> listener{[this](GameState s) { seen.push_back(s); }};
+        StateWatch() { MessageCtrl::AddListen("OnHandleGameState", listener); }
+        ~StateWatch() { MessageCtrl::RemoveListener("OnHandleGameState", listener); }
+        StateWatch(const StateWatch&) = delete;
+        StateWatch& operator=(const StateWatch&) = delete;
+        int Count(GameState s) const { return static_cast<int>(std::count(seen.begin(), seen.end(), s)); }
+    };
+
     template <class View> static View* ViewOf(PanelType type) {
         if (!UIPanelCtrl::HasInstance()) return nullptr;
         Base::BaseLogic* logic = UIPanelCtrl::Instance()->GetLogic(type);
@@ -80,6 +103,7 @@ protected:
     }
     static GamePanel* Game() { return ViewOf<GamePanel>(PanelType::GamePanel); }
     static CelebratePanel* Result() { return ViewOf<CelebratePanel>(PanelType::CelebratePanel); }
+    static LoadingPanel* ViewOfLoading() { return ViewOf<LoadingPanel>(PanelType::LoadingPanel); }
     static TipPanel* Toast() { return ViewOf<TipPanel>(PanelType::TipPanel); }
     static bool IsOpen(Base::BasePanel* panel) {
         return panel && panel->PanelObj() && panel->PanelObj()->activeInHierarchy();

@@ -1,0 +1,180 @@
+// The whole game played from outside: the dragons program started by the test, driven
+// over its pipes the way a person plays (taps and drags), and the autoplay bot.
+
+#include <regex>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "common/TempDir.h"
+#include "driver/DriveProcess.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "player/JsonTools.h"
+#include "player/UserData.h"
+
+using drive_test::GameProcess;
+using json = nlohmann::json;
+
+namespace {
+
+/// A pipe session of a new player's game.
+class DriveGameTest : public ::testing::Test {
+protected:
+    json Ask(const json& command, double seconds = 60) {
+        auto line = game.Ask(command.dump(), seconds);
+        if (!line) return json{{"ok", false}, {"error", "no reply to " + command.dump()}};
+        return json::parse(*line, nullptr, false);
+    }
+    json Ok(const json& command) {
+        json reply = Ask(command);
+        EXPECT_EQ(reply["ok"], true) << command.dump() << " -> " << reply.dump() << "\n" << game.Log();
+        return reply;
+    }
+    json State() { return Ok({{"cmd", "state"}}); }
+    /// Steps until the named button holds still (its opening animation is over).
+    void Settle(int frames = 90) { Ok({{"cmd", "step"}, {"frames", frames}}); }
+
+    /// The player record as the save file holds it, deciphered with the packaged key.
+    UserData DecodedSave() {
+        engine::World world;
+        engine::Settings::Load(std::string(DRAGONS_ASSETS_DIR) + "/settings.json");
+        std::string stored, text, error;
+        UserData record;
+        EXPECT_TRUE(JsonTools::ReadSaveFile(dir.str() + "/data/dragons.korvel", stored, error)) << error;
+        EXPECT_TRUE(JsonTools::DecodeText(stored, text, error)) << error;
+        EXPECT_TRUE(UserData::FromJson(text, record, error)) << error;
+        return record;
+    }
+
+    testing_support::TempDir dir;
+    GameProcess game{{"--headless", "--drive", "--data-dir", dir.str(), "--seed", "5"}, dir.str() + "/err.log"};
+};
+
+int Units(const json& board) {
+    int n = 0;
+    for (const auto& id : board) n += id.get<int>() != -1;
+    return n;
+}
+
+} // namespace
+
+TEST_F(DriveGameTest, NewPlayerBuysMergesByDragWinsLevelOneAndTheSaveKeepsTheLevel) {
+    // Loading, login and the five-second bar, then the main screen.
+    Ok({{"cmd", "until"}, {"panel", "GamePanel"}, {"max_frames", 1800}});
+    json state = State();
+    EXPECT_EQ(state["gameState"], "Ready");
+    EXPECT_EQ(state["record"]["level"], 1);
+    EXPECT_EQ(state["record"]["tutorialStep"], 0);
+    ASSERT_EQ(state["board"].size(), 15u);
+    EXPECT_EQ(state["board"][11], 51);
+    EXPECT_EQ(state["board"][12], 1);
+    Settle();
+
+    // The hand asks for a drag first: the dragon moves to the first cell.
+    Ok({{"cmd", "drag"}, {"from", 12}, {"to", 0}});
+    state = State();
+    EXPECT_EQ(state["board"][0], 1);
+    EXPECT_EQ(state["board"][12], -1);
+    EXPECT_EQ(state["record"]["tutorialStep"], 1);
+
+    // A dragon bought with gold takes the lowest free cell.
+    const float gold = state["record"]["goldNum"].get<float>();
+    json tap = Ok({{"cmd", "tap"}, {"name", "AttackBtn"}});
+    EXPECT_NE(tap["hit"].get<std::string>().find("AttackBtn"), std::string::npos);
+    state = State();
+    EXPECT_EQ(state["board"][1], 1);
+    EXPECT_LT(state["record"]["goldNum"].get<float>(), gold);
+
+    // Dragged onto its equal, it merges: one unit of the next level on the target.
+    Ok({{"cmd", "drag"}, {"from", 1}, {"to", 0}});
+    state = State();
+    EXPECT_EQ(state["board"][1], -1);
+    EXPECT_GT(state["board"][0].get<int>(), 1);
+    EXPECT_EQ(Units(state["board"]), 2);
+    EXPECT_EQ(state["record"]["monsterArr"], state["board"]) << "the board is saved at once";
+    int onBoard = 0, opponents = 0;
+    for (const auto& unit : state["units"]) {
+        if (unit["side"] == "Boss") {
+            ++opponents;
+            EXPECT_EQ(unit["cell"], -1);
+        } else {
+            ++onBoard;
+            ASSERT_GE(unit["cell"].get<int>(), 0) << unit.dump();
+            EXPECT_EQ(unit["id"], state["board"][unit["cell"].get<int>()]) << unit.dump();
+        }
+        EXPECT_EQ(unit["hp"], unit["maxHp"]) << unit.dump();
+    }
+    EXPECT_EQ(onBoard, 2);
+    EXPECT_GT(opponents, 0);
+
+    // A first-time unit shows its panel over the board: the start button under it does
+    // not get a tap; the panel's own button closes it.
+    Ok({{"cmd", "until"}, {"panel", "MonsterPanel"}, {"max_frames", 120}});
+    Settle(60);
+    const json before = State()["record"];
+    tap = Ok({{"cmd", "tap"}, {"name", "StartBtn"}});
+    EXPECT_EQ(tap["hit"].get<std::string>().find("StartBtn"), std::string::npos) << tap.dump();
+    EXPECT_EQ(State()["gameState"], "Ready");
+    EXPECT_EQ(State()["record"], before);
+    Ok({{"cmd", "tap"}, {"name", "ContinueBtn"}});
+    Settle(60);
+    EXPECT_EQ(State()["panels"], json::array({"GamePanel"}));
+
+    // The battle, won; the result screen raises the level.
+    Ok({{"cmd", "tap"}, {"name", "StartBtn"}});
+    EXPECT_NE(State()["gameState"], "Ready");
+    Ok({{"cmd", "until"}, {"gameState", "Over"}, {"max_frames", 60 * 120}});
+    Ok({{"cmd", "until"}, {"panel", "CelebratePanel"}, {"max_frames", 600}});
+    state = State();
+    EXPECT_EQ(state["record"]["level"], 2);
+    for (const auto& unit : state["units"]) EXPECT_NE(unit["side"], "Boss") << "no opponent is left";
+
+    EXPECT_EQ(Ok({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Wait(), 0) << game.Log();
+    UserData saved = DecodedSave();
+    EXPECT_EQ(saved.level, 2);
+    EXPECT_EQ(saved.tutorialStep, 5);
+}
+
+TEST_F(DriveGameTest, BadCommandsDuringAGameAnswerWithErrorsAndTheGameGoesOn) {
+    Ok({{"cmd", "until"}, {"panel", "GamePanel"}, {"max_frames", 1800}});
+    const json before = State();
+    for (const char* line : {"{", R"({"cmd":"jump"})", R"({"cmd":"drag","from":3,"to":15})",
+                             R"({"cmd":"drag","from":-2,"to":0})", R"({"cmd":"tap","name":"NoSuchButton"})",
+                             R"({"cmd":"until","panel":"Nope"})", R"({"cmd":"pointer","action":"down"})"}) {
+        json reply = json::parse(*game.Ask(line), nullptr, false);
+        EXPECT_EQ(reply["ok"], false) << line;
+        EXPECT_FALSE(reply["error"].get<std::string>().empty()) << line;
+    }
+    json after = State();
+    EXPECT_EQ(after["frame"], before["frame"]) << "a refused command runs no frame";
+    EXPECT_EQ(after["board"], before["board"]);
+    Ok({{"cmd", "drag"}, {"from", 12}, {"to", 0}});
+    EXPECT_EQ(State()["board"][0], 1) << "the session went on";
+    game.CloseInput();
+    EXPECT_EQ(game.Wait(), 0) << game.Log();
+}
+
+TEST(AutoplayTest, FromANewSaveWinsAtLeastFiveLevelsAndEndsCleanly) {
+    // Half an hour watching every rewarded video it is offered; ten minutes with none.
+    struct Case {
+        const char* ads;
+        const char* seconds;
+    } cases[] = {{"take", "1800"}, {"skip", "600"}};
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        GameProcess game({"--autoplay", "--bot-ads", c.ads, "--headless", "--seconds", c.seconds, "--data-dir",
+                          dir.str(), "--seed", "11"},
+                         dir.str() + "/err.log");
+        auto summary = game.ReadLine(110);
+        ASSERT_TRUE(summary) << c.ads << "\n" << game.Log().substr(0, 4000);
+        EXPECT_EQ(game.Wait(10), 0) << c.ads;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(*summary, m, std::regex("levels won (\\d+) lost (\\d+), level (\\d+)")))
+            << *summary;
+        EXPECT_GE(std::stoi(m[1]), 5) << *summary;
+        EXPECT_EQ(std::stoi(m[3]), std::min(230, 1 + std::stoi(m[1]))) << "every win raised the level: " << *summary;
+        EXPECT_NE(summary->find(std::string("simulated time ") + c.seconds + ".0 s"), std::string::npos) << *summary;
+    }
+}

@@ -1,0 +1,564 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include "BundleBuilder.h"
+#include "core/AppPath.h"
+#include "core/GameTools.h"
+#include "engine/Application.h"
+#include "engine/AssetBundle.h"
+#include "engine/Debug.h"
+#include "engine/SpriteAtlas.h"
+#include "engine/WebRequest.h"
+#include "net/NetFixture.h"
+#include "net/TestServer.h"
+#include "net/WebRequestCtrl.h"
+
+namespace fs = std::filesystem;
+using engine::AssetBundle;
+using engine::AssetBundleManifest;
+using testing_support::TestServer;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+const char* kCardPrefab = R"({"name": "Card", "rect": true,
+    "rectTransform": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [300, 200]},
+    "position": [7, 8, 0], "scale": [2, 2, 2], "children": [{"name": "Title"}]})";
+const char* kUnitPrefab = R"({"name": "Unit", "position": [4, 5, 6], "rotation": [0, 90, 0], "scale": [3, 3, 3]})";
+
+/// Bundles built by the bundle tool from asset folders into a temporary packaged
+/// folder, with the engine's folders pointed at that test's own folders.
+class AssetBundleTest : public testing_support::NetFixture {
+protected:
+    void SetUp() override {
+        oldPersistent = engine::Application::persistentDataPath();
+        oldStreaming = engine::Application::streamingAssetsPath();
+        persistent = dir.str() + "/persistent";
+        streaming = dir.str() + "/streaming";
+        fs::create_directories(persistent);
+        fs::create_directories(streaming);
+        engine::Application::SetPersistentDataPath(persistent);
+        engine::Application::SetStreamingAssetsPath(streaming);
+        engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+        ctrl = WebRequestCtrl::Instance();
+    }
+    void TearDown() override {
+        engine::Application::SetPersistentDataPath(oldPersistent);
+        engine::Application::SetStreamingAssetsPath(oldStreaming);
+    }
+
+    /// Writes an asset file of a bundle's source folder.
+    void Asset(const std::string& bundle, const std::string& path, const std::string& content) {
+        dir.Write("src/" + bundle + "/" + path, content);
+    }
+    void Depends(const std::string& bundle, const std::vector<std::string>& deps) {
+        dir.Write("src/" + bundle + "/bundle.json", nlohmann::json{{"dependencies", deps}}.dump());
+    }
+    /// Runs the tool over the source folders into the given output root.
+    void Build(const std::string& outputRoot) {
+        std::ostringstream out, err;
+        ASSERT_EQ(bundletool::Run({"build", dir.str() + "/src", outputRoot, "--platform", "Android"}, out, err), 0)
+            << err.str();
+    }
+    /// Bundles "a" (a prefab) and "b" (a prefab), with "a" depending on "b", in the
+    /// packaged folder.
+    void BuildAOnB() {
+        Asset("a", "Prefabs/Card.prefab.json", kCardPrefab);
+        Asset("b", "Prefabs/Unit.prefab.json", kUnitPrefab);
+        Depends("a", {"b"});
+        Build(streaming);
+    }
+    bool Loaded(const std::string& name) const {
+        auto it = ctrl->assetBundleDic.find(name);
+        return it != ctrl->assetBundleDic.end() && it->second;
+    }
+
+    std::string oldPersistent, oldStreaming, persistent, streaming;
+    WebRequestCtrl* ctrl = nullptr;
+};
+
+} // namespace
+
+// ---- the bundle format ----
+
+TEST_F(AssetBundleTest, BundleHoldsPrefabsConfigurationAssetsAtlasesImagesAndAudio) {
+    Asset("common", "Prefabs/Card.prefab.json", kCardPrefab);
+    Asset("common", "Atlas/Game.asset.json", ReadAll(DRAGONS_ASSETS_DIR "/Resources/Atlas/Game.asset.json"));
+    Asset("common", "Atlas/Game.png", ReadAll(DRAGONS_ASSETS_DIR "/Resources/Atlas/Game.png"));
+    Asset("common", "Audio/btn.wav", ReadAll(DRAGONS_ASSETS_DIR "/Resources/Audio/btn.wav"));
+    Asset("common", ".hidden", "not an asset");
+    Build(streaming);
+
+    std::string why;
+    auto bundle = AssetBundle::LoadFromFile(streaming + "/AssetBundles/common", &why);
+    ASSERT_TRUE(bundle) << why;
+    EXPECT_EQ(bundle->bundleName(), "common");
+    EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"Atlas/Game.asset.json", "Atlas/Game.png",
+                                                                   "Audio/btn.wav", "Prefabs/Card.prefab.json"}));
+
+    engine::GameObject* card = bundle->LoadAsset("Card");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->name(), "Card");
+    EXPECT_EQ(card->transform()->childCount(), 1);
+    EXPECT_EQ(bundle->LoadAsset("prefabs/card.prefab.json"), card) << "by full path, any case, built once";
+    EXPECT_EQ(bundle->LoadAsset("Game"), nullptr) << "an atlas is not a prefab";
+
+    auto atlas = bundle->LoadConfigAsset<engine::SpriteAtlas>("Atlas/Game");
+    ASSERT_TRUE(atlas);
+    EXPECT_GT(atlas->spriteCount(), 0);
+    EXPECT_TRUE(atlas->GetSprite("GA_Bloodred_001"));
+
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(bundle->ReadBytes("Atlas/Game.png", png));
+    EXPECT_EQ(std::string(png.begin(), png.end()), ReadAll(DRAGONS_ASSETS_DIR "/Resources/Atlas/Game.png"));
+
+    auto clip = bundle->LoadAudioClip("btn");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), "btn");
+    EXPECT_GT(clip->sampleCount(), 0);
+
+    EXPECT_FALSE(bundle->Contains(".hidden"));
+    EXPECT_FALSE(bundle->LoadAudioClip("missing"));
+
+    // Unloading keeps what was taken unless asked to destroy it too.
+    engine::Handle<engine::GameObject> kept(card);
+    bundle->Unload(false);
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(bundle->LoadAsset("Card"));
+    auto again = AssetBundle::LoadFromFile(streaming + "/AssetBundles/common");
+    engine::Handle<engine::GameObject> taken(again->LoadAsset("Card"));
+    ASSERT_TRUE(taken);
+    again->Unload(true);
+    EXPECT_FALSE(taken);
+}
+
+TEST_F(AssetBundleTest, BundleRequestChecksACrcOtherThanZero) {
+    Asset("a", "x.prefab.json", kUnitPrefab);
+    Build(streaming);
+    const std::string path = streaming + "/AssetBundles/a";
+    std::string bytes = ReadAll(path);
+    auto crc = static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    for (uint32_t asked : {0u, crc, crc ^ 1u}) {
+        SCOPED_TRACE(asked);
+        auto request = engine::WebRequest::GetAssetBundle(path, asked);
+        request->SendWebRequest();
+        ASSERT_TRUE(StepUntil([&] { return request->isDone(); }));
+        auto bundle = engine::DownloadHandlerAssetBundle::GetContent(*request);
+        EXPECT_EQ(request->HasError(), asked == (crc ^ 1u)) << request->error();
+        EXPECT_EQ(bundle != nullptr, asked != (crc ^ 1u));
+    }
+}
+
+TEST_F(AssetBundleTest, FilesThatAreNotBundlesDoNotOpen) {
+    dir.Write("text", "plain text");
+    dir.Write("empty", "");
+    // A zip archive without the bundle index.
+    ASSERT_TRUE(bundletool::WriteBundle(dir.str() + "/good", "good", {}, {}, *std::make_unique<std::string>()));
+    std::string good = ReadAll(dir.str() + "/good");
+    dir.Write("truncated", good.substr(0, good.size() / 2));
+    struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {{"missing", dir.str() + "/nothing"}, {"text", dir.str() + "/text"},
+                 {"empty", dir.str() + "/empty"},     {"truncated", dir.str() + "/truncated"},
+                 {"folder", dir.str()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_FALSE(AssetBundle::LoadFromFile(c.path, &why));
+        EXPECT_FALSE(why.empty());
+        std::string bytes = ReadAll(c.path);
+        EXPECT_FALSE(AssetBundle::LoadFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+    }
+    EXPECT_TRUE(AssetBundle::LoadFromFile(dir.str() + "/good"));
+}
+
+TEST_F(AssetBundleTest, DamagedDownloadedBytesAreRefusedOrReadWithoutHarm) {
+    Asset("a", "Prefabs/Card.prefab.json", kCardPrefab);
+    Asset("a", "Audio/btn.wav", ReadAll(DRAGONS_ASSETS_DIR "/Resources/Audio/btn.wav"));
+    Build(streaming);
+    std::string good = ReadAll(streaming + "/AssetBundles/a");
+    engine::LogCapture log; // damaged assets may log; they must not crash or hang
+    for (size_t at = 0; at < good.size(); at += 7) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+        auto bundle = AssetBundle::LoadFromMemory(std::vector<uint8_t>(bad.begin(), bad.end()));
+        if (!bundle) continue;
+        bundle->LoadAsset("Card");
+        bundle->LoadAudioClip("btn");
+    }
+}
+
+TEST_F(AssetBundleTest, ToolRefusesBadSourcesAndBuildsTheSameBytesTwice) {
+    Asset("a", "x.prefab.json", kUnitPrefab);
+    Asset("b", "y.prefab.json", kUnitPrefab);
+    Depends("a", {"b"});
+    Build(dir.str() + "/out1");
+    Build(dir.str() + "/out2");
+    EXPECT_EQ(ReadAll(dir.str() + "/out1/AssetBundles/a"), ReadAll(dir.str() + "/out2/AssetBundles/a"));
+    EXPECT_TRUE(fs::exists(dir.str() + "/out1/AssetBundles/Android/Android"));
+
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* error;
+    } cases[] = {
+        {"cycle", [&] { Depends("b", {"a"}); }, "dependency cycle: a -> b -> a"},
+        {"unknown dependency", [&] { Depends("b", {"c"}); }, "unknown dependency c of bundle b"},
+        {"self dependency", [&] { Depends("b", {"b"}); }, "the bundle depends on itself: b"},
+        {"broken JSON asset", [&] { Asset("b", "z.asset.json", "{oops"); }, "not a readable JSON asset"},
+        {"bad dependency file", [&] { dir.Write("src/b/bundle.json", "[1]"); }, "bad dependency file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.str() + "/src/b");
+        Asset("b", "y.prefab.json", kUnitPrefab);
+        c.spoil();
+        std::ostringstream out, err;
+        EXPECT_EQ(bundletool::Run({"build", dir.str() + "/src", dir.str() + "/out3"}, out, err), 1);
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+        EXPECT_FALSE(fs::exists(dir.str() + "/out3")) << "nothing written";
+    }
+}
+
+// ---- reference counts ----
+
+TEST_F(AssetBundleTest, ReferenceCountsKeepABundleLoadedUntilTheLastUnload) {
+    BuildAOnB();
+    std::vector<engine::AssetBundle*> seen;
+    ctrl->LoadAssetBundle("b", [&](engine::AssetBundle* bundle) { seen.push_back(bundle); });
+    ctrl->LoadAssetBundle("b", [&](engine::AssetBundle* bundle) { seen.push_back(bundle); });
+    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_TRUE(seen[0]);
+    EXPECT_EQ(seen[0], seen[1]) << "the second load uses the loaded bundle";
+    EXPECT_EQ(ctrl->GetRefCount("b"), 2);
+
+    ctrl->UnloadAssetBundle("b");
+    EXPECT_EQ(ctrl->GetRefCount("b"), 1);
+    EXPECT_TRUE(Loaded("b"));
+    ctrl->UnloadAssetBundle("b");
+    EXPECT_EQ(ctrl->GetRefCount("b"), 0);
+    EXPECT_FALSE(ctrl->assetBundleDic.count("b"));
+
+    // Never loaded: nothing changes, not even a count entry.
+    ctrl->UnloadAssetBundle("never");
+    EXPECT_FALSE(ctrl->assetBundleRefCountDic.count("never"));
+    // The raw counters are not clamped.
+    EXPECT_EQ(ctrl->DecreaseRefCount("loose"), -1);
+    EXPECT_EQ(ctrl->IncreaseRefCount("loose"), 0);
+}
+
+TEST_F(AssetBundleTest, MissingBundleCountsAndIsTriedAgainOnTheNextLoad) {
+    engine::LogCapture log;
+    bool called = false;
+    engine::AssetBundle* got = reinterpret_cast<engine::AssetBundle*>(1);
+    ctrl->LoadAssetBundle("a", [&](engine::AssetBundle* bundle) {
+        called = true;
+        got = bundle;
+    });
+    EXPECT_TRUE(called);
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(ctrl->GetRefCount("a"), 1);
+    EXPECT_TRUE(ctrl->assetBundleDic.count("a") && !ctrl->assetBundleDic.at("a")) << "an empty entry";
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the assetbundle is null, check the namea"});
+
+    BuildAOnB();
+    ctrl->LoadAssetBundle("a");
+    EXPECT_TRUE(Loaded("a"));
+    EXPECT_EQ(ctrl->GetRefCount("a"), 2);
+}
+
+// ---- the manifest and dependencies ----
+
+TEST_F(AssetBundleTest, DependenciesLoadFirstAndAreReleasedWithTheirBundle) {
+    BuildAOnB();
+    ctrl->Initialize();
+    ASSERT_TRUE(ctrl->assetBundleManifest);
+    EXPECT_EQ(ctrl->dependencieDic.at("a"), std::vector<std::string>{"b"});
+
+    ctrl->LoadAssetBundle("a");
+    EXPECT_TRUE(Loaded("a"));
+    EXPECT_TRUE(Loaded("b"));
+    EXPECT_EQ(ctrl->GetRefCount("a"), 1);
+    EXPECT_EQ(ctrl->GetRefCount("b"), 1);
+    ctrl->UnloadAssetBundle("a");
+    EXPECT_EQ(ctrl->GetRefCount("a"), 0);
+    EXPECT_EQ(ctrl->GetRefCount("b"), 0);
+    EXPECT_FALSE(ctrl->assetBundleDic.count("a"));
+    EXPECT_FALSE(ctrl->assetBundleDic.count("b"));
+
+    // B taken on its own first: A's release leaves B's own reference.
+    ctrl->LoadAssetBundle("b");
+    ctrl->LoadAssetBundle("a");
+    EXPECT_EQ(ctrl->GetRefCount("b"), 2);
+    ctrl->UnloadAssetBundle("a");
+    EXPECT_EQ(ctrl->GetRefCount("b"), 1);
+    EXPECT_TRUE(Loaded("b"));
+}
+
+TEST_F(AssetBundleTest, TransitiveDependenciesAreAllListed) {
+    Asset("ui", "p.prefab.json", kUnitPrefab);
+    Asset("mid", "q.prefab.json", kUnitPrefab);
+    Asset("base", "r.prefab.json", kUnitPrefab);
+    Depends("ui", {"mid"});
+    Depends("mid", {"base"});
+    Build(streaming);
+    ctrl->Initialize();
+    EXPECT_EQ(ctrl->dependencieDic.at("ui"), (std::vector<std::string>{"mid", "base"}));
+    ctrl->LoadAssetBundle("ui");
+    ctrl->UnloadAssetBundle("ui");
+    EXPECT_TRUE(ctrl->assetBundleDic.empty()) << "every reference taken is given back";
+    EXPECT_EQ(ctrl->GetRefCount("base"), 0);
+}
+
+TEST_F(AssetBundleTest, ManifestThatCannotBeFoundLogsAndLeavesTheDependenciesAlone) {
+    BuildAOnB();
+    ctrl->dependencieDic["kept"] = {"x"};
+    struct Case {
+        const char* name;
+        engine::RuntimePlatform platform;
+        std::string base;
+    } cases[] = {
+        {"no manifest under the folder", engine::RuntimePlatform::Android, dir.str() + "/elsewhere"},
+        {"a platform without a bundle folder name", engine::RuntimePlatform::LinuxPlayer, streaming},
+        {"another platform's folder", engine::RuntimePlatform::IPhonePlayer, streaming},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Application::SetPlatform(c.platform);
+        engine::LogCapture log;
+        ctrl->Initialize(c.base);
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{"initlize failed the mainfest is none"});
+        EXPECT_EQ(ctrl->dependencieDic.size(), 1u);
+        EXPECT_FALSE(ctrl->assetBundleManifest);
+    }
+}
+
+TEST_F(AssetBundleTest, PlatformFolderNames) {
+    using P = engine::RuntimePlatform;
+    std::pair<P, std::string> rows[] = {{P::OSXPlayer, "OSX"},   {P::WindowsPlayer, "StandaloneWindows"},
+                                        {P::IPhonePlayer, "iOS"}, {P::Android, "Android"},
+                                        {P::LinuxPlayer, ""}};
+    for (const auto& [platform, folder] : rows) {
+        engine::Application::SetPlatform(platform);
+        EXPECT_EQ(WebRequestCtrl::GetPlatformForAssetBundles(), folder);
+    }
+}
+
+TEST_F(AssetBundleTest, BundlesAndManifestComeFromPersistentStorageOnceItHoldsBundles) {
+    BuildAOnB();
+    EXPECT_EQ(WebRequestCtrl::AssetBundleFolder(), streaming + "/AssetBundles/");
+    fs::remove_all(dir.str() + "/src/a");
+    Asset("c", "c.prefab.json", kUnitPrefab);
+    Build(persistent); // bundles "b" and "c" only
+    EXPECT_EQ(WebRequestCtrl::AssetBundleFolder(), persistent + "/AssetBundles/");
+    ctrl->Initialize();
+    EXPECT_TRUE(ctrl->dependencieDic.count("c"));
+    EXPECT_FALSE(ctrl->dependencieDic.count("a"));
+    ctrl->LoadAssetBundle("c");
+    EXPECT_TRUE(Loaded("c"));
+}
+
+TEST_F(AssetBundleTest, DependencyCycleIsRefusedWithOneErrorLine) {
+    Asset("a", "x.prefab.json", kUnitPrefab);
+    Asset("b", "y.prefab.json", kUnitPrefab);
+    Asset("c", "z.prefab.json", kUnitPrefab);
+    Asset("d", "w.prefab.json", kUnitPrefab);
+    Build(streaming);
+    // The tool never writes a cycle, so this manifest is written by hand.
+    nlohmann::json manifest{{"bundles",
+                             {{{"name", "a"}, {"dependencies", {"b"}}},
+                              {{"name", "b"}, {"dependencies", {"a"}}},
+                              {{"name", "c"}, {"dependencies", {"a"}}},
+                              {{"name", "d"}, {"dependencies", nlohmann::json::array()}}}}};
+    std::string error;
+    ASSERT_TRUE(bundletool::WriteBundle(streaming + "/AssetBundles/Android/Android", "Android", {},
+                                        {{"AssetBundleManifest.asset.json", manifest.dump()}}, error))
+        << error;
+    ctrl->Initialize();
+    ASSERT_TRUE(ctrl->assetBundleManifest);
+
+    struct Case {
+        std::string bundle;
+    } cases[] = {{"a"}, {"b"}, {"c"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        engine::LogCapture log;
+        int calls = 0;
+        ctrl->LoadAssetBundle(c.bundle, [&](engine::AssetBundle* bundle) {
+            ++calls;
+            EXPECT_EQ(bundle, nullptr);
+        });
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{"the assetbundle dependencies form a cycle" + c.bundle});
+    }
+    EXPECT_EQ(ctrl->GetRefCount("a"), 1) << "only the refused load's own reference";
+    ctrl->LoadAssetBundle("d");
+    EXPECT_TRUE(Loaded("d"));
+}
+
+// ---- the GameTools loaders ----
+
+TEST_F(AssetBundleTest, GameToolsLoadersCloneAndPlaceTheAssetAndCountEveryCall) {
+    BuildAOnB();
+    engine::GameObject* clone = GameTools::AssetLoad("a", "Card");
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(clone->name(), "Card(Clone)");
+    EXPECT_EQ(clone->transform()->childCount(), 1);
+    EXPECT_EQ(ctrl->GetRefCount("a"), 1);
+
+    engine::GameObject* canvas = world.CreateGameObject("Canvas", true);
+    engine::GameObject* panel = GameTools::AssetLoadPanel("a", "Card", canvas);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->name(), "Card");
+    EXPECT_EQ(panel->transform()->parent(), canvas->transform());
+    auto* rect = dynamic_cast<engine::RectTransform*>(panel->transform());
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->localScale(), engine::Vector3::one());
+    EXPECT_EQ(rect->localPosition(), engine::Vector3::zero());
+    EXPECT_EQ(rect->sizeDelta(), engine::Vector2(0, 0));
+    EXPECT_EQ(rect->anchorMin(), engine::Vector2(0, 0));
+    EXPECT_EQ(rect->anchorMax(), engine::Vector2(1, 1));
+
+    engine::GameObject* holder = world.CreateGameObject("Holder");
+    holder->transform()->SetPosition({10, 0, 0});
+    engine::GameObject* unit = GameTools::ResourceAssetLoad("b", "Unit", holder->transform());
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->name(), "Unit");
+    EXPECT_EQ(unit->transform()->localPosition(), engine::Vector3::zero());
+    EXPECT_EQ(unit->transform()->localScale(), engine::Vector3::one());
+    EXPECT_EQ(unit->transform()->localRotation(), engine::Quaternion::identity());
+    EXPECT_EQ(ctrl->GetRefCount("a"), 2);
+    EXPECT_EQ(ctrl->GetRefCount("b"), 1);
+
+    engine::LogCapture log;
+    EXPECT_EQ(GameTools::AssetLoad("a", "Nothing"), nullptr);
+    EXPECT_EQ(GameTools::ResourceAssetLoad("none", "Unit", holder), nullptr);
+    EXPECT_EQ(log.Errors().back(), "the bundle obj is null, check the namenone/Unit");
+    EXPECT_EQ(ctrl->GetRefCount("a"), 3) << "a call counts even when the asset is missing";
+}
+
+// ---- bundle downloads ----
+
+TEST_F(AssetBundleTest, BundleDownloadsFromAPathAFileUrlAndHttp) {
+    BuildAOnB();
+    TestServer server(streaming);
+    ASSERT_TRUE(server.ok());
+    const std::string path = streaming + "/AssetBundles/a";
+    struct Case {
+        const char* name;
+        std::string url;
+    } cases[] = {{"path", path}, {"file url", "file://" + path}, {"http", server.Url("/AssetBundles/a")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<AssetBundle> got;
+        ctrl->DownLoadAsset(c.url, DownloadContentType::Bundle, [&](const std::any& result) {
+            got = DownObjectAs<std::shared_ptr<AssetBundle>>(result);
+        });
+        ASSERT_TRUE(StepUntil([&] { return got != nullptr; }));
+        EXPECT_EQ(got->bundleName(), "a");
+        EXPECT_TRUE(got->LoadAsset("Card"));
+    }
+    EXPECT_EQ(server.Hits("/AssetBundles/a"), 1);
+}
+
+TEST_F(AssetBundleTest, ManifestDownloadOverHttpGivesTheManifest) {
+    BuildAOnB();
+    TestServer server(streaming);
+    ASSERT_TRUE(server.ok());
+    std::shared_ptr<AssetBundleManifest> manifest;
+    ctrl->HttpSend(server.Url("/AssetBundles/Android/Android"), DownloadContentType::BundleManifest,
+                   [&](const std::any& result) { manifest = DownObjectAs<std::shared_ptr<AssetBundleManifest>>(result); });
+    ASSERT_TRUE(StepUntil([&] { return manifest != nullptr; }));
+    EXPECT_EQ(manifest->GetAllAssetBundles(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(manifest->GetAllDependencies("a"), std::vector<std::string>{"b"});
+
+    // A bundle that holds no manifest gives nothing, like any failed download.
+    bool called = false;
+    ctrl->HttpSend(server.Url("/AssetBundles/a"), DownloadContentType::BundleManifest,
+                   [&](const std::any&) { called = true; });
+    ASSERT_TRUE(StepUntil([&] { return ctrl->httpList.empty(); }));
+    EXPECT_FALSE(called);
+}
+
+// ---- remote files ----
+
+TEST_F(AssetBundleTest, RemoteFileReplacesTheOlderCopyInTempFile) {
+    dir.Write("srv/files/x.bin", std::string("new\0bytes", 9));
+    dir.Write("persistent/TempFile/x.bin", "old");
+    TestServer server(dir.str() + "/srv");
+    ASSERT_TRUE(server.ok());
+    int done = 0;
+    ctrl->DownLoadRemoteFile(server.Url("/files/x.bin"), [&] { ++done; });
+    ASSERT_TRUE(StepUntil([&] { return done == 1; }));
+    EXPECT_EQ(ReadAll(persistent + "/TempFile/x.bin"), std::string("new\0bytes", 9));
+    EXPECT_TRUE(ctrl->assetDic.empty()) << "remote files are not cached";
+
+    ctrl->DownLoadRemoteFile(server.Url("/files/x.bin"), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return ctrl->assetList.empty(); }));
+    EXPECT_EQ(server.Hits("/files/x.bin"), 2) << "fetched again on every call";
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(persistent + "/TempFile")) ++files;
+    EXPECT_EQ(files, 1) << "no temporary file left behind";
+}
+
+TEST_F(AssetBundleTest, RemoteFileWithAnUntrustedNameIsRefusedAndNothingIsWritten) {
+    TestServer server(dir.str());
+    ASSERT_TRUE(server.ok());
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string shown;
+    } cases[] = {
+        {"empty", server.Url("/files/"), ""},
+        {"dot", server.Url("/files/."), "."},
+        {"dot dot", server.Url("/files/.."), ".."},
+        {"backslash", server.Url("/files/..\\evil"), "..\\evil"},
+        {"control character", server.Url("/files/a\nb"), "a\\x0Ab"},
+        {"NUL", server.Url("/files/a") + std::string(1, '\0') + "b", "a\\x00b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        bool called = false;
+        ctrl->DownLoadRemoteFile(c.url, [&] { called = true; });
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{"the remote file name is not safe" + c.shown});
+        EXPECT_TRUE(ctrl->assetList.empty()) << "nothing is fetched";
+        StepFor(0.02);
+        EXPECT_FALSE(called);
+    }
+    EXPECT_FALSE(fs::exists(persistent + "/TempFile"));
+}
+
+TEST_F(AssetBundleTest, FailedRemoteFileKeepsTheOlderCopyAndLeavesNoPartialFile) {
+    dir.Write("srv/y.bin", "fresh");
+    dir.Write("persistent/TempFile/gone.bin", "older copy");
+    fs::create_directories(persistent + "/TempFile/y.bin"); // a folder where the file should go
+    TestServer server(dir.str() + "/srv");
+    ASSERT_TRUE(server.ok());
+
+    engine::LogCapture log;
+    bool called = false;
+    ctrl->DownLoadRemoteFile(server.Url("/gone.bin"), [&] { called = true; }); // 404
+    ctrl->DownLoadRemoteFile(server.Url("/y.bin"), [&] { called = true; });    // cannot be renamed into place
+    ASSERT_TRUE(StepUntil([&] { return ctrl->assetList.empty(); }));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(ReadAll(persistent + "/TempFile/gone.bin"), "older copy");
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the remote file could not be saved" + persistent + "/TempFile/y.bin"});
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(persistent + "/TempFile")) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"gone.bin", "y.bin"}));
+}
