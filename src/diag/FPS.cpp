@@ -26,8 +26,6 @@ FPS::FPS(const FPS& other)
       frames(other.frames), fps(other.fps), fpsRect(other.fpsRect), toggleRect(other.toggleRect),
       isShowLog(other.isShowLog), logList(other.logList), scrollPos(other.scrollPos), scale(other.scale) {}
 
-FPS::~FPS() { Unsubscribe(); }
-
 void FPS::Load(const nlohmann::json& data) {
     if (auto it = data.find("updateInterval"); it != data.end() && it->is_number())
         updateInterval = it->get<float>();
@@ -37,22 +35,14 @@ void FPS::Load(const nlohmann::json& data) {
 // -- lifecycle ---------------------------------------------------------------------------------
 
 void FPS::OnEnable() {
-    Unsubscribe();
-    logListener_ = Debug::AddListener(
-        [this](const std::string& message, const std::string& stackTrace, LogType type) {
-            HandleLog(message, stackTrace, type);
-        });
+    logListener_ = Debug::AddListener([this](const std::string& message, const std::string& stackTrace,
+                                             LogType type) { HandleLog(message, stackTrace, type); });
     guiHandler_ = Overlay::Current().AddGUIHandler([this] { OnGUI(); });
 }
 
-void FPS::OnDisable() { Unsubscribe(); }
-
-void FPS::Unsubscribe() {
-    if (logListener_) Debug::RemoveListener(logListener_);
-    logListener_ = 0;
-    if (guiHandler_ && World::HasCurrent())
-        if (auto* overlay = World::Current().FindService<Overlay>()) overlay->RemoveGUIHandler(guiHandler_);
-    guiHandler_ = 0;
+void FPS::OnDisable() {
+    logListener_.Reset();
+    guiHandler_.Reset();
 }
 
 void FPS::Start() {
@@ -79,7 +69,8 @@ void FPS::Update() {
 
 void FPS::HandleLog(const std::string& message, const std::string& stackTrace, LogType type) {
     logList.push_back({message, type, stackTrace});
-    while (logList.size() > kMaxLogCount) logList.pop_front();
+    while (logList.size() > kMaxLogCount)
+        logList.pop_front();
 }
 
 // -- drawing -----------------------------------------------------------------------------------
@@ -96,12 +87,19 @@ void FPS::OnGUI() {
                                            scale * static_cast<float>(Screen::height()));
     for (const LogDataInfo& entry : logList) {
         switch (entry.logType) {
-        case LogType::Error: GUI::SetContentColor(kLogRed); break;
-        case LogType::Warning: GUI::SetContentColor(kLogYellow); break;
-        case LogType::Log: GUI::SetContentColor(kLogBlue); break;
+        case LogType::Error:
+            GUI::SetContentColor(kLogRed);
+            break;
+        case LogType::Warning:
+            GUI::SetContentColor(kLogYellow);
+            break;
+        case LogType::Log:
+            GUI::SetContentColor(kLogBlue);
+            break;
         // Asserts and exceptions keep the colour of the entry before them.
         case LogType::Assert:
-        case LogType::Exception: break;
+        case LogType::Exception:
+            break;
         }
         GUILayout::Label(entry.log);
         GUILayout::Label(entry.logStrace);
@@ -124,4 +122,6 @@ void FPS::ToggleInScene() {
     AddToScene();
 }
 
-void RegisterDiagComponents() { ComponentRegistry::Register<FPS>(); }
+void RegisterDiagComponents() {
+    ComponentRegistry::Register<FPS>();
+}

@@ -11,6 +11,7 @@
 
 #include "diag/LogDataInfo.h"
 #include "engine/Component.h"
+#include "engine/ListenerList.h"
 #include "engine/Math.h"
 
 class FPS : public engine::ComponentOf<FPS, engine::Behaviour> {
@@ -23,7 +24,6 @@ public:
     FPS() = default;
     /// A clone copies the fields, never the source's subscriptions.
     FPS(const FPS& other);
-    ~FPS() override;
 
     // -- fields ------------------------------------------------------------------------------
     /// Seconds of real time per measuring window.
@@ -62,10 +62,9 @@ protected:
     void OnDisable() override;
 
 private:
-    void Unsubscribe();
-
-    int logListener_ = 0;
-    int guiHandler_ = 0;
+    // Held while enabled.
+    engine::Subscription logListener_;
+    engine::Subscription guiHandler_;
     /// The rectangles are set at start; until then there is nothing to draw.
     bool ready_ = false;
 };

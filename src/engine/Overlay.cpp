@@ -31,7 +31,9 @@ Overlay::Overlay(World& world) : world_(world) {
     renderHook_ = world_.AddPhaseHook(FramePhase::Render, [this] { PaintGUI(); });
 }
 
-Overlay::~Overlay() { world_.RemovePhaseHook(renderHook_); }
+Overlay::~Overlay() {
+    world_.RemovePhaseHook(renderHook_);
+}
 
 Overlay& Overlay::Current() {
     return World::Current().GetService<Overlay>();
@@ -73,7 +75,8 @@ int Overlay::ToggleAt(Vector2 p) const {
     // GUI rectangles are measured from the top of the screen.
     const Vector2 gui(p.x, static_cast<float>(Screen::height()) - p.y);
     for (size_t i = 0; i < guiCalls_.size(); ++i)
-        if (guiCalls_[i].type == GUICallType::Toggle && guiCalls_[i].rect.Contains(gui)) return static_cast<int>(i);
+        if (guiCalls_[i].type == GUICallType::Toggle && guiCalls_[i].rect.Contains(gui))
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -135,21 +138,25 @@ Color GUICall::TextColor() const {
     return {t.r * contentColor.r, t.g * contentColor.g, t.b * contentColor.b, t.a * contentColor.a};
 }
 
-int Overlay::AddGUIHandler(std::function<void()> handler) {
-    int token = nextGUIHandler_++;
-    guiHandlers_.emplace_back(token, std::move(handler));
-    return token;
+Connection Overlay::AddGUIHandler(std::function<void()> handler) {
+    return guiHandlers_.Add(std::move(handler));
 }
 
 void Overlay::RemoveGUIHandler(int token) {
-    std::erase_if(guiHandlers_, [token](const auto& h) { return h.first == token; });
+    guiHandlers_.Remove(static_cast<uint64_t>(token));
 }
 
-void Overlay::ClickGUI(Vector2 guiPoint) { guiClicks_.push_back(guiPoint); }
+void Overlay::ClickGUI(Vector2 guiPoint) {
+    guiClicks_.push_back(guiPoint);
+}
 
-void Overlay::ClickGUIControl(int callIndex) { guiControlClicks_.push_back(callIndex); }
+void Overlay::ClickGUIControl(int callIndex) {
+    guiControlClicks_.push_back(callIndex);
+}
 
-void Overlay::ScrollGUI(int callIndex, Vector2 scrollPosition) { guiScrolls_.emplace_back(callIndex, scrollPosition); }
+void Overlay::ScrollGUI(int callIndex, Vector2 scrollPosition) {
+    guiScrolls_.emplace_back(callIndex, scrollPosition);
+}
 
 bool Overlay::ToggleDiagnostics() {
     if (!diagnosticsToggle_) return false;
@@ -172,11 +179,14 @@ void Overlay::PaintGUI() {
     guiControlClicks_.clear();
     guiScrolls_.clear();
     paint_ = &paint;
-    // Handlers may add or remove handlers: walk a copy, skipping those removed meanwhile.
-    auto handlers = guiHandlers_;
-    for (auto& [token, handler] : handlers) {
-        bool live = std::any_of(guiHandlers_.begin(), guiHandlers_.end(),
-                                [t = token](const auto& h) { return h.first == t; });
+    // Handlers may add or remove handlers: walk the list as it stood, skipping those
+    // removed meanwhile.
+    auto handlers = guiHandlers_.Snapshot();
+    for (size_t i = 0; handlers && i < handlers->size(); ++i) {
+        const auto& [id, handler] = (*handlers)[i];
+        auto now = guiHandlers_.Snapshot();
+        bool live =
+            now && std::any_of(now->begin(), now->end(), [id = id](const auto& h) { return h.id == id; });
         if (!live || !handler) continue;
         paint.contentColor = Color::white();
         paint.openScrollViews = 0;
@@ -237,7 +247,8 @@ bool GUI::Toggle(const Rect& position, bool value, std::string_view text, const 
     if (!p) return value;
     const int index = static_cast<int>(p->calls.size());
     bool clicked = false;
-    if (auto it = std::find(p->controlClicks.begin(), p->controlClicks.end(), index); it != p->controlClicks.end()) {
+    if (auto it = std::find(p->controlClicks.begin(), p->controlClicks.end(), index);
+        it != p->controlClicks.end()) {
         p->controlClicks.erase(it);
         clicked = true;
     } else if (auto at = std::find_if(p->clicks.begin(), p->clicks.end(),
@@ -326,7 +337,8 @@ Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, float width, float he
 }
 
 void GUILayout::EndScrollView() {
-    if (Overlay::Paint* p = Painting("GUILayout.EndScrollView")) CloseScrollView(p, "GUILayout.EndScrollView");
+    if (Overlay::Paint* p = Painting("GUILayout.EndScrollView"))
+        CloseScrollView(p, "GUILayout.EndScrollView");
 }
 
 } // namespace engine

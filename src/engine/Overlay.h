@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ListenerList.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 
@@ -132,9 +133,11 @@ public:
     bool PressButton(int itemId, std::string_view buttonId);
 
     // -- immediate-mode GUI -------------------------------------------------------------
-    /// Adds a handler called at every paint, after those added before it; returns a
-    /// token for RemoveGUIHandler. A handler added during a paint is first called at the next.
-    int AddGUIHandler(std::function<void()> handler);
+    /// Adds a handler called at every paint, after those added before it. Keep the
+    /// connection in a Subscription (or pass it to RemoveGUIHandler) to remove it. A
+    /// handler added during a paint is first called at the next; one removed during a
+    /// paint is not called again.
+    Connection AddGUIHandler(std::function<void()> handler);
     void RemoveGUIHandler(int token);
     /// Calls the handlers and records their calls (done by the render phase each frame).
     void PaintGUI();
@@ -162,8 +165,7 @@ public:
 private:
     World& world_;
     int renderHook_ = 0;
-    std::vector<std::pair<int, std::function<void()>>> guiHandlers_;
-    int nextGUIHandler_ = 1;
+    ListenerList<std::function<void()>> guiHandlers_;
     std::vector<GUICall> guiCalls_;
     long guiPaints_ = 0;
     Paint* paint_ = nullptr;

@@ -160,7 +160,8 @@ TEST_F(FPSTest, EntriesAreColouredBySeverityAndAssertsAndExceptionsKeepThePrevio
         {LogType::Exception, "exception after log", kBlue},
         {LogType::Assert, "assert after exception", kBlue},
     };
-    for (const Row& r : rows) fps->HandleLog(r.text, std::string("trace of ") + r.text, r.type);
+    for (const Row& r : rows)
+        fps->HandleLog(r.text, std::string("trace of ") + r.text, r.type);
     ClickToggle();
     auto labels = LogLabels();
     ASSERT_EQ(labels.size(), rows.size() * 2);
@@ -168,7 +169,8 @@ TEST_F(FPSTest, EntriesAreColouredBySeverityAndAssertsAndExceptionsKeepThePrevio
         EXPECT_EQ(labels[2 * i]->text, rows[i].text);
         EXPECT_EQ(labels[2 * i + 1]->text, std::string("trace of ") + rows[i].text);
         ExpectColor(labels[2 * i]->TextColor(), rows[i].expected, rows[i].text);
-        ExpectColor(labels[2 * i + 1]->TextColor(), rows[i].expected, std::string("trace of ") + rows[i].text);
+        ExpectColor(labels[2 * i + 1]->TextColor(), rows[i].expected,
+                    std::string("trace of ") + rows[i].text);
     }
     // The colour starts afresh at every paint: the first assert stays white.
     world.Step();
@@ -177,13 +179,28 @@ TEST_F(FPSTest, EntriesAreColouredBySeverityAndAssertsAndExceptionsKeepThePrevio
 
 TEST_F(FPSTest, CapturesTheEngineLogWithItsSeverity) {
     Debug::LogWarning("low gold");
-    Debug::LogError("the message name is not exist" "OnHandleX");
+    Debug::LogError("the message name is not exist"
+                    "OnHandleX");
     Debug::Log("plain");
-    ASSERT_EQ(fps->logList.size(), 3u);
+    Debug::LogAssert("held");
+    Debug::LogException("thrown");
+    ASSERT_EQ(fps->logList.size(), 5u);
     EXPECT_EQ(fps->logList[0].log, "low gold");
-    EXPECT_EQ(fps->logList[0].logType, LogType::Warning);
-    EXPECT_EQ(fps->logList[1].logType, LogType::Error);
-    EXPECT_EQ(fps->logList[2].logType, LogType::Log);
+    const LogType expected[] = {LogType::Warning, LogType::Error, LogType::Log, LogType::Assert,
+                                LogType::Exception};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(fps->logList[i].logType, expected[i]) << i;
+}
+
+TEST_F(FPSTest, AWarningFollowedByAnAssertDrawsBothInYellow) {
+    Debug::LogWarning("careful");
+    Debug::LogAssert("it held");
+    ClickToggle();
+    auto labels = LogLabels();
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[2]->text, "it held");
+    for (const GUICall* c : labels)
+        ExpectColor(c->TextColor(), kYellow, c->text);
 }
 
 TEST_F(FPSTest, MessagesLoggedWhileDisabledAreNotCaptured) {
@@ -204,14 +221,16 @@ TEST_F(FPSTest, MessagesLoggedWhileDisabledAreNotCaptured) {
 
 TEST_F(FPSTest, TheLogListKeepsTheNewestMessagesUpToItsBound) {
     const size_t extra = 7;
-    for (size_t i = 0; i < FPS::kMaxLogCount + extra; ++i) Debug::Log("message " + std::to_string(i));
+    for (size_t i = 0; i < FPS::kMaxLogCount + extra; ++i)
+        Debug::Log("message " + std::to_string(i));
     ASSERT_EQ(fps->logList.size(), FPS::kMaxLogCount);
     EXPECT_EQ(fps->logList.front().log, "message " + std::to_string(extra));
     EXPECT_EQ(fps->logList.back().log, "message " + std::to_string(FPS::kMaxLogCount + extra - 1));
 }
 
 TEST_F(FPSTest, ScrollingMovesTheLogViewFromTheNextPaint) {
-    for (int i = 0; i < 5; ++i) Debug::Log("line");
+    for (int i = 0; i < 5; ++i)
+        Debug::Log("line");
     ClickToggle();
     int index = static_cast<int>(Find(GUICallType::BeginScrollView) - Calls().data());
     Overlay::Current().ScrollGUI(index, {0, 300});

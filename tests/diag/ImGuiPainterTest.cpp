@@ -41,8 +41,10 @@ public:
         const float sx = static_cast<float>(surface_->w) / static_cast<float>(Screen::width());
         const float sy = static_cast<float>(surface_->h) / static_cast<float>(Screen::height());
         int red = 0;
-        for (int y = static_cast<int>(logical.y * sy); y < static_cast<int>((logical.y + logical.height) * sy); ++y)
-            for (int x = static_cast<int>(logical.x * sx); x < static_cast<int>((logical.x + logical.width) * sx); ++x) {
+        for (int y = static_cast<int>(logical.y * sy);
+             y < static_cast<int>((logical.y + logical.height) * sy); ++y)
+            for (int x = static_cast<int>(logical.x * sx);
+                 x < static_cast<int>((logical.x + logical.width) * sx); ++x) {
                 const Uint8* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
                 if (p[0] > 150 && p[1] < 90 && p[2] < 90) ++red;
             }
@@ -54,8 +56,10 @@ public:
         const float sy = static_cast<float>(surface_->h) / static_cast<float>(Screen::height());
         double sum = 0;
         int n = 0;
-        for (int y = static_cast<int>(logical.y * sy); y < static_cast<int>((logical.y + logical.height) * sy); ++y)
-            for (int x = static_cast<int>(logical.x * sx); x < static_cast<int>((logical.x + logical.width) * sx); ++x) {
+        for (int y = static_cast<int>(logical.y * sy);
+             y < static_cast<int>((logical.y + logical.height) * sy); ++y)
+            for (int x = static_cast<int>(logical.x * sx);
+                 x < static_cast<int>((logical.x + logical.width) * sx); ++x) {
                 const Uint8* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
                 sum += (p[0] + p[1] + p[2]) / 3.0;
                 ++n;

@@ -17,13 +17,14 @@ namespace {
 
 std::vector<GUICallType> Types(const std::vector<GUICall>& calls) {
     std::vector<GUICallType> out;
-    for (const auto& c : calls) out.push_back(c.type);
+    for (const auto& c : calls)
+        out.push_back(c.type);
     return out;
 }
 
 } // namespace
 
-TEST(OverlayGUI, PaintsHandlersInOrderOnceAFrameInTheRenderPhase) {
+TEST(OverlayGUITest, PaintsHandlersInOrderOnceAFrameInTheRenderPhase) {
     World world;
     std::vector<std::string> order;
     auto& overlay = Overlay::Current();
@@ -31,7 +32,7 @@ TEST(OverlayGUI, PaintsHandlersInOrderOnceAFrameInTheRenderPhase) {
         order.push_back("a");
         GUI::Label(Rect(1, 2, 3, 4), "first");
     });
-    int b = overlay.AddGUIHandler([&] {
+    Connection b = overlay.AddGUIHandler([&] {
         order.push_back("b");
         GUI::Label(Rect(5, 6, 7, 8), "second");
     });
@@ -46,7 +47,7 @@ TEST(OverlayGUI, PaintsHandlersInOrderOnceAFrameInTheRenderPhase) {
     EXPECT_EQ(overlay.guiPaintCount(), 2);
 }
 
-TEST(OverlayGUI, ContentColourTintsTheFollowingControlsAndResetsPerHandler) {
+TEST(OverlayGUITest, ContentColourTintsTheFollowingControlsAndResetsPerHandler) {
     World world;
     auto& overlay = Overlay::Current();
     overlay.AddGUIHandler([] {
@@ -64,7 +65,7 @@ TEST(OverlayGUI, ContentColourTintsTheFollowingControlsAndResetsPerHandler) {
     EXPECT_TRUE(overlay.guiCalls()[1].layout);
 }
 
-TEST(OverlayGUI, InputFromBetweenPaintsChangesTheNextPaintsAnswers) {
+TEST(OverlayGUITest, InputFromBetweenPaintsChangesTheNextPaintsAnswers) {
     World world;
     auto& overlay = Overlay::Current();
     bool a = false, b = false;
@@ -97,13 +98,14 @@ TEST(OverlayGUI, InputFromBetweenPaintsChangesTheNextPaintsAnswers) {
     EXPECT_EQ(scroll, Vector2(0, 0));
 }
 
-TEST(OverlayGUI, MisuseWritesOneErrorLineAndDoesNothing) {
+TEST(OverlayGUITest, MisuseWritesOneErrorLineAndDoesNothing) {
     World world;
     LogCapture log;
     GUI::Label(Rect(), "outside");
     EXPECT_TRUE(GUI::Toggle(Rect(), true, "outside"));
-    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"GUI calls are only answered inside a GUI handler: GUI.Label",
-                                                      "GUI calls are only answered inside a GUI handler: GUI.Toggle"}));
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"GUI calls are only answered inside a GUI handler: GUI.Label",
+                                        "GUI calls are only answered inside a GUI handler: GUI.Toggle"}));
     log.Clear();
 
     auto& overlay = Overlay::Current();
@@ -118,31 +120,40 @@ TEST(OverlayGUI, MisuseWritesOneErrorLineAndDoesNothing) {
     });
     overlay.AddGUIHandler([] { GUI::Label(Rect(), "after the throw"); });
     world.Step();
-    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"no scroll view is open to close: GUILayout.EndScrollView",
-                                                      "a GUI handler left a scroll view open; closed by the overlay",
-                                                      "handler failed"}));
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"no scroll view is open to close: GUILayout.EndScrollView",
+                                        "a GUI handler left a scroll view open; closed by the overlay",
+                                        "handler failed"}));
     EXPECT_EQ(Types(overlay.guiCalls()),
-              (std::vector<GUICallType>{GUICallType::BeginScrollView, GUICallType::Label, GUICallType::EndScrollView,
-                                        GUICallType::Label, GUICallType::Label}));
+              (std::vector<GUICallType>{GUICallType::BeginScrollView, GUICallType::Label,
+                                        GUICallType::EndScrollView, GUICallType::Label, GUICallType::Label}));
     EXPECT_EQ(overlay.guiCalls().back().text, "after the throw");
 }
 
-TEST(OverlayGUI, HandlersAddedOrRemovedDuringAPaint) {
+TEST(OverlayGUITest, HandlersAddedOrRemovedDuringAPaint) {
     World world;
     auto& overlay = Overlay::Current();
     int second = 0, late = 0, laterCalls = 0;
+    Subscription kept;
     overlay.AddGUIHandler([&] {
         overlay.RemoveGUIHandler(second);
-        if (!late) late = overlay.AddGUIHandler([&] { ++laterCalls; });
+        if (!late) {
+            kept = overlay.AddGUIHandler([&] { ++laterCalls; });
+            late = 1;
+        }
     });
     second = overlay.AddGUIHandler([] { FAIL() << "removed earlier in the same paint"; });
     world.Step();
     EXPECT_EQ(laterCalls, 0);
     world.Step();
     EXPECT_EQ(laterCalls, 1);
+    // A subscription that goes takes its handler with it.
+    kept.Reset();
+    world.Step();
+    EXPECT_EQ(laterCalls, 1);
 }
 
-TEST(OverlayGUI, TheDiagnosticsSwitchRunsItsAction) {
+TEST(OverlayGUITest, TheDiagnosticsSwitchRunsItsAction) {
     World world;
     auto& overlay = Overlay::Current();
     EXPECT_FALSE(overlay.ToggleDiagnostics());

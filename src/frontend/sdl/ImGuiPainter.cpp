@@ -8,10 +8,10 @@
 
 // ImVec2 arithmetic, from the library itself.
 #define IMGUI_DEFINE_MATH_OPERATORS
-#include <imgui.h>
-#include <imgui_internal.h>
 #include <backends/imgui_impl_sdl.h>
 #include <backends/imgui_impl_sdlrenderer.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "engine/Debug.h"
 #include "engine/Overlay.h"
@@ -97,9 +97,12 @@ bool ImGuiPainter::Start() {
     }
     // Latin-1 and the CJK and full-width punctuation to begin with; other characters
     // join when a text shows them.
-    for (unsigned c = 0x20; c <= 0xFF; ++c) glyphs_.insert(c);
-    for (unsigned c = 0x3000; c <= 0x303F; ++c) glyphs_.insert(c);
-    for (unsigned c = 0xFF00; c <= 0xFFEF; ++c) glyphs_.insert(c);
+    for (unsigned c = 0x20; c <= 0xFF; ++c)
+        glyphs_.insert(c);
+    for (unsigned c = 0x3000; c <= 0x303F; ++c)
+        glyphs_.insert(c);
+    for (unsigned c = 0xFF00; c <= 0xFFEF; ++c)
+        glyphs_.insert(c);
     LearnGlyphs();
     BuildFont();
     return true;
@@ -120,7 +123,8 @@ void ImGuiPainter::BuildFont() {
     ranges_.clear();
     for (auto it = glyphs_.begin(); it != glyphs_.end();) {
         unsigned first = *it, last = *it;
-        while (++it != glyphs_.end() && *it == last + 1) last = *it;
+        while (++it != glyphs_.end() && *it == last + 1)
+            last = *it;
         ranges_.push_back(static_cast<ImWchar>(first));
         ranges_.push_back(static_cast<ImWchar>(last));
     }
@@ -134,8 +138,9 @@ void ImGuiPainter::BuildFont() {
     font_ = io.Fonts->AddFontFromFileTTF(DRAGONS_FONT_DIR "/NotoSansCJK-Regular.ttc", kRasterSize, &config,
                                          ranges_.data());
     if (!font_) {
-        engine::Debug::LogWarning("the overlay font is missing; painting with Dear ImGui's own: " DRAGONS_FONT_DIR
-                                  "/NotoSansCJK-Regular.ttc");
+        engine::Debug::LogWarning(
+            "the overlay font is missing; painting with Dear ImGui's own: " DRAGONS_FONT_DIR
+            "/NotoSansCJK-Regular.ttc");
         ImFontConfig fallback;
         fallback.SizePixels = kRasterSize;
         font_ = io.Fonts->AddFontDefault(&fallback);
@@ -211,9 +216,10 @@ void ImGuiPainter::Paint() {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
     ImGui::Begin("##overlay", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
-                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                     ImGuiWindowFlags_NoScrollWithMouse);
     // Scroll views open now: the record index of their start and the layout cursor to
     // restore after a view placed by rectangle.
     struct Open {
@@ -242,7 +248,8 @@ void ImGuiPainter::Paint() {
                 // In front of every view, as the frame rate over the open log.
                 ImVec2 at = origin() + ImVec2(call.rect.x, call.rect.y);
                 ImGui::GetForegroundDrawList()->AddText(font_, size, at, ToImColor(call.TextColor()),
-                                                    call.text.c_str(), call.text.c_str() + call.text.size());
+                                                        call.text.c_str(),
+                                                        call.text.c_str() + call.text.size());
             }
             break;
         case engine::GUICallType::Toggle: {
@@ -269,8 +276,8 @@ void ImGuiPainter::Paint() {
             float box = size;
             draw->AddRect(at, at + ImVec2(box, box), colour, 0, 0, hovered ? 3.0f : 2.0f);
             if (call.value)
-                draw->AddRectFilled(at + ImVec2(box * 0.25f, box * 0.25f), at + ImVec2(box * 0.75f, box * 0.75f),
-                                    colour);
+                draw->AddRectFilled(at + ImVec2(box * 0.25f, box * 0.25f),
+                                    at + ImVec2(box * 0.75f, box * 0.75f), colour);
             draw->AddText(font_, size, at + ImVec2(box * 1.3f, 0), colour, call.text.c_str(),
                           call.text.c_str() + call.text.size());
             break;
@@ -285,8 +292,8 @@ void ImGuiPainter::Paint() {
             ImGui::PushID(i);
             const ImGuiID id = ImGui::GetID("scroll");
             ImGui::PopID();
-            ImGui::BeginChild(id, ImVec2(std::max(1.0f, call.rect.width), std::max(1.0f, call.rect.height)), false,
-                              ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoNav);
+            ImGui::BeginChild(id, ImVec2(std::max(1.0f, call.rect.width), std::max(1.0f, call.rect.height)),
+                              false, ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoNav);
             open.push_back(view);
             break;
         }
