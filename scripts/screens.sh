@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Renders every screen of the game into docs/screens/ as PNG pictures, with a contact
 # sheet of them all (docs/screens/contact-sheet.png). It plays through the automation
-# driver: headless games on the simulated clock (seeded, so the pictures repeat), whose
-# screenshots the window front end draws offscreen. No display is needed, so it runs
-# the same on a desktop, under xvfb-run or on a bare server.
+# driver, tapping and dragging as a player does, in seeded games on the simulated clock
+# (frames run as fast as they go, so the pictures repeat).
 #
-#   bash scripts/screens.sh [--out DIR] [--build-dir DIR] [--no-build]
+# By default each game runs in a window of the SDL front end on a virtual display
+# (xvfb-run, 1280x1024, so the window and its pictures have the same size everywhere)
+# and signs in as a player would; the driver listens on a loopback port. With
+# --offscreen the games run headless and the front end draws the pictures with SDL's
+# software renderer instead, with no display at all.
+#
+#   bash scripts/screens.sh [--out DIR] [--build-dir DIR] [--no-build] [--offscreen]
 #
 # Builds the release preset first (the game and the save tool) unless --no-build.
 # Every step is checked: a screen that does not appear stops the run with the step, the
@@ -19,12 +24,14 @@ root="$(pwd)"
 out="docs/screens"
 build="build/release"
 do_build=1
+mode=window
 while [ $# -gt 0 ]; do
   case "$1" in
     --out) out="${2:?--out needs a folder}"; shift 2 ;;
     --build-dir) build="${2:?--build-dir needs a folder}"; shift 2 ;;
     --no-build) do_build=0; shift ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --offscreen) mode=offscreen; shift ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "screens: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -32,6 +39,9 @@ done
 fail() { echo "screens: $*" >&2; exit 1; }
 
 command -v python3 >/dev/null || fail "needs python3"
+if [ "$mode" = window ]; then
+  command -v xvfb-run >/dev/null || fail "needs xvfb-run for the window (apt-get install xvfb xauth), or run with --offscreen"
+fi
 command -v montage >/dev/null || fail "needs ImageMagick's montage for the contact sheet (apt-get install imagemagick, or bash scripts/deps.sh)"
 
 if [ "$do_build" = 1 ]; then
@@ -54,16 +64,29 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/shots"
 
 start=$(date +%s)
-SDL_AUDIODRIVER=dummy timeout --kill-after=10 "${SCREENS_TIMEOUT:-300}" \
-  python3 - "$root" "$game" "$savetool" "$work" <<'PY' || fail "rendering the screens failed (see above)"
+run=(python3 "$work/render.py" "$root" "$game" "$savetool" "$work" "$mode")
+[ "$mode" = window ] && run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
+cat > "$work/render.py" <<'PY'
 import json
 import os
+import re
+import secrets
 import subprocess
 import sys
+import time
 
-root, game, savetool, work = sys.argv[1:5]
+root, game, savetool, work, mode = sys.argv[1:6]
+window = mode == "window"
 sys.path.insert(0, os.path.join(root, "tools", "drive"))
 from drive import DriveError, Session, parse_short  # noqa: E402
+
+# The simulated sign-in dialog's guest button, in screen pixels from the top left.
+GUEST_BUTTON = "tap 335 1391"
+# A window's game starts signed out: the player signs in as a guest.
+SIGN_IN = [("window", "tap LoginBtn"), ("window", "step 20"),
+           ("window", ("shot", "03-sign-in", "sign-in")),
+           ("window", GUEST_BUTTON), ("window", "step 5")]
+SIGN_IN_QUIET = [("window", "tap LoginBtn"), ("window", "step 20"), ("window", GUEST_BUTTON), ("window", "step 5")]
 
 shots = os.path.join(work, "shots")
 
@@ -86,55 +109,62 @@ SESSIONS = [
         "tap AgeBtn", "step 30",
         ("shot", "02-age-notice", "age notice"),
         "tap CloseBtn", "step 20",
+        *SIGN_IN,
         "until panel GamePanel", "step 30",
-        ("shot", "03-main-tutorial", "main game, tutorial"),
+        ("shot", "04-main-tutorial", "main game, tutorial"),
         # The tutorial: move the dragon, buy one, merge the two into a new record.
         "drag 12 7", "step 5", "tap AttackBtn", "step 20", "drag 0 7",
         "until panel MonsterPanel 120", "step 40",
-        ("shot", "04-new-unit", "new unit"),
+        ("shot", "05-new-unit", "new unit"),
         "tap ContinueBtn", "step 40",
         "tap StartBtn", "until state Runing 10", "step 90",
-        ("shot", "05-battle", "battle"),
+        ("shot", "06-battle", "battle"),
         "until panel CelebratePanel 3600", "step 50",
-        ("shot", "06-result-wheel", "result wheel"),
+        ("shot", "07-result-wheel", "result wheel"),
     ]),
     ("seasoned player", [], SEASONED, [
+        *SIGN_IN_QUIET,
         "until panel GamePanel", "step 40",
-        ("shot", "07-main-game", "main game"),
+        ("shot", "08-main-game", "main game"),
         # The tip bubble rises twenty seconds into the battle's preparation.
-        "step 1190",
-        ("shot", "08-tip", "tip"),
+        ("tip",),
+        ("shot", "09-tip", "tip"),
         "tap SettingBtn", "until panel SettingPanel 10", "step 40",
-        ("shot", "09-settings", "settings"),
+        ("shot", "10-settings", "settings"),
         "tap CloseBtn", "step 40",
         "tap CardBtn", "until panel CardPanel 10", "step 40",
-        ("shot", "10-catalogue-dragons", "catalogue: dragons"),
+        ("shot", "11-catalogue-dragons", "catalogue: dragons"),
         "tap WarriorsBtn", "step 10",
-        ("shot", "11-catalogue-warriors", "catalogue: warriors"),
+        ("shot", "12-catalogue-warriors", "catalogue: warriors"),
         "tap CloseBtn", "step 40",
         "tap CardADBtn", "until panel CardADPanel 10", "step 40",
-        ("shot", "12-catalogue-adverts", "catalogue by adverts"),
+        ("shot", "13-catalogue-adverts", "catalogue by adverts"),
         "tap CloseBtn", "step 40",
         "tap SceneBtn", "until panel ScenePanel 10", "step 40",
-        ("shot", "13-scene-selection", "scene selection"),
+        ("shot", "14-scene-selection", "scene selection"),
         "tap CloseBtn", "step 40",
         "tap PVPBtn", "until panel PVPPanel 10", "step 40",
-        ("shot", "14-match", "match"),
+        ("shot", "15-match", "match"),
         "step 200",
         "tap StartBtn", "until state Runing 10", "step 50",
-        ("shot", "15-battle-match", "battle, match"),
+        ("shot", "16-battle-match", "battle, match"),
         "until panel CelebratePanel 4000", "step 30",
         # No advert fills in these runs: claiming says so in a toast.
         "tap ClaimBtn", "until panel TipPanel 60", "step 15",
-        ("shot", "16-toast", "toast"),
+        ("shot", "17-toast", "toast"),
         "step 240", "tap NoBtn", "until panel RatePanel 300", "step 40",
-        ("shot", "17-rating", "rating"),
+        ("shot", "18-rating", "rating"),
     ]),
     ("diagnostics", ["--fps"], None, [
+        *SIGN_IN_QUIET,
         "until panel GamePanel", "step 40",
+        # A press on the open battlefield first: the driver names the object under a
+        # tap from the pointer's last press, which the overlay's own presses leave
+        # pointing at the loading screen's login button, long destroyed.
+        "tap 540 1000", "step 5",
         # The overlay's "Log" toggle, in screen pixels from the top left.
         "tap 615 125", "step 5",
-        ("shot", "18-frame-rate-and-log", "frame rate and log overlay"),
+        ("shot", "19-frame-rate-and-log", "frame rate and log overlay"),
     ]),
 ]
 
@@ -152,6 +182,52 @@ def fail(session, step, why, log):
     sys.exit(1)
 
 
+def start_game(name, args, log):
+    """The game and a driver session: its pipes offscreen, its port in a window."""
+    if not window:
+        err = open(log, "w", encoding="utf-8")
+        session = Session.spawn(game, args, stderr=err)
+        return session, session.process, err
+    token = secrets.token_hex(16)
+    err = open(log, "w", encoding="utf-8")
+    # --screenshot keeps a window on the simulated clock (its last frame goes to a
+    # spare file at the end); the port session answers between its frames.
+    proc = subprocess.Popen([game, *args, "--drive-port", "0", "--drive-token", token,
+                             "--screenshot", os.path.join(work, "last-" + name.replace(" ", "-") + ".png")],
+                            stdin=subprocess.DEVNULL, stdout=err, stderr=err)
+    deadline = time.time() + 60
+    port = None
+    while port is None:
+        if proc.poll() is not None:
+            fail(name, "start", f"the game ended at once (exit {proc.returncode})", log)
+        if time.time() > deadline:
+            proc.kill()
+            fail(name, "start", "the game did not open its driver port within a minute", log)
+        with open(log, encoding="utf-8", errors="replace") as f:
+            found = re.search(r"drive: listening on 127\.0\.0\.1:(\d+)", f.read())
+        if found:
+            port = int(found.group(1))
+        else:
+            time.sleep(0.1)
+    if "no window could open" in open(log, encoding="utf-8", errors="replace").read():
+        proc.kill()
+        fail(name, "start", "no window could open on the virtual display", log)
+    return Session.connect(port, token), proc, err
+
+
+def wait_for_tip(session, name, log):
+    """Steps until the main screen's tip bubble stands at full size (it rises twenty
+    seconds into a battle's preparation and shrinks three seconds later)."""
+    for _ in range(300):
+        reply = session.send({"cmd": "find", "name": "TipMask"})
+        rect = reply.get("rect") if reply.get("ok") else None
+        if rect and rect[2] > 300:
+            session.send({"cmd": "step", "frames": 20})
+            return
+        session.send({"cmd": "step", "frames": 10})
+    fail(name, "tip", "the tip bubble never rose", log)
+
+
 titles = []
 for name, extra, record, steps in SESSIONS:
     data = os.path.join(work, "data-" + name.replace(" ", "-"))
@@ -166,35 +242,49 @@ for name, extra, record, steps in SESSIONS:
             print(f"screens: {name}: cannot write the save: {made.stderr.strip()}", file=sys.stderr)
             sys.exit(1)
     log = os.path.join(work, "game-" + name.replace(" ", "-") + ".log")
-    with open(log, "w", encoding="utf-8") as err:
-        session = Session.spawn(game, ["--ads", "never", "--seed", "7", "--data-dir", data, *extra], stderr=err)
+    session, proc, err = start_game(name, ["--ads", "never", "--seed", "7", "--data-dir", data, *extra], log)
+    try:
+        for step in steps:
+            if isinstance(step, tuple) and step[0] == "window":
+                if not window:
+                    continue
+                step = step[1]
+            if step == ("tip",):
+                wait_for_tip(session, name, log)
+                continue
+            shot = isinstance(step, tuple)
+            if shot:
+                _, file, title = step
+                path = os.path.join(shots, file + ".png")
+                text = "screenshot " + path
+            else:
+                text = step
+            try:
+                reply = session.send(parse_short(text))
+            except (DriveError, OSError) as e:
+                fail(name, text, str(e), log)
+            if not reply.get("ok"):
+                fail(name, text, reply.get("error", json.dumps(reply)), log)
+            if shot:
+                if not os.path.isfile(path) or os.path.getsize(path) == 0:
+                    fail(name, text, "no picture was written", log)
+                titles.append((file, title))
+                print(f"  {file}.png  {title}", flush=True)
+        session.send({"cmd": "quit"})
+    finally:
+        session.close()
         try:
-            for step in steps:
-                if isinstance(step, tuple):
-                    _, file, title = step
-                    path = os.path.join(shots, file + ".png")
-                    text = "screenshot " + path
-                else:
-                    text = step
-                try:
-                    reply = session.send(parse_short(text))
-                except DriveError as e:
-                    fail(name, text, str(e), log)
-                if not reply.get("ok"):
-                    fail(name, text, reply.get("error", json.dumps(reply)), log)
-                if isinstance(step, tuple):
-                    if not os.path.isfile(path) or os.path.getsize(path) == 0:
-                        fail(name, text, "no picture was written", log)
-                    titles.append((file, title))
-                    print(f"  {file}.png  {title}")
-            session.send({"cmd": "quit"})
-        finally:
-            session.close()
+            proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        err.close()
 
 with open(os.path.join(work, "titles.txt"), "w", encoding="utf-8") as f:
     for file, title in titles:
         f.write(f"{file}\t{title}\n")
 PY
+SDL_AUDIODRIVER=dummy timeout --kill-after=10 "${SCREENS_TIMEOUT:-300}" "${run[@]}" ||
+  fail "rendering the screens failed (see above)"
 
 # The contact sheet: every picture under its title, six to a row.
 sheet=(montage -background '#202024' -fill '#e8e8e8' -pointsize 18)
