@@ -2,13 +2,15 @@
 # Renders every screen of the game into docs/screens/ as PNG pictures, with a contact
 # sheet of them all (docs/screens/contact-sheet.png). It plays through the automation
 # driver, tapping and dragging as a player does, in seeded games on the simulated clock
-# (frames run as fast as they go, so the pictures repeat).
+# (frames run as fast as they go).
 #
 # By default each game runs in a window of the SDL front end on a virtual display
 # (xvfb-run, 1280x1024, so the window and its pictures have the same size everywhere)
-# and signs in as a player would; the driver listens on a loopback port. With
-# --offscreen the games run headless and the front end draws the pictures with SDL's
-# software renderer instead, with no display at all.
+# and signs in as a player would; the driver listens on a loopback port. Such a game
+# runs its frames between the driver's commands too, so animations may stand a few
+# frames apart from one run to the next. With --offscreen the games run headless on
+# the driver's pipes, frame for frame the same every run, and the front end draws the
+# pictures with SDL's software renderer instead, with no display at all.
 #
 #   bash scripts/screens.sh [--out DIR] [--build-dir DIR] [--no-build] [--offscreen]
 #
@@ -293,7 +295,7 @@ font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 while IFS=$'\t' read -r file title; do
   sheet+=(-label "$title" "$work/shots/$file.png")
 done < "$work/titles.txt"
-sheet+=(-tile 6x -geometry 270x585+10+10 "$work/shots/contact-sheet.png")
+sheet+=(-tile 6x -geometry 240x520+8+8 -depth 8 -define png:compression-level=9 "PNG24:$work/shots/contact-sheet.png")
 "${sheet[@]}" || fail "montage could not make the contact sheet"
 
 # Only a complete run replaces the pictures.

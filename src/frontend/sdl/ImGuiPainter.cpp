@@ -30,8 +30,9 @@ static_assert(std::is_same_v<ImWchar, unsigned short>, "the glyph ranges are kep
 /// The font is rasterised this large and scaled down to each control's size, so the
 /// letterboxed window still gets sharp text.
 constexpr float kRasterSize = 32;
-/// Size of texts whose style leaves it open, in logical pixels.
-constexpr float kDefaultSize = 24;
+/// Size of texts whose style leaves it open, in logical pixels: the log lines, readable
+/// on a phone held upright.
+constexpr float kDefaultSize = 36;
 /// The simplified Chinese face of the collection, the one the game's texts use.
 constexpr int kFaceIndex = 2;
 /// Behind the log view, so its coloured lines read over any scene.
