@@ -28,7 +28,8 @@ struct Scene {
         fps = FPS::AddToScene();
         world.Step();
         for (size_t i = 0; i < FPS::kMaxLogCount; ++i)
-            fps->HandleLog("the message name is not exist OnHandle" + std::to_string(i), "", engine::LogType::Warning);
+            fps->HandleLog("the message name is not exist OnHandle" + std::to_string(i), "",
+                           engine::LogType::Warning);
         fps->isShowLog = open;
         world.Step();
     }
@@ -38,14 +39,16 @@ struct Scene {
 
 void BM_FrameWithOverlayClosed(benchmark::State& state) {
     Scene scene(false);
-    for (auto _ : state) scene.world.Step();
+    for (auto _ : state)
+        scene.world.Step();
 }
 BENCHMARK(BM_FrameWithOverlayClosed);
 
 void BM_CaptureAtTheBound(benchmark::State& state) {
     Scene scene(false);
     const std::string message = "warning: a message of typical length for the log";
-    for (auto _ : state) scene.fps->HandleLog(message, "", engine::LogType::Log);
+    for (auto _ : state)
+        scene.fps->HandleLog(message, "", engine::LogType::Log);
     benchmark::DoNotOptimize(scene.fps->logList.size());
 }
 BENCHMARK(BM_CaptureAtTheBound);
@@ -54,7 +57,8 @@ BENCHMARK(BM_CaptureAtTheBound);
 void BM_RecordPaintFullLogOpen(benchmark::State& state) {
     Scene scene(true);
     auto& overlay = engine::Overlay::Current();
-    for (auto _ : state) overlay.PaintGUI();
+    for (auto _ : state)
+        overlay.PaintGUI();
     state.counters["calls"] = static_cast<double>(overlay.guiCalls().size());
 }
 BENCHMARK(BM_RecordPaintFullLogOpen);
