@@ -47,7 +47,7 @@ fi
 command -v montage >/dev/null || fail "needs ImageMagick's montage for the contact sheet (apt-get install imagemagick, or bash scripts/deps.sh)"
 
 if [ "$do_build" = 1 ]; then
-  DRAGONS_FRONTEND=1 bash scripts/deps.sh
+  bash scripts/deps.sh
   if [ "$build" = "build/release" ] || [ "$build" = "$root/build/release" ]; then
     cmake --preset release >/dev/null
     cmake --build --preset release -j 4 --target dragons savetool

@@ -1,6 +1,6 @@
 // Costs of the frame-rate and log overlay: the per-frame count, capturing a message at
-// the list's bound, and a paint with the log view open on a full list (recorded by the
-// engine overlay, and painted by Dear ImGui into an offscreen frame).
+// the list's bound, and the engine overlay's record of a paint with the log view open
+// on a full list.
 
 #include <benchmark/benchmark.h>
 
@@ -11,12 +11,6 @@
 #include "engine/Debug.h"
 #include "engine/Overlay.h"
 #include "engine/World.h"
-
-#ifdef DRAGONS_BENCH_PAINTER
-#include <SDL.h>
-
-#include "frontend/sdl/ImGuiPainter.h"
-#endif
 
 namespace {
 
@@ -62,26 +56,5 @@ void BM_RecordPaintFullLogOpen(benchmark::State& state) {
     state.counters["calls"] = static_cast<double>(overlay.guiCalls().size());
 }
 BENCHMARK(BM_RecordPaintFullLogOpen);
-
-#ifdef DRAGONS_BENCH_PAINTER
-/// Dear ImGui painting that record into a half-size offscreen frame (software renderer).
-void BM_ImGuiPaintFullLogOpen(benchmark::State& state) {
-    Scene scene(true);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 1170, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    SDL_RenderSetLogicalSize(renderer, 1080, 2340);
-    {
-        frontend::ImGuiPainter painter(nullptr, renderer, 1080, 2340);
-        painter.Paint(); // builds the font once
-        for (auto _ : state) {
-            SDL_RenderClear(renderer);
-            painter.Paint();
-        }
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-}
-BENCHMARK(BM_ImGuiPaintFullLogOpen)->Unit(benchmark::kMillisecond);
-#endif
 
 } // namespace

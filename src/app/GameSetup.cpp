@@ -25,7 +25,7 @@ void InstallGame() {
     RegisterSideScreens();
     RegisterDiagComponents();
     // A window's diagnostics key switches the frame-rate and log overlay.
-    engine::Overlay::Current().SetDiagnosticsToggle([] { FPS::ToggleInScene(); });
+    engine::Overlay::Current().SetDiagnosticsSwitch([](bool shown) { FPS::ShowInScene(shown); });
     // The facade asks before a splash whether the player is past the loading screen.
     ADManager::SetGameStartQuery([] { return LoadingPanel::GameStart(); });
     auto& hooks = CommonCtrl::Hooks();

@@ -114,12 +114,12 @@ FPS* FPS::AddToScene() {
     return go->AddComponent<FPS>();
 }
 
-void FPS::ToggleInScene() {
+void FPS::ShowInScene(bool shown) {
     if (FPS* fps = World::Current().FindObjectOfType<FPS>(/*includeInactive=*/true)) {
-        fps->SetEnabled(!fps->enabled());
+        fps->SetEnabled(shown);
         return;
     }
-    AddToScene();
+    if (shown) AddToScene();
 }
 
 void RegisterDiagComponents() {

@@ -52,8 +52,8 @@ public:
     // -- in the scene ------------------------------------------------------------------------
     /// A new scene object "FPS" carrying the component.
     static FPS* AddToScene();
-    /// Switches the scene's component on or off, adding one when the scene has none.
-    static void ToggleInScene();
+    /// Switches the scene's component on or off, adding one to show when the scene has none.
+    static void ShowInScene(bool shown);
 
 protected:
     void OnEnable() override;

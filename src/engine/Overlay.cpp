@@ -158,11 +158,11 @@ void Overlay::ScrollGUI(int callIndex, Vector2 scrollPosition) {
     guiScrolls_.emplace_back(callIndex, scrollPosition);
 }
 
-bool Overlay::ToggleDiagnostics() {
-    if (!diagnosticsToggle_) return false;
+bool Overlay::ShowDiagnostics(bool shown) {
+    if (!diagnosticsSwitch_) return false;
     // The action may install another one: run a copy.
-    auto action = diagnosticsToggle_;
-    action();
+    auto action = diagnosticsSwitch_;
+    action(shown);
     return true;
 }
 

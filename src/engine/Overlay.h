@@ -153,10 +153,13 @@ public:
     void ClickGUIControl(int callIndex);
     /// Input scrolled the scroll view at the index of the last paint's record.
     void ScrollGUI(int callIndex, Vector2 scrollPosition);
-    /// The diagnostics switch of a window front end (a key): runs the installed action.
-    void SetDiagnosticsToggle(std::function<void()> action) { diagnosticsToggle_ = std::move(action); }
+    /// The diagnostics switch of a window front end (a key): the installed action shows
+    /// or hides the game's diagnostics.
+    void SetDiagnosticsSwitch(std::function<void(bool shown)> action) {
+        diagnosticsSwitch_ = std::move(action);
+    }
     /// Runs the diagnostics action; false when none is installed.
-    bool ToggleDiagnostics();
+    bool ShowDiagnostics(bool shown);
 
     /// The paint running now, for GUI and GUILayout; null outside a paint.
     struct Paint;
@@ -173,7 +176,7 @@ private:
     std::vector<Vector2> guiClicks_;
     std::vector<int> guiControlClicks_;
     std::vector<std::pair<int, Vector2>> guiScrolls_;
-    std::function<void()> diagnosticsToggle_;
+    std::function<void(bool)> diagnosticsSwitch_;
 
     std::vector<OverlayItem> items_;
     int nextId_ = 1;

@@ -26,17 +26,17 @@ TEST(FPSAppTest, TheSwitchTheKeyAndTheComponentType) {
     Debug::SetEcho(false);
     InstallGame();
     EXPECT_TRUE(ComponentRegistry::IsRegistered("FPS"));
-    // The key switches the overlay on (adding it), off and on again.
-    ASSERT_TRUE(Overlay::Current().ToggleDiagnostics());
+    // The key shows the overlay (adding it), hides it and shows it again.
+    ASSERT_TRUE(Overlay::Current().ShowDiagnostics(true));
     world.Step();
     FPS* fps = world.FindObjectOfType<FPS>();
     ASSERT_NE(fps, nullptr);
     EXPECT_EQ(Overlay::Current().guiCalls().size(), 2u);
-    Overlay::Current().ToggleDiagnostics();
+    Overlay::Current().ShowDiagnostics(false);
     world.Step();
     EXPECT_FALSE(fps->enabled());
     EXPECT_TRUE(Overlay::Current().guiCalls().empty());
-    Overlay::Current().ToggleDiagnostics();
+    Overlay::Current().ShowDiagnostics(true);
     world.Step();
     EXPECT_TRUE(fps->enabled());
     EXPECT_EQ(Overlay::Current().guiCalls().size(), 2u);

@@ -241,20 +241,22 @@ TEST_F(FPSTest, ScrollingMovesTheLogViewFromTheNextPaint) {
     EXPECT_EQ(fps->scrollPos, Vector2(0, 300)) << "the position is kept between paints";
 }
 
-TEST_F(FPSTest, ToggleInSceneSwitchesTheComponentAndAddsOneWhenMissing) {
-    FPS::ToggleInScene();
+TEST_F(FPSTest, ShowInSceneSwitchesTheComponentAndAddsOneOnlyToShow) {
+    FPS::ShowInScene(false);
     EXPECT_FALSE(fps->enabled());
     world.Step();
     EXPECT_TRUE(Calls().empty());
-    FPS::ToggleInScene();
+    FPS::ShowInScene(true);
     EXPECT_TRUE(fps->enabled());
     world.Step();
     EXPECT_EQ(Calls().size(), 2u);
 
     Object::Destroy(fps->gameObject());
     world.Step();
-    Overlay::Current().SetDiagnosticsToggle([] { FPS::ToggleInScene(); });
-    EXPECT_TRUE(Overlay::Current().ToggleDiagnostics());
+    FPS::ShowInScene(false);
+    world.Step();
+    EXPECT_EQ(world.FindObjectOfType<FPS>(true), nullptr) << "hiding adds nothing";
+    FPS::ShowInScene(true);
     world.Step();
     EXPECT_NE(world.FindObjectOfType<FPS>(), nullptr);
     EXPECT_EQ(Calls().size(), 2u);

@@ -156,9 +156,10 @@ TEST(OverlayGUITest, HandlersAddedOrRemovedDuringAPaint) {
 TEST(OverlayGUITest, TheDiagnosticsSwitchRunsItsAction) {
     World world;
     auto& overlay = Overlay::Current();
-    EXPECT_FALSE(overlay.ToggleDiagnostics());
-    int runs = 0;
-    overlay.SetDiagnosticsToggle([&] { ++runs; });
-    EXPECT_TRUE(overlay.ToggleDiagnostics());
-    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(overlay.ShowDiagnostics(true));
+    std::vector<bool> asked;
+    overlay.SetDiagnosticsSwitch([&](bool shown) { asked.push_back(shown); });
+    EXPECT_TRUE(overlay.ShowDiagnostics(true));
+    EXPECT_TRUE(overlay.ShowDiagnostics(false));
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -20,12 +21,15 @@
 
 #include "app/GameSetup.h"
 #include "common/TempDir.h"
+#include "battle/GameCtrl.h"
+#include "battle/GameState.h"
 #include "core/CommonCtrl.h"
 #include "engine/Application.h"
 #include "engine/ApplicationEvents.h"
 #include "engine/AudioDecode.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
@@ -34,14 +38,17 @@
 #include "engine/Image.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Material.h"
+#include "engine/Overlay.h"
 #include "engine/ScrollRectLayout.h"
 #include "engine/MeshRenderer.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/ScreenCapture.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "frontend/VirtualDisplay.h"
+#include "frontend/sdl/ImGuiOverlay.h"
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/sdl/TextCache.h"
 #include "sdk/SdkOptions.h"
@@ -224,9 +231,47 @@ TEST_F(FrontendTest, WindowIsPortraitLetterboxedAndMapsThePointerToTheLogicalScr
     EXPECT_FALSE(EventSystem::Current().IsPrimaryButtonHeld());
 }
 
+TEST_F(FrontendTest, F3ShowsTheImGuiLayerWhichTakesThePointerOverItsWindow) {
+    OpenWindow();
+    if (!frontend->imgui()) GTEST_SKIP() << "built without Dear ImGui";
+    Frames(2);
+    Picture hidden(Shot("imgui-hidden"));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(frontend->window());
+    key.key.keysym.sym = SDLK_F3;
+    SDL_PushEvent(&key);
+    Frames(3);
+    ASSERT_TRUE(frontend->imgui()->visible());
+    Picture shown(Shot("imgui-shown"));
+    ASSERT_TRUE(hidden.ok() && shown.ok());
+    int changed = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (shown.At(x, y).Distance(hidden.At(x, y)) > 30) ++changed;
+    EXPECT_GT(changed, 500) << "the frame window is painted in the top left corner";
+    // A press over the ImGui window stays there; the game's pointer is not pressed.
+    SDL_WarpMouseInWindow(frontend->window(), 30, 30);
+    Frames(2);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(frontend->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 30;
+    e.button.y = 30;
+    SDL_PushEvent(&e);
+    Frames(1);
+    EXPECT_FALSE(EventSystem::Current().IsPrimaryButtonHeld());
+    SDL_PushEvent(&key);
+    Frames(1);
+    EXPECT_FALSE(frontend->imgui()->visible());
+}
+
 TEST_F(FrontendTest, ClosingTheWindowQuitsAndFocusAndMinimisingReachThePauseEvents) {
     BootGame();
     OpenWindow();
+    ReachMainScreen();
     Frames(3);
     std::vector<std::string> seen;
     ApplicationEvents::Current().onPause.AddListener([&](bool p) { seen.push_back(p ? "pause" : "resume"); });
@@ -248,6 +293,10 @@ TEST_F(FrontendTest, ClosingTheWindowQuitsAndFocusAndMinimisingReachThePauseEven
     SDL_PushEvent(&quit);
     frontend->PumpEvents();
     EXPECT_TRUE(Application::quitRequested());
+    // The program's clean shutdown after the loop ends leaves the save in place.
+    world->UnloadSceneObjects();
+    std::filesystem::path saves = std::filesystem::path(dir.str()) / "data";
+    EXPECT_TRUE(std::filesystem::exists(saves) && !std::filesystem::is_empty(saves)) << "the save is written";
 }
 
 TEST_F(FrontendTest, LoadingScreenIsDrawnWithItsTexts) {
@@ -487,6 +536,17 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
     hole->SetVector("_Center", {270, -700, 0, 0});
     hole->SetFloat("_Slider", 150);
     dim->SetMaterial(hole);
+    // A label with an outline, below the fills: white glyphs ringed in green.
+    GameObject* labelObj = GameObject::CreateUI("Label");
+    labelObj->transform()->SetParent(root->transform(), false);
+    static_cast<RectTransform*>(labelObj->transform())->SetAnchoredPosition({0, -1000});
+    static_cast<RectTransform*>(labelObj->transform())->SetSizeDelta({800, 200});
+    auto* label = labelObj->AddComponent<Text>();
+    label->SetText("88");
+    label->fontSize = 120;
+    label->alignment = TextAnchor::MiddleCenter;
+    label->outlineWidth = 6;
+    label->outlineColor = {0, 1, 0, 1};
     world->StepFrames(2);
     Picture pic(Shot("fills"));
     ASSERT_TRUE(pic.ok());
@@ -521,11 +581,80 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
         else
             EXPECT_LT(p.Distance(bg), 30) << c.what << ": " << p.r << "," << p.g << "," << p.b;
     }
+    int green = 0, white = 0;
+    for (int y = pic.ToY(-1000 + 1170 + 100); y < pic.ToY(-1000 + 1170 - 100); ++y)
+        for (int x = pic.ToX(140); x < pic.ToX(940); ++x) {
+            Pixel p = pic.At(x, y);
+            if (p.g > 60 && p.r < 40 && p.b < 40) ++green;
+            if (p.r > 90 && p.g > 90 && p.b > 90) ++white;
+        }
+    EXPECT_GT(white, 100) << "the glyphs";
+    EXPECT_GT(green, 100) << "their outline";
     // The hole shows the background undimmed; beside it the dim layer darkens it.
     const Vector2 holeAt{270, -700};
     Pixel inHole = at(holeAt, 0, 0), beside = at(holeAt, 0, 250);
     EXPECT_GT(inHole.Distance({0, 0, 0}), beside.Distance({0, 0, 0}) + 15)
         << inHole.r << "," << inHole.g << "," << inHole.b << " vs " << beside.r << "," << beside.g << "," << beside.b;
+}
+
+TEST_F(FrontendTest, AnimatedUnitsDrawTheirStatesFrameFromTheMotionAtlas) {
+    // A unit sprite "unit_x" whose motion atlas has four Idle frames: red, green, blue, yellow.
+    std::string old = Application::resourcesPath();
+    Application::SetResourcesPath(dir.str());
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 64, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    const Uint8 colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+    for (int k = 0; k < 4; ++k) {
+        SDL_Rect r{k * 16, 0, 16, 16};
+        SDL_FillRect(sheet, &r, SDL_MapRGBA(sheet->format, colours[k][0], colours[k][1], colours[k][2], 255));
+    }
+    std::filesystem::create_directories(dir.str() + "/Atlas/Units");
+    ASSERT_EQ(IMG_SavePNG(sheet, (dir.str() + "/Atlas/Units/unit_x.png").c_str()), 0);
+    SDL_FreeSurface(sheet);
+    std::string frames;
+    for (int k = 0; k < 4; ++k)
+        frames += std::string(k ? "," : "") + R"({"name": "Idle_)" + std::to_string(k) + R"(", "rect": [)" +
+                  std::to_string(k * 16) + ", 0, 16, 16]}";
+    dir.Write("Atlas/Units/unit_x.asset.json",
+              R"({"texture": "Atlas/Units/unit_x.png", "pixelsPerUnit": 4, "sprites": [)" + frames + "]}");
+    dir.Write("Animators/Unit.asset.json",
+              R"({"layers": [{"name": "Base Layer", "defaultState": "Idle",
+                  "states": [{"name": "Idle", "length": 1, "loop": true}]}]})");
+
+    std::string error;
+    frontend::FrontendConfig config;
+    config.offscreen = true;
+    frontend = frontend::SdlFrontend::Open(config, error);
+    ASSERT_NE(frontend, nullptr) << error;
+    GameObject* camObj = GameObject::Create("Camera");
+    camObj->transform()->SetPosition({0, 0, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    cam->backgroundColor = {0, 0, 0, 1};
+    GameObject* unit = GameObject::Create("Unit");
+    auto* animator = unit->AddComponent<Animator>();
+    animator->controllerPath = "Animators/Unit";
+    GameObject* body = GameObject::Create("Body");
+    body->transform()->SetParent(unit->transform(), false);
+    auto* sr = body->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create("unit_x", "Atlas/NoStaticPicture.png", {0, 0, 16, 16});
+    sr->size = {4, 4};
+
+    auto centre = [&](const std::string& name) {
+        Picture pic(Shot(name));
+        return pic.ok() ? pic.At(pic.width() / 2, pic.height() / 2) : Pixel{-1, -1, -1};
+    };
+    world->StepFrames(20); // normalized time about 0.33: the second frame
+    Pixel second = centre("motion-second");
+    EXPECT_LT(second.Distance({0, 255, 0}), 40) << second.r << "," << second.g << "," << second.b;
+    world->StepFrames(20); // about 0.67: the third
+    Pixel third = centre("motion-third");
+    EXPECT_LT(third.Distance({0, 0, 255}), 40) << third.r << "," << third.g << "," << third.b;
+    // Without an animator the static sprite is drawn (here its image is missing: the placeholder).
+    animator->SetEnabled(false);
+    Pixel still = centre("motion-static");
+    EXPECT_GT(still.Distance({0, 0, 255}), 100);
+    Application::SetResourcesPath(old);
 }
 
 namespace {
@@ -551,7 +680,7 @@ size_t Count(const std::string& text, const std::string& what) {
 
 } // namespace
 
-TEST(Program, WithoutADisplayRunsHeadlessAndSaysSoOnce) {
+TEST(FrontendProgramTest, WithoutADisplayRunsHeadlessAndSaysSoOnce) {
     testing_support::TempDir dir;
     std::string out;
     EXPECT_EQ(RunProgram("--frames 5 --data-dir '" + dir.str() + "'", out), 0) << out;
@@ -559,7 +688,7 @@ TEST(Program, WithoutADisplayRunsHeadlessAndSaysSoOnce) {
     EXPECT_NE(out.find("running headless"), std::string::npos);
 }
 
-TEST(Program, HeadlessScreenshotWritesAPictureOfTheLastFrame) {
+TEST(FrontendProgramTest, HeadlessScreenshotWritesAPictureOfTheLastFrame) {
     testing_support::TempDir dir;
     std::string png = dir.str() + "/shot.png";
     std::string out;
@@ -580,12 +709,10 @@ TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
     BootGame();
     OpenWindow();
     ReachMainScreen();
-    // Start the battle the way a player does: a tap on the start button.
-    GameObject* start = GameObject::Find("StartBtn");
-    ASSERT_NE(start, nullptr);
-    Canvas* canvas = start->GetComponentInParent<Canvas>();
-    EventSystem::Current().QueueTap(canvas->WorldToScreen(start->transform()->position()));
-    Frames(30);
+    // The first level's battle: the board's starting units against its line-up.
+    GameCtrl::Instance()->OnHandleGameState(GameState::Start);
+    ASSERT_EQ(GameCtrl::Instance()->GameStating(), GameState::Runing);
+    Frames(10);
     Shot("battle-load");
     std::vector<double> total, draw, present;
     for (int i = 0; i < 300; ++i) {
@@ -596,6 +723,7 @@ TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
         total.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         draw.push_back(frontend->stats().lastDraw);
         present.push_back(frontend->stats().lastPresent);
+        if (GameCtrl::Instance()->GameStating() != GameState::Runing) break; // only frames of the battle count
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -607,7 +735,56 @@ TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
     SDL_GetRendererInfo(frontend->renderer(), &info);
     int w = 0, h = 0;
     SDL_GetWindowSize(frontend->window(), &w, &h);
+    std::printf("%zu battle frames; ", total.size());
     std::printf("renderer %s, window %dx%d: median frame %.2f ms (drawing median %.2f ms, of it presenting %.2f ms), "
                 "drawing share %.0f%%\n",
                 info.name, w, h, median(total) * 1000, median(draw) * 1000, median(present) * 1000, 100 * drawn / all);
+}
+
+// Playable with the mouse: a windowed run starts signed out; the sign-in button and
+// the sign-in dialog's guest button, clicked through the window, reach the main screen.
+TEST_F(FrontendTest, SigningInWithTheMouseReachesTheMainScreen) {
+    std::string error;
+    // Signed out, as a windowed run starts (said outright: the settings outlive worlds).
+    ASSERT_TRUE(sdk::ConfigureFromArgs({{"ads", "never"}, {"account", "none"}}, /*headless=*/false, error)) << error;
+    InstallGame();
+    ASSERT_TRUE(LoadStartScene());
+    OpenWindow();
+    auto click = [&](Vector2 screen) {
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(frontend->renderer(), screen.x, Screen::height() - screen.y, &wx, &wy);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(frontend->window());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = wx;
+            e.button.y = wy;
+            SDL_PushEvent(&e);
+            Frames(1);
+        }
+    };
+    world->StepFrames(400); // loading, until the sign-in button takes presses
+    GameObject* login = nullptr;
+    for (int i = 0; i < 1200 && !login; ++i) {
+        world->Step();
+        for (Component* c : AllOf([](Component* c) {
+                 auto* t = dynamic_cast<Text*>(c);
+                 return t && t->text() == "登录";
+             }))
+            login = c->gameObject(); // the label in the middle of its button
+    }
+    ASSERT_NE(login, nullptr) << "the sign-in button";
+    Frames(2);
+    click(login->GetComponentInParent<Canvas>()->WorldToScreen(login->transform()->position()));
+    Frames(10);
+    const OverlayItem* dialog = Overlay::Current().FindKind("signIn");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->buttons.empty());
+    Shot("sign-in");
+    click(dialog->buttons.front().rect.center());
+    for (int i = 0; i < 1200 && !GameObject::Find("GoldText"); ++i) world->Step();
+    EXPECT_NE(GameObject::Find("GoldText"), nullptr);
+    EXPECT_EQ(Overlay::Current().FindKind("signIn"), nullptr);
 }

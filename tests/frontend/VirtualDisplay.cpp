@@ -2,14 +2,13 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testing_support {
 
@@ -19,21 +18,25 @@ VirtualDisplay::VirtualDisplay() {
         error_ = "no pipe";
         return;
     }
-    // Xvfb writes the display number it chose to the descriptor, once it is ready.
+    // Xvfb writes the display number it chose to the descriptor, once it is ready. It
+    // keeps none of the test's output streams and goes when the test program goes.
     std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                          "-noreset", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
-        error_ = std::string("Xvfb cannot start: ") + std::strerror(rc);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        error_ = std::string("Xvfb cannot start: ") + std::strerror(errno);
         return;
     }
     pid_ = pid;
@@ -46,7 +49,7 @@ VirtualDisplay::VirtualDisplay() {
     }
     close(fds[0]);
     if (number.empty()) {
-        error_ = "Xvfb gave no display number";
+        error_ = "Xvfb gave no display number (is it installed?)";
         return;
     }
     name_ = ":" + number;

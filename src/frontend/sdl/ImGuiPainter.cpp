@@ -13,6 +13,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Overlay.h"
 #include "engine/World.h"
@@ -63,50 +64,10 @@ void ForEachCodePoint(const std::string& text, F&& f) {
 
 } // namespace
 
-ImGuiPainter::ImGuiPainter(SDL_Window* window, SDL_Renderer* renderer, int logicalW, int logicalH)
-    : window_(window), renderer_(renderer), logicalW_(logicalW), logicalH_(logicalH) {}
-
-ImGuiPainter::~ImGuiPainter() {
-    if (!context_) return;
-    ImGui::SetCurrentContext(context_);
-    ImGui_ImplSDLRenderer_Shutdown();
-    if (platform_) ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext(context_);
-}
-
-// -- set-up ------------------------------------------------------------------------------------
-
-bool ImGuiPainter::Start() {
-    context_ = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    // Nothing of the overlay is saved between runs, and the game owns the cursor and keys.
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    ImGui::StyleColorsDark();
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowPadding = ImVec2(0, 0);
-    style.WindowBorderSize = 0;
-    style.ChildBorderSize = 0;
-    style.ScrollbarSize = 28;
-    style.Colors[ImGuiCol_ChildBg] = ImGui::ColorConvertU32ToFloat4(kScrollBackground);
-    if (window_) platform_ = ImGui_ImplSDL2_InitForSDLRenderer(window_);
-    if (!ImGui_ImplSDLRenderer_Init(renderer_)) {
-        engine::Debug::LogError("the overlay cannot paint: no Dear ImGui renderer for this SDL renderer");
-        return false;
-    }
-    // Latin-1 and the CJK and full-width punctuation to begin with; other characters
-    // join when a text shows them.
-    for (unsigned c = 0x20; c <= 0xFF; ++c)
-        glyphs_.insert(c);
-    for (unsigned c = 0x3000; c <= 0x303F; ++c)
-        glyphs_.insert(c);
-    for (unsigned c = 0xFF00; c <= 0xFFEF; ++c)
-        glyphs_.insert(c);
-    LearnGlyphs();
-    BuildFont();
-    return true;
+bool ImGuiPainter::HasCalls() const {
+    if (!engine::World::HasCurrent()) return false;
+    auto* overlay = engine::World::Current().FindService<engine::Overlay>();
+    return overlay && !overlay->guiCalls().empty();
 }
 
 bool ImGuiPainter::LearnGlyphs() {
@@ -118,7 +79,19 @@ bool ImGuiPainter::LearnGlyphs() {
     return glyphs_.size() != before;
 }
 
-void ImGuiPainter::BuildFont() {
+void ImGuiPainter::PrepareFonts() {
+    if (!built_) {
+        // Latin-1 and the CJK and full-width punctuation to begin with; other characters
+        // join when a text shows them.
+        for (unsigned c = 0x20; c <= 0xFF; ++c)
+            glyphs_.insert(c);
+        for (unsigned c = 0x3000; c <= 0x303F; ++c)
+            glyphs_.insert(c);
+        for (unsigned c = 0xFF00; c <= 0xFFEF; ++c)
+            glyphs_.insert(c);
+    }
+    if (!LearnGlyphs() && built_) return;
+    built_ = true;
     ImGuiIO& io = ImGui::GetIO();
     // Ranges are pairs of first and last code point, ending with 0.
     ranges_.clear();
@@ -132,6 +105,7 @@ void ImGuiPainter::BuildFont() {
     ranges_.push_back(0);
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
     io.Fonts->Clear();
+    io.Fonts->AddFontDefault();
     ImFontConfig config;
     config.FontNo = kFaceIndex;
     config.OversampleH = 1;
@@ -146,76 +120,29 @@ void ImGuiPainter::BuildFont() {
         fallback.SizePixels = kRasterSize;
         font_ = io.Fonts->AddFontDefault(&fallback);
     }
-    io.FontDefault = font_;
     ImGui_ImplSDLRenderer_CreateFontsTexture();
-}
-
-// -- input -------------------------------------------------------------------------------------
-
-bool ImGuiPainter::HandleEvent(const SDL_Event& e) {
-    if (!context_ || !platform_) return false;
-    ImGui::SetCurrentContext(context_);
-    switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        if (e.button.button == SDL_BUTTON_LEFT) pressTaken_ = wantsMouse_;
-        return wantsMouse_;
-    case SDL_MOUSEBUTTONUP: {
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        bool taken = pressTaken_;
-        if (e.button.button == SDL_BUTTON_LEFT) pressTaken_ = false;
-        return taken;
-    }
-    case SDL_MOUSEWHEEL:
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        return wantsMouse_;
-    case SDL_MOUSEMOTION:
-        // A drag that began on a control (a scroll bar) stays the overlay's.
-        return pressTaken_;
-    case SDL_WINDOWEVENT:
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        return false;
-    default:
-        // Keys and text stay the game's.
-        return false;
-    }
 }
 
 // -- painting ----------------------------------------------------------------------------------
 
-void ImGuiPainter::Paint() {
-    if (failed_ || !engine::World::HasCurrent()) return;
+void ImGuiPainter::Paint(float scale, float offsetX, float offsetY) {
+    wantsMouse_ = false;
+    if (!engine::World::HasCurrent() || !font_) return;
     auto* overlay = engine::World::Current().FindService<engine::Overlay>();
-    if (!overlay) return;
+    if (!overlay || overlay->guiCalls().empty()) return;
     const std::vector<engine::GUICall>& calls = overlay->guiCalls();
-    if (calls.empty() && !context_) return;
-    if (!context_ && !Start()) {
-        failed_ = true;
-        return;
-    }
-    ImGui::SetCurrentContext(context_);
-    if (LearnGlyphs()) BuildFont();
+    const ImVec2 corner(offsetX, offsetY);
 
-    ImGuiIO& io = ImGui::GetIO();
-    ImGui_ImplSDLRenderer_NewFrame();
-    if (platform_) ImGui_ImplSDL2_NewFrame();
-    // The renderer's logical size scales ImGui's coordinates: ImGui works in the
-    // engine's logical pixels, mouse included.
-    io.DisplaySize = ImVec2(static_cast<float>(logicalW_), static_cast<float>(logicalH_));
-    io.DisplayFramebufferScale = ImVec2(1, 1);
-    io.DeltaTime = platform_ ? std::max(io.DeltaTime, 1e-4f) : 1.0f / 60.0f;
-    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-    if (platform_ && SDL_GetMouseFocus() == window_) {
-        int wx = 0, wy = 0;
-        SDL_GetMouseState(&wx, &wy);
-        float lx = 0, ly = 0;
-        SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
-        io.MousePos = ImVec2(lx, ly);
-    }
-    ImGui::NewFrame();
-
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(io.DisplaySize);
+    // A see-through window over the logical screen holds what the layout places.
+    ImGui::SetNextWindowPos(corner);
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(engine::Screen::width()) * scale,
+                                    static_cast<float>(engine::Screen::height()) * scale));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 28 * scale);
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, kScrollBackground);
+    ImGui::PushFont(font_);
     ImGui::Begin("##overlay", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
@@ -234,7 +161,7 @@ void ImGuiPainter::Paint() {
     auto origin = [] { return ImGui::GetWindowPos() - ImVec2(ImGui::GetScrollX(), ImGui::GetScrollY()); };
     for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
         const engine::GUICall& call = calls[i];
-        const float size = SizeOf(call);
+        const float size = SizeOf(call) * scale;
         switch (call.type) {
         case engine::GUICallType::Label:
             if (call.layout) {
@@ -247,15 +174,15 @@ void ImGuiPainter::Paint() {
                 ImGui::SetWindowFontScale(1);
             } else {
                 // In front of every view, as the frame rate over the open log.
-                ImVec2 at = origin() + ImVec2(call.rect.x, call.rect.y);
+                ImVec2 at = origin() + ImVec2(call.rect.x * scale, call.rect.y * scale);
                 ImGui::GetForegroundDrawList()->AddText(font_, size, at, ToImColor(call.TextColor()),
                                                         call.text.c_str(),
                                                         call.text.c_str() + call.text.size());
             }
             break;
         case engine::GUICallType::Toggle: {
-            ImVec2 at = origin() + ImVec2(call.rect.x, call.rect.y);
-            ImVec2 area(std::max(1.0f, call.rect.width), std::max(1.0f, call.rect.height));
+            ImVec2 at = origin() + ImVec2(call.rect.x * scale, call.rect.y * scale);
+            ImVec2 area(std::max(1.0f, call.rect.width * scale), std::max(1.0f, call.rect.height * scale));
             // A window of its own, kept in front, so a scroll view opened after it (the
             // log view under the log toggle) never hides it from the mouse.
             char id[32];
@@ -285,11 +212,12 @@ void ImGuiPainter::Paint() {
         }
         case engine::GUICallType::BeginScrollView: {
             Open view{i, !call.layout, ImGui::GetCursorScreenPos()};
-            if (view.placed) ImGui::SetCursorScreenPos(origin() + ImVec2(call.rect.x, call.rect.y));
+            if (view.placed)
+                ImGui::SetCursorScreenPos(origin() + ImVec2(call.rect.x * scale, call.rect.y * scale));
             // The game's own position wins when it changed; otherwise ImGui's scrolling stands.
             auto known = scrolls_.find(i);
             if (known == scrolls_.end() || known->second != call.scroll)
-                ImGui::SetNextWindowScroll(ImVec2(call.scroll.x, call.scroll.y));
+                ImGui::SetNextWindowScroll(ImVec2(call.scroll.x * scale, call.scroll.y * scale));
             ImGui::PushID(i);
             const ImGuiID id = ImGui::GetID("scroll");
             ImGui::PopID();
@@ -302,7 +230,7 @@ void ImGuiPainter::Paint() {
             if (open.empty()) break;
             Open view = open.back();
             open.pop_back();
-            engine::Vector2 now(ImGui::GetScrollX(), ImGui::GetScrollY());
+            engine::Vector2 now(ImGui::GetScrollX() / scale, ImGui::GetScrollY() / scale);
             const engine::Vector2 shown = calls[view.index].scroll;
             if (std::fabs(now.x - shown.x) > 0.5f || std::fabs(now.y - shown.y) > 0.5f)
                 overlay->ScrollGUI(view.index, now);
@@ -320,9 +248,10 @@ void ImGuiPainter::Paint() {
     // Scroll bars count too (the toggles are checked in their own windows).
     wantsMouse = wantsMouse || ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive();
     ImGui::End();
+    ImGui::PopFont();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(4);
     wantsMouse_ = wantsMouse;
-    ImGui::Render();
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
 } // namespace frontend

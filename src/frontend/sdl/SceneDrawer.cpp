@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -103,13 +104,80 @@ void SceneDrawer::Emit(SDL_Texture* texture, const Vertex2* v, int count, const 
     if (texture != batchTexture_) {
         Flush();
         batchTexture_ = texture;
+        int tw = 1, th = 1;
+        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        // Texture coordinates stay half a texel inside the image: SDL's software
+        // rasteriser reads the texel at a coordinate of exactly 1, one past the edge.
+        texelU_ = 0.5f / static_cast<float>(std::max(tw, 1));
+        texelV_ = 0.5f / static_cast<float>(std::max(th, 1));
+        // SDL's software rasteriser overflows its integer texture interpolation when a
+        // triangle's area times the texture's size grows too large: bigger triangles
+        // are split (the limit leaves room for windows a few times the logical size).
+        maxArea_ = texture ? static_cast<float>((1 << 27) / std::max({tw, th, 1})) : 1e30f;
     }
-    int base = static_cast<int>(vertices_.size());
     SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    for (int i = 0; i < count; ++i)
-        vertices_.push_back(SDL_Vertex{{v[i].p.x, static_cast<float>(screenHeight_) - v[i].p.y}, c, {v[i].uv.x, v[i].uv.y}});
-    for (int i = 0; i < indexCount; ++i)
-        indices_.push_back(base + indices[i]);
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(screenHeight_);
+    auto push = [&](const Vertex2& q) {
+        vertices_.push_back(SDL_Vertex{{q.p.x, h - q.p.y},
+                                       c,
+                                       {std::clamp(q.uv.x, texelU_, 1 - texelU_),
+                                        std::clamp(q.uv.y, texelV_, 1 - texelV_)}});
+    };
+    auto inside = [&](const Vertex2& q) { return q.p.x >= 0 && q.p.x <= w && q.p.y >= 0 && q.p.y <= h; };
+    std::function<void(const Vertex2&, const Vertex2&, const Vertex2&, int)> triangle =
+        [&](const Vertex2& a, const Vertex2& b, const Vertex2& d, int depth) {
+            float area = std::fabs((b.p.x - a.p.x) * (d.p.y - a.p.y) - (d.p.x - a.p.x) * (b.p.y - a.p.y)) * 0.5f;
+            if (area > maxArea_ && depth < 8) {
+                auto mid = [](const Vertex2& x, const Vertex2& y) {
+                    return Vertex2{(x.p + y.p) * 0.5f, (x.uv + y.uv) * 0.5f};
+                };
+                Vertex2 ab = mid(a, b), bd = mid(b, d), da = mid(d, a);
+                triangle(a, ab, da, depth + 1);
+                triangle(ab, b, bd, depth + 1);
+                triangle(da, bd, d, depth + 1);
+                triangle(ab, bd, da, depth + 1);
+                return;
+            }
+            int base = static_cast<int>(vertices_.size());
+            push(a), push(b), push(d);
+            indices_.insert(indices_.end(), {base, base + 1, base + 2});
+        };
+    // Every triangle stays on the screen: SDL's software rasteriser writes past its
+    // target for triangles that reach beyond the target's edges.
+    std::vector<Vertex2> poly, next;
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        const Vertex2& a = v[indices[t]];
+        const Vertex2& b = v[indices[t + 1]];
+        const Vertex2& d = v[indices[t + 2]];
+        if (inside(a) && inside(b) && inside(d)) {
+            triangle(a, b, d, 0);
+            continue;
+        }
+        poly = {a, b, d};
+        for (int edge = 0; edge < 4 && poly.size() >= 3; ++edge) {
+            auto in = [&](const Vertex2& q) {
+                return edge == 0 ? q.p.x >= 0 : edge == 1 ? q.p.x <= w : edge == 2 ? q.p.y >= 0 : q.p.y <= h;
+            };
+            auto cut = [&](const Vertex2& p0, const Vertex2& p1) {
+                float bound = edge == 0 ? 0 : edge == 1 ? w : edge == 2 ? 0 : h;
+                float t0 = edge < 2 ? (bound - p0.p.x) / (p1.p.x - p0.p.x) : (bound - p0.p.y) / (p1.p.y - p0.p.y);
+                Vertex2 r{p0.p + (p1.p - p0.p) * t0, p0.uv + (p1.uv - p0.uv) * t0};
+                if (edge < 2) r.p.x = bound; else r.p.y = bound;
+                return r;
+            };
+            next.clear();
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const Vertex2& p0 = poly[i];
+                const Vertex2& p1 = poly[(i + 1) % poly.size()];
+                bool in0 = in(p0), in1 = in(p1);
+                if (in0) next.push_back(p0);
+                if (in0 != in1) next.push_back(cut(p0, p1));
+            }
+            poly.swap(next);
+        }
+        for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i) triangle(poly[0], poly[i], poly[i + 1], 0);
+    }
+    (void)count;
 }
 
 void SceneDrawer::Flush() {
@@ -165,6 +233,42 @@ SDL_Texture* SceneDrawer::SpriteTexture(const engine::Sprite* sprite, float& u0,
     return t.texture;
 }
 
+void SceneDrawer::WorldQuad(engine::Camera& camera, SDL_Texture* texture, const Vector3 p[4], const Vector2 uv[4],
+                            Color color) {
+    // Clipped against the near plane in world space, so a large quad reaching behind
+    // the camera (the ground) keeps the part in front (Emit clips it to the screen).
+    struct P3 {
+        Vector3 w;
+        float z;
+        Vector2 uv;
+    };
+    float nearZ = camera.nearClipPlane;
+    std::vector<P3> poly;
+    for (int i = 0; i < 4; ++i) poly.push_back({p[i], camera.WorldToScreenPoint(p[i]).z, uv[i]});
+    std::vector<P3> kept;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const P3& a = poly[i];
+        const P3& b = poly[(i + 1) % poly.size()];
+        bool ain = a.z >= nearZ, bin = b.z >= nearZ;
+        if (ain) kept.push_back(a);
+        if (ain != bin) {
+            float t = (nearZ - a.z) / (b.z - a.z);
+            kept.push_back({a.w + (b.w - a.w) * t, nearZ, a.uv + (b.uv - a.uv) * t});
+        }
+    }
+    if (kept.size() < 3) return;
+    std::vector<Vertex2> screen;
+    for (const P3& q : kept) {
+        Vector3 s = camera.WorldToScreenPoint(q.w);
+        screen.push_back({{s.x, s.y}, q.uv});
+    }
+    if (screen.size() < 3) return;
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < static_cast<int>(screen.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+    Emit(texture, screen.data(), static_cast<int>(screen.size()), idx.data(), static_cast<int>(idx.size()), color);
+    ++quads_;
+}
+
 // -- frame ---------------------------------------------------------------------------------------
 
 void SceneDrawer::Draw() {
@@ -174,7 +278,7 @@ void SceneDrawer::Draw() {
     engine::World& world = engine::World::Current();
     if (&world != atlasWorld_) {
         atlasWorld_ = &world;
-        motionAtlases_.clear();
+        motionMissing_.clear();
         motionFrames_.clear();
     }
 
@@ -279,11 +383,14 @@ std::shared_ptr<engine::Sprite> SceneDrawer::AnimatedSprite(engine::SpriteRender
     auto* animator = renderer.gameObject()->GetComponentInParent<engine::Animator>();
     if (!animator || !animator->isActiveAndEnabled() || animator->layerCount() == 0) return sprite;
     const std::string& name = sprite->name();
-    auto it = motionAtlases_.find(name);
-    if (it == motionAtlases_.end())
-        it = motionAtlases_.emplace(name, engine::SpriteAtlas::Load("Atlas/Units/" + name)).first;
-    engine::SpriteAtlas* atlas = it->second;
-    if (!atlas) return sprite;
+    // The resources cache holds the atlases found; only the names without one are kept
+    // here, so a missing atlas is not looked for on disk every frame.
+    if (motionMissing_.count(name)) return sprite;
+    engine::SpriteAtlas* atlas = engine::SpriteAtlas::Load("Atlas/Units/" + name);
+    if (!atlas) {
+        motionMissing_.insert(name);
+        return sprite;
+    }
     engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
     if (info.name.empty()) return sprite;
     std::string state(info.name);
@@ -332,24 +439,27 @@ void SceneDrawer::DrawSprite(engine::Camera& camera, const SceneItem& item) {
     // Facing: a unit turned towards the camera's left shows its sprite mirrored.
     if (sr.billboard && Dot(tr->forward(), camera.transform()->right()) < -0.1f) flip = !flip;
     Vector3 pos = tr->position();
-    Vector2 c[4];
+    Vector3 w[4];
     const float sx[4] = {0, 0, 1, 1}, sy[4] = {0, 1, 1, 0};
-    for (int i = 0; i < 4; ++i) {
-        Vector3 p = pos + right * ((sx[i] - pivot.x) * size.x) + up * ((sy[i] - pivot.y) * size.y);
-        Vector3 s = camera.WorldToScreenPoint(p);
-        if (s.z <= camera.nearClipPlane * 0.5f) return;
-        c[i] = {s.x, s.y};
-    }
+    for (int i = 0; i < 4; ++i) w[i] = pos + right * ((sx[i] - pivot.x) * size.x) + up * ((sy[i] - pivot.y) * size.y);
     float u0, v0, u1, v1;
     SDL_Texture* tex = SpriteTexture(sprite.get(), u0, v0, u1, v1);
     if (tex == textures_.Placeholder().texture) {
+        // The framed stand-in only where the whole quad is in front of the camera.
+        Vector2 c[4];
+        for (int i = 0; i < 4; ++i) {
+            Vector3 s = camera.WorldToScreenPoint(w[i]);
+            if (s.z < camera.nearClipPlane || std::fabs(s.x) > 1e5f || std::fabs(s.y) > 1e5f) return;
+            c[i] = {s.x, s.y};
+        }
         Color tint = sprite ? sprite->tint : Color{1, 0, 1, 1};
         Placeholder(c, {tint.r * sr.color.r, tint.g * sr.color.g, tint.b * sr.color.b, 1}, sr.color.a);
         return;
     }
     if (flip) std::swap(u0, u1);
     if (sr.flipY) std::swap(v0, v1);
-    Quad(tex, c, u0, v0, u1, v1, sr.color);
+    const Vector2 uv[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
+    WorldQuad(camera, tex, w, uv, sr.color);
 }
 
 void SceneDrawer::DrawMesh(engine::Camera& camera, const SceneItem& item) {
@@ -358,17 +468,13 @@ void SceneDrawer::DrawMesh(engine::Camera& camera, const SceneItem& item) {
     Color color = mr.DrawColor();
     SDL_Texture* white = textures_.White().texture;
     Vector3 h = mr.size * 0.5f;
-    auto project = [&](Vector3 local, Vector2& out) {
-        Vector3 s = camera.WorldToScreenPoint(tr->TransformPoint(local));
-        out = {s.x, s.y};
-        return s.z > camera.nearClipPlane * 0.5f;
+    const Vector2 uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    auto face = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color col) {
+        const Vector3 w[4] = {tr->TransformPoint(a), tr->TransformPoint(b), tr->TransformPoint(c), tr->TransformPoint(d)};
+        WorldQuad(camera, white, w, uv, col);
     };
     if (mr.shape == engine::MeshShape::Quad) {
-        Vector2 c[4];
-        if (!project({-h.x, 0, -h.z}, c[0]) || !project({-h.x, 0, h.z}, c[1]) || !project({h.x, 0, h.z}, c[2]) ||
-            !project({h.x, 0, -h.z}, c[3]))
-            return;
-        Quad(white, c, 0, 0, 1, 1, color);
+        face({-h.x, 0, -h.z}, {-h.x, 0, h.z}, {h.x, 0, h.z}, {h.x, 0, -h.z}, color);
         return;
     }
     // A box: the faces turned towards the camera, sides a little darker than the top.
@@ -390,9 +496,7 @@ void SceneDrawer::DrawMesh(engine::Camera& camera, const SceneItem& item) {
         Vector3 center = tr->TransformPoint((f.a + f.c) * 0.5f);
         Vector3 normal = tr->TransformDirection(f.n);
         if (Dot(normal, camPos - center) <= 0) continue;
-        Vector2 c[4];
-        if (!project(f.a, c[0]) || !project(f.b, c[1]) || !project(f.c, c[2]) || !project(f.d, c[3])) continue;
-        Quad(white, c, 0, 0, 1, 1, {color.r * f.shade, color.g * f.shade, color.b * f.shade, color.a});
+        face(f.a, f.b, f.c, f.d, {color.r * f.shade, color.g * f.shade, color.b * f.shade, color.a});
     }
 }
 
@@ -698,6 +802,19 @@ void SceneDrawer::DrawText(engine::Text& text, engine::Canvas& canvas, float alp
     float w = static_cast<float>(label.width), h = static_cast<float>(label.height);
     float lx = halign == 0 ? x0 : halign == 1 ? (x0 + x1 - w) / 2 : x1 - w;
     float ty = valign == 0 ? y1 : valign == 1 ? (y0 + y1 + h) / 2 : y0 + h; // top edge, y up
+    if (text.outlineWidth > 0) {
+        int o = std::max(1, static_cast<int>(std::lround(text.outlineWidth * scale)));
+        const auto& outline = texts_.Get(text.text(), px, bold, wrap, halign, o);
+        if (outline.texture) {
+            // The outline face is o pixels larger on every side: it sits o up and left.
+            float ow = static_cast<float>(outline.width), oh = static_cast<float>(outline.height);
+            float ox = lx - o, oy = ty + o;
+            Vector2 oq[4] = {{ox, oy - oh}, {ox, oy}, {ox + ow, oy}, {ox + ow, oy - oh}};
+            Color oc = text.outlineColor;
+            oc.a *= alpha * text.color().a;
+            Quad(outline.texture, oq, 0, 0, 1, 1, oc);
+        }
+    }
     Vector2 q[4] = {{lx, ty - h}, {lx, ty}, {lx + w, ty}, {lx + w, ty - h}};
     Color color = text.color();
     color.a *= alpha;

@@ -15,6 +15,7 @@
 // "Atlas/Units/<sprite>" when that atlas exists, else its static sprite.
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,11 @@ private:
     void Quad(SDL_Texture* texture, const engine::Vector2 corners[4], float u0, float v0, float u1, float v1,
               engine::Color color);
 
+    /// A quad given by world corners and their texture coordinates, seen through the
+    /// camera: clipped to the near plane and to a band around the screen.
+    void WorldQuad(engine::Camera& camera, SDL_Texture* texture, const engine::Vector3 corners[4],
+                   const engine::Vector2 uv[4], engine::Color color);
+
     // -- scene ---------------------------------------------------------------------------
     void Collect(engine::GameObject* go);
     void DrawCamera(engine::Camera& camera);
@@ -99,13 +105,15 @@ private:
 
     // Batch in progress: one texture, one clip.
     SDL_Texture* batchTexture_ = nullptr;
+    float texelU_ = 0, texelV_ = 0; // half a texel of the batch texture
+    float maxArea_ = 1e30f;         // largest triangle (logical pixels) for the batch texture
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int quads_ = 0;
 
-    // Motion atlases by unit sprite name, null when there is none; cleared with the world.
+    // Unit sprite names without a motion atlas; cleared when the world changes.
     const engine::World* atlasWorld_ = nullptr;
-    std::map<std::string, engine::SpriteAtlas*> motionAtlases_;
+    std::set<std::string> motionMissing_;
     std::map<std::string, int> motionFrames_; // "<sprite>/<State>" -> frame count
     SDL_Texture* dot_ = nullptr;               // soft round particle
 };

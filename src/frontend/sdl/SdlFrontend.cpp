@@ -13,10 +13,11 @@
 #include "engine/AudioBackend.h"
 #include "engine/Debug.h"
 #include "engine/EventSystem.h"
-#include "engine/Overlay.h"
 #include "engine/ScreenCapture.h"
 #include "frontend/sdl/HapticVibrator.h"
-#include "frontend/sdl/ImGuiPainter.h"
+#ifdef DRAGONS_HAS_IMGUI
+#include "frontend/sdl/ImGuiOverlay.h"
+#endif
 #include "frontend/sdl/MixerAudioBackend.h"
 #include "frontend/sdl/SceneDrawer.h"
 #include "frontend/sdl/TextCache.h"
@@ -120,7 +121,6 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
     f->textures_ = std::make_unique<TextureCache>(f->renderer_);
     f->texts_ = std::make_unique<TextCache>(f->renderer_, DRAGONS_FONT_DIR);
     f->drawer_ = std::make_unique<SceneDrawer>(f->renderer_, *f->textures_, *f->texts_);
-    f->gui_ = std::make_unique<ImGuiPainter>(f->window_, f->renderer_, f->logicalW_, f->logicalH_);
 
     if (!config.offscreen && config.sound) {
         std::string why;
@@ -130,6 +130,10 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
         else
             engine::Debug::LogWarning("no sound: " + why);
     }
+#ifdef DRAGONS_HAS_IMGUI
+    // Offscreen too: it paints the engine overlay's GUI calls into the pictures.
+    f->imgui_ = std::make_unique<ImGuiOverlay>(f->window_, f->renderer_);
+#endif
     if (!config.offscreen) {
         f->haptic_ = HapticVibrator::Open();
         if (f->haptic_) engine::AndroidBridge::SetCurrentActivity(std::make_shared<DesktopActivity>(f->haptic_));
@@ -147,7 +151,7 @@ SdlFrontend::~SdlFrontend() {
         if (audio_ && &engine::AudioBackend::Current() == audio_.get()) engine::AudioBackend::Set(nullptr);
         if (haptic_) engine::AndroidBridge::SetCurrentActivity(nullptr);
     }
-    gui_.reset();
+    imgui_.reset();
     drawer_.reset();
     texts_.reset();
     textures_.reset();
@@ -179,7 +183,9 @@ bool SdlFrontend::WaitWhilePaused() {
 }
 
 void SdlFrontend::HandleEvent(const SDL_Event& e) {
-    if (gui_->HandleEvent(e)) return; // a press on the overlay's controls is not the game's
+#ifdef DRAGONS_HAS_IMGUI
+    if (imgui_ && imgui_->ProcessEvent(e)) return;
+#endif
     auto& events = engine::EventSystem::Current();
     // With a logical size set, SDL has already turned mouse positions into logical
     // pixels (top-left origin) and finger positions into fractions of the logical screen.
@@ -192,9 +198,6 @@ void SdlFrontend::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         engine::Application::Quit();
-        break;
-    case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat) engine::Overlay::Current().ToggleDiagnostics();
         break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
@@ -270,7 +273,9 @@ bool SdlFrontend::WindowToScreen(float wx, float wy, float& sx, float& sy) const
 void SdlFrontend::Draw() {
     double start = Now();
     drawer_->Draw();
-    gui_->Paint();
+#ifdef DRAGONS_HAS_IMGUI
+    if (imgui_) imgui_->Paint(stats_, drawer_->drawnQuads(), texts_->rasterised());
+#endif
     stats_.lastDraw = Now() - start;
 }
 

@@ -20,7 +20,7 @@ class SceneDrawer;
 class TextCache;
 class TextureCache;
 class HapticVibrator;
-class ImGuiPainter;
+class ImGuiOverlay;
 
 struct FrontendConfig {
     /// Draw into an offscreen surface instead of a window (no input, no sound).
@@ -70,6 +70,8 @@ public:
     // -- queries ------------------------------------------------------------------------
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
+    /// The F3 layer (null without Dear ImGui or without a window).
+    ImGuiOverlay* imgui() const { return imgui_.get(); }
     bool software() const { return software_; }
     const FrameStats& stats() const { return stats_; }
     /// Converts a window position (points) to the engine's screen pixels (origin
@@ -92,9 +94,9 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<SceneDrawer> drawer_;
-    std::unique_ptr<ImGuiPainter> gui_; // the overlay GUI, over the scene
     std::shared_ptr<MixerAudioBackend> audio_;
     std::shared_ptr<HapticVibrator> haptic_;
+    std::unique_ptr<ImGuiOverlay> imgui_;
     double nextFrame_ = 0;
     FrameStats stats_;
     bool ownsSdl_ = false;

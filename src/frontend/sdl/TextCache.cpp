@@ -23,9 +23,9 @@ TextCache::~TextCache() {
         if (f) TTF_CloseFont(f);
 }
 
-TTF_Font* TextCache::Font(int pixelSize, bool bold) {
+TTF_Font* TextCache::Font(int pixelSize, bool bold, int outline) {
     pixelSize = std::clamp(pixelSize, 4, 512);
-    auto key = std::make_pair(pixelSize, bold);
+    auto key = std::make_tuple(pixelSize, bold, outline);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     if (fontFailed_[bold]) return fonts_[key] = nullptr;
@@ -35,6 +35,7 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
         engine::Debug::LogError("cannot load font " + path + ": " + TTF_GetError());
         fontFailed_[bold] = true;
     }
+    if (f && outline > 0) TTF_SetFontOutline(f, outline);
     return fonts_[key] = f;
 }
 
@@ -51,9 +52,11 @@ bool TextCache::Measure(const std::string& text, int pixelSize, bool bold, int w
     return true;
 }
 
-const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int halign) {
+const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int halign,
+                                       int outline) {
     if (text.empty()) return empty_;
-    Key key{text, pixelSize, bold, wrapWidth, halign};
+    outline = std::clamp(outline, 0, 32);
+    Key key{text, pixelSize, bold, wrapWidth, halign, outline};
     auto it = labels_.find(key);
     if (it != labels_.end()) {
         it->second.lastFrame = frame_;
@@ -61,12 +64,14 @@ const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, b
     }
     Cached c;
     c.lastFrame = frame_;
-    if (TTF_Font* f = Font(pixelSize, bold)) {
+    if (TTF_Font* f = Font(pixelSize, bold, outline)) {
         TTF_SetFontWrappedAlign(f, halign == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                    : halign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_LEFT);
         SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
+        // The outline face wraps at the same places as the plain one.
+        Uint32 wrap = wrapWidth > 0 ? static_cast<Uint32>(wrapWidth + 2 * outline) : 0;
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrap);
         if (s) {
             c.label.texture = SDL_CreateTextureFromSurface(renderer_, s);
             c.label.width = s->w;

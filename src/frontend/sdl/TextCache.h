@@ -26,9 +26,10 @@ public:
         int width = 0, height = 0;
     };
     /// The label for the text at the pixel size; wrapWidth 0 keeps one line per line
-    /// break. halign: 0 left, 1 centre, 2 right (for wrapped lines). Null texture
-    /// when there is nothing to draw.
-    const Label& Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int halign);
+    /// break. halign: 0 left, 1 centre, 2 right (for wrapped lines). With an outline
+    /// (pixels), the glyphs' outline only, outline pixels larger on every side, to
+    /// draw under the plain label. Null texture when there is nothing to draw.
+    const Label& Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int halign, int outline = 0);
     /// Size the text would take, without caching a texture.
     bool Measure(const std::string& text, int pixelSize, bool bold, int wrapWidth, int& w, int& h);
     /// Drops the textures that were not asked for since the last call but one.
@@ -36,13 +37,13 @@ public:
     int rasterised() const { return rasterised_; }
 
 private:
-    TTF_Font* Font(int pixelSize, bool bold);
+    TTF_Font* Font(int pixelSize, bool bold, int outline = 0);
 
     SDL_Renderer* renderer_;
     std::string fontDir_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
     std::map<bool, bool> fontFailed_; // per style, so the error line is written once
-    using Key = std::tuple<std::string, int, bool, int, int>;
+    using Key = std::tuple<std::string, int, bool, int, int, int>;
     struct Cached {
         Label label;
         unsigned lastFrame = 0;
