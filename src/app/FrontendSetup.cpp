@@ -5,6 +5,12 @@
 
 #ifdef DRAGONS_HAS_FRONTEND
 #include "frontend/sdl/SdlFrontend.h"
+#else
+// A build without the front end never makes one; the empty type lets the owner's
+// destructor be written all the same.
+namespace frontend {
+class SdlFrontend {};
+} // namespace frontend
 #endif
 
 #ifdef DRAGONS_HAS_FRONTEND

@@ -29,10 +29,6 @@ protected:
         events.QueuePointerUp(b);
         world->Step();
     }
-    static engine::Vector2 ScreenPointOfWorld(engine::Vector3 p) {
-        engine::Vector3 s = CommonCtrl::SceneCamera()->WorldToScreenPoint(p);
-        return {s.x, s.y};
-    }
     /// The cells holding units of the id, lowest first.
     static std::vector<int> CellsOf(int id) {
         std::vector<int> out;
