@@ -285,8 +285,10 @@ with open(os.path.join(work, "titles.txt"), "w", encoding="utf-8") as f:
     for file, title in titles:
         f.write(f"{file}\t{title}\n")
 PY
-SDL_AUDIODRIVER=dummy timeout --kill-after=10 "${SCREENS_TIMEOUT:-300}" "${run[@]}" ||
-  fail "rendering the screens failed (see above)"
+rc=0
+SDL_AUDIODRIVER=dummy timeout --kill-after=10 "${SCREENS_TIMEOUT:-300}" "${run[@]}" || rc=$?
+[ "$rc" = 124 ] && fail "rendering the screens took longer than ${SCREENS_TIMEOUT:-300} s; stopped"
+[ "$rc" = 0 ] || fail "rendering the screens failed (see above)"
 
 # The contact sheet: every picture under its title, six to a row.
 sheet=(montage -background '#202024' -fill '#e8e8e8' -pointsize 18)

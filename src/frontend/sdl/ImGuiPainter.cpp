@@ -71,6 +71,7 @@ bool ImGuiPainter::HasCalls() const {
 }
 
 bool ImGuiPainter::LearnGlyphs() {
+    if (!engine::World::HasCurrent()) return false;
     auto* overlay = engine::World::Current().FindService<engine::Overlay>();
     if (!overlay) return false;
     size_t before = glyphs_.size();
