@@ -12,6 +12,10 @@
 #include "engine/Overlay.h"
 #include "engine/World.h"
 
+#ifdef DRAGONS_BENCH_FRONTEND
+#include "frontend/sdl/SdlFrontend.h"
+#endif
+
 namespace {
 
 /// A world whose FPS holds a full log list, with the log view open or closed.
@@ -58,3 +62,34 @@ void BM_RecordPaintFullLogOpen(benchmark::State& state) {
 BENCHMARK(BM_RecordPaintFullLogOpen);
 
 } // namespace
+
+#ifdef DRAGONS_BENCH_FRONTEND
+namespace {
+
+/// One offscreen picture (drawing, the Dear ImGui layer, reading back, PNG) of the
+/// overlay's scene: the difference between the open and the closed log is the layer's
+/// painting of the full list.
+void PictureOfTheOverlay(benchmark::State& state, bool open) {
+    Scene scene(open);
+    frontend::FrontendConfig config;
+    config.offscreen = true;
+    std::string error;
+    auto window = frontend::SdlFrontend::Open(config, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        window->SaveScreenshot("/dev/null", error);
+}
+void BM_PictureLogClosed(benchmark::State& state) {
+    PictureOfTheOverlay(state, false);
+}
+void BM_PictureFullLogOpen(benchmark::State& state) {
+    PictureOfTheOverlay(state, true);
+}
+BENCHMARK(BM_PictureLogClosed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureFullLogOpen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+#endif
