@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/Browser.h"
+
 #ifdef DRAGONS_HAS_FRONTEND
 #include "frontend/sdl/SdlFrontend.h"
 #else
@@ -41,6 +43,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(Options& options, bool offscreenFor
         return nullptr;
     }
     w->options_ = options;
+    // A person sits at this window: web pages open in the desktop's browser.
+    if (w->windowed()) engine::Browser::SetMode(engine::Browser::Mode::Desktop);
     return w;
 }
 

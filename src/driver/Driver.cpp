@@ -70,7 +70,8 @@ json PathOrNull(GameObject* go) { return IsMissing(go) ? json(nullptr) : json(Ga
 /// The object that took the primary pointer's press (or lay under it with no handler).
 GameObject* PressedObject() {
     const PointerEventData* data = EventSystem::Current().GetPointerData(-1);
-    if (!data) return nullptr;
+    // A press the overlay took reached no object; what the fields still hold is an older press.
+    if (!data || data->overlayCaptured) return nullptr;
     if (GameObject* go = data->pointerPress.Get()) return go;
     if (GameObject* go = data->rawPointerPress.Get()) return go;
     return data->pointerPressRaycast.gameObject && data->pointerPressRaycast.gameObject->IsAlive()

@@ -19,6 +19,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/FrontendSetup.h"
 #include "app/GameSetup.h"
 #include "common/TempDir.h"
 #include "battle/GameCtrl.h"
@@ -28,6 +29,7 @@
 #include "engine/ApplicationEvents.h"
 #include "engine/AudioDecode.h"
 #include "engine/AudioSource.h"
+#include "engine/Browser.h"
 #include "engine/Button.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
@@ -229,6 +231,23 @@ TEST_F(FrontendTest, WindowIsPortraitLetterboxedAndMapsThePointerToTheLogicalScr
     SDL_PushEvent(&e);
     Frames(1);
     EXPECT_FALSE(EventSystem::Current().IsPrimaryButtonHeld());
+}
+
+TEST_F(FrontendTest, OnlyARealWindowOpensWebPagesInTheDesktopBrowser) {
+    {
+        Options offscreen;
+        offscreen.headless = true;
+        offscreen.screenshot = dir.str() + "/x.png";
+        auto window = GameWindow::Open(offscreen);
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->windowed());
+        EXPECT_EQ(Browser::mode(), Browser::Mode::Headless);
+    }
+    Options windowed;
+    auto window = GameWindow::Open(windowed);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->windowed());
+    EXPECT_EQ(Browser::mode(), Browser::Mode::Desktop);
 }
 
 TEST_F(FrontendTest, F3ShowsTheImGuiLayerWhichTakesThePointerOverItsWindow) {
@@ -490,6 +509,31 @@ TEST_F(FrontendTest, MissingImageAndFontGiveOneErrorLineAndAVisiblePlaceholder) 
     EXPECT_NE(log.Errors()[1].find("/no/such/fonts/NotoSansCJK-Regular.ttc"), std::string::npos) << log.Errors()[1];
 }
 
+TEST_F(FrontendTest, TiltedScreenSizedImageFromTheLargestAtlasDrawsOffscreen) {
+    // A triangle that covers half the screen and samples far into a big texture is what
+    // the software rasteriser's 32-bit sums cannot take whole (the battle ground seen
+    // through the scene camera is one); the drawer hands it over in pieces.
+    std::string error;
+    frontend::FrontendConfig config;
+    config.offscreen = true;
+    frontend = frontend::SdlFrontend::Open(config, error);
+    ASSERT_NE(frontend, nullptr) << error;
+    GameObject* root = GameObject::CreateUI("Canvas");
+    root->AddComponent<Canvas>();
+    GameObject* go = GameObject::CreateUI("Backdrop");
+    go->transform()->SetParent(root->transform(), false);
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    rt->SetSizeDelta({1500, 3000});
+    rt->SetLocalEulerAngles({0, 0, 8});
+    auto* image = go->AddComponent<Image>();
+    image->SetSprite(Sprite::Create("all", "Atlas/Backdrops.png", {0, 0, 2052, 2954}));
+    world->StepFrames(2);
+    Picture pic(Shot("tilted-backdrop"));
+    ASSERT_TRUE(pic.ok());
+    EXPECT_GT(pic.At(pic.width() / 2, pic.height() / 2).Distance(pic.At(0, 0)), 0)
+        << "the atlas covers the middle of the screen";
+}
+
 TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
     std::string error;
     frontend::FrontendConfig config;
@@ -595,6 +639,50 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
     Pixel inHole = at(holeAt, 0, 0), beside = at(holeAt, 0, 250);
     EXPECT_GT(inHole.Distance({0, 0, 0}), beside.Distance({0, 0, 0}) + 15)
         << inHole.r << "," << inHole.g << "," << inHole.b << " vs " << beside.r << "," << beside.g << "," << beside.b;
+}
+
+TEST_F(FrontendTest, ATilingSpriteRepeatsAtItsTileSizeInsteadOfStretching) {
+    // An image red on its left half and blue on its right, laid twice across the sprite.
+    std::string old = Application::resourcesPath();
+    Application::SetResourcesPath(dir.str());
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 8, 8}, right{8, 0, 8, 8};
+    SDL_FillRect(sheet, &left, SDL_MapRGBA(sheet->format, 255, 0, 0, 255));
+    SDL_FillRect(sheet, &right, SDL_MapRGBA(sheet->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(sheet, (dir.str() + "/tile.png").c_str()), 0);
+    SDL_FreeSurface(sheet);
+    std::string error;
+    frontend::FrontendConfig config;
+    config.offscreen = true;
+    frontend = frontend::SdlFrontend::Open(config, error);
+    ASSERT_NE(frontend, nullptr) << error;
+    GameObject* camObj = GameObject::Create("Camera");
+    camObj->transform()->SetPosition({0, 0, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    cam->backgroundColor = {0, 0, 0, 1};
+    GameObject* ground = GameObject::Create("Ground");
+    auto* sr = ground->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create("tile", "tile.png", {0, 0, 16, 8});
+    sr->billboard = false;
+    sr->size = {4, 2};
+    const float unit = 2340.0f / 10; // screen pixels per world unit
+    auto at = [&](Picture& pic, float x) { return pic.AtScreen({540 + x * unit, 1170}); };
+    world->StepFrames(1);
+    Picture stretched(Shot("ground-stretched"));
+    ASSERT_TRUE(stretched.ok());
+    EXPECT_LT(at(stretched, -0.5f).Distance({255, 0, 0}), 60);
+    EXPECT_LT(at(stretched, 0.5f).Distance({0, 0, 255}), 60);
+    sr->tileSize = {2, 2};
+    world->StepFrames(1);
+    Picture tiled(Shot("ground-tiled"));
+    ASSERT_TRUE(tiled.ok());
+    EXPECT_LT(at(tiled, -1.5f).Distance({255, 0, 0}), 60);
+    EXPECT_LT(at(tiled, -0.5f).Distance({0, 0, 255}), 60);
+    EXPECT_LT(at(tiled, 0.5f).Distance({255, 0, 0}), 60) << "the second copy starts again on the left half";
+    EXPECT_LT(at(tiled, 1.5f).Distance({0, 0, 255}), 60);
+    Application::SetResourcesPath(old);
 }
 
 TEST_F(FrontendTest, AnimatedUnitsDrawTheirStatesFrameFromTheMotionAtlas) {

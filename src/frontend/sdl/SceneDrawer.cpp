@@ -458,6 +458,32 @@ void SceneDrawer::DrawSprite(engine::Camera& camera, const SceneItem& item) {
     }
     if (flip) std::swap(u0, u1);
     if (sr.flipY) std::swap(v0, v1);
+    Vector2 tile{sr.tileSize.x * std::fabs(scale.x), sr.tileSize.y * std::fabs(scale.y)};
+    if (tile.x > 0 && tile.y > 0 && size.x > 0 && size.y > 0) {
+        // A tiling image (the ground) repeats at its tile size instead of stretching one
+        // copy over the whole field; the last row and column take part of a tile.
+        int nx = std::min(64, static_cast<int>(std::ceil(size.x / tile.x - 1e-4f)));
+        int ny = std::min(64, static_cast<int>(std::ceil(size.y / tile.y - 1e-4f)));
+        Vector3 origin = w[0];
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                float x0 = i * tile.x, x1 = std::min(size.x, (i + 1) * tile.x);
+                float y0 = j * tile.y, y1 = std::min(size.y, (j + 1) * tile.y);
+                float fu = (x1 - x0) / tile.x, fv = (y1 - y0) / tile.y;
+                float tu1 = u0 + (u1 - u0) * fu; // texture v runs down: v1 is the tile's bottom
+                float tv0 = v1 + (v0 - v1) * fv;
+                // Neighbours overlap by a hair: the rasteriser leaves a pixel gap now
+                // and then along a shared edge, and the clear colour shows through it.
+                const float e = 0.01f * std::min(tile.x, tile.y);
+                float gx0 = i > 0 ? x0 - e : x0, gx1 = i + 1 < nx ? x1 + e : x1;
+                float gy0 = j > 0 ? y0 - e : y0, gy1 = j + 1 < ny ? y1 + e : y1;
+                Vector3 q[4] = {origin + right * gx0 + up * gy0, origin + right * gx0 + up * gy1,
+                                origin + right * gx1 + up * gy1, origin + right * gx1 + up * gy0};
+                const Vector2 tuv[4] = {{u0, v1}, {u0, tv0}, {tu1, tv0}, {tu1, v1}};
+                WorldQuad(camera, tex, q, tuv, sr.color);
+            }
+        return;
+    }
     const Vector2 uv[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
     WorldQuad(camera, tex, w, uv, sr.color);
 }
