@@ -27,7 +27,7 @@ const char* Usage() {
            "               [--compliance CODE] [--account none] [--fps-cap N]\n"
            "               [--screenshot FILE.png]\n"
            "               [--drive | --drive-port PORT [--drive-token TOKEN]]\n"
-           "               [--autoplay [--bot-ads take|skip]]\n";
+           "               [--autoplay [--bot-ads take|skip]] [--fps]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -128,6 +128,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.driveToken = v;
+        } else if (a == "--fps") {
+            o.fps = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--bot-ads") {

@@ -28,6 +28,8 @@ struct Options {
     /// The autoplay bot, and whether it takes rewarded advertisements.
     bool autoplay = false;
     bool botAds = true;
+    /// --fps: the frame-rate and log overlay in the start scene.
+    bool fps = false;
 };
 
 /// Parses argv; on a bad argument returns nullopt and fills error with one line.

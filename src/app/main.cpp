@@ -13,6 +13,7 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "bot/AutoPlayer.h"
+#include "diag/FPS.h"
 #include "driver/DriveHost.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
         if (options->realtime) world.SetRealClock(WallSeconds);
         InstallGame();
         if (!LoadStartScene()) return 1;
+        if (options->fps) FPS::AddToScene();
         driver::DriveHost drive;
         if (driving && !drive.Open({options->drive, options->drivePort, options->driveToken}, error)) {
             std::fprintf(stderr, "dragons: %s\n", error.c_str());

@@ -9,6 +9,7 @@
 
 #include "engine/Overlay.h"
 #include "engine/World.h"
+#include "frontend/sdl/ImGuiPainter.h"
 #include "frontend/sdl/SdlFrontend.h"
 
 namespace frontend {
@@ -17,28 +18,51 @@ ImGuiOverlay::ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer) : window_
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // nothing written beside the game
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange; // the game's cursor
     ImGui::StyleColorsDark();
-    ImGui_ImplSDL2_InitForSDLRenderer(window_);
+    if (window_) ImGui_ImplSDL2_InitForSDLRenderer(window_);
     ImGui_ImplSDLRenderer_Init(renderer_);
+    painter_ = std::make_unique<ImGuiPainter>();
 }
 
 ImGuiOverlay::~ImGuiOverlay() {
+    painter_.reset();
     ImGui_ImplSDLRenderer_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
+    if (window_) ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
 }
 
 bool ImGuiOverlay::ProcessEvent(const SDL_Event& e) {
+    if (!window_) return false;
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
         visible_ = !visible_;
+        if (engine::World::HasCurrent()) engine::Overlay::Current().ShowDiagnostics(visible_);
         return true;
     }
     ImGui_ImplSDL2_ProcessEvent(&e);
-    if (!visible_) return false;
-    bool pointer = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
-                   e.type == SDL_MOUSEWHEEL;
-    bool keys = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
-    return (pointer && ImGui::GetIO().WantCaptureMouse) || (keys && ImGui::GetIO().WantCaptureKeyboard);
+    // The pointer is the overlay's over the panel or one of the painted GUI controls,
+    // and for the rest of a press that began there.
+    const bool over = (visible_ && panelHovered_) || painter_->wantsMouse();
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) pressTaken_ = over;
+        return over;
+    case SDL_MOUSEBUTTONUP: {
+        bool taken = pressTaken_ || over;
+        if (e.button.button == SDL_BUTTON_LEFT) pressTaken_ = false;
+        return taken;
+    }
+    case SDL_MOUSEMOTION:
+        return pressTaken_;
+    case SDL_MOUSEWHEEL:
+        return over;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+        return visible_ && ImGui::GetIO().WantCaptureKeyboard;
+    default:
+        return false;
+    }
 }
 
 void ImGuiOverlay::Paint(const FrameStats& stats, int quads, int textsRasterised) {
@@ -48,14 +72,45 @@ void ImGuiOverlay::Paint(const FrameStats& stats, int quads, int textsRasterised
         frameAt_ = (frameAt_ + 1) % 120;
     }
     lastPaint_ = now;
-    if (!visible_) return;
+    const bool gui = painter_->HasCalls();
+    if (!visible_ && !gui) {
+        panelHovered_ = false;
+        return;
+    }
 
+    // Where the letterboxed logical screen lies, before the logical size is set aside.
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+
+    painter_->PrepareFonts();
+    ImGuiIO& io = ImGui::GetIO();
     ImGui_ImplSDLRenderer_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
+    if (window_) {
+        ImGui_ImplSDL2_NewFrame();
+    } else {
+        io.DisplaySize = ImVec2(static_cast<float>(ow), static_cast<float>(oh));
+        io.DisplayFramebufferScale = ImVec2(1, 1);
+        io.DeltaTime = 1.0f / 60.0f;
+    }
     ImGui::NewFrame();
+    // Output pixels to ImGui units (window points).
+    const float fx = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1;
+    const float fy = io.DisplayFramebufferScale.y > 0 ? io.DisplayFramebufferScale.y : 1;
+    painter_->Paint(sx / fx, static_cast<float>(viewport.x) * sx / fx, static_cast<float>(viewport.y) * sy / fy);
+    panelHovered_ = false;
+    if (!visible_) {
+        ImGui::Render();
+        RenderDrawData();
+        return;
+    }
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.8f);
     if (ImGui::Begin("Frame (F3)", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        panelHovered_ = ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
         float sum = 0;
         int n = 0;
         for (float ms : frameMs_)
@@ -84,6 +139,10 @@ void ImGuiOverlay::Paint(const FrameStats& stats, int quads, int textsRasterised
     }
     ImGui::End();
     ImGui::Render();
+    RenderDrawData();
+}
+
+void ImGuiOverlay::RenderDrawData() {
     // ImGui draws in window pixels: the logical letterboxing is set aside meanwhile.
     int lw = 0, lh = 0;
     SDL_RenderGetLogicalSize(renderer_, &lw, &lh);

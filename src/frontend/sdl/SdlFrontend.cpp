@@ -131,7 +131,8 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
             engine::Debug::LogWarning("no sound: " + why);
     }
 #ifdef DRAGONS_HAS_IMGUI
-    if (f->window_) f->imgui_ = std::make_unique<ImGuiOverlay>(f->window_, f->renderer_);
+    // Offscreen too: it paints the engine overlay's GUI calls into the pictures.
+    f->imgui_ = std::make_unique<ImGuiOverlay>(f->window_, f->renderer_);
 #endif
     if (!config.offscreen) {
         f->haptic_ = HapticVibrator::Open();
