@@ -73,10 +73,9 @@ GameObject* PressedObject() {
     // A press the overlay took reached no object; what the fields still hold is an older press.
     if (!data || data->overlayCaptured) return nullptr;
     if (GameObject* go = data->pointerPress.Get()) return go;
-    if (GameObject* go = data->rawPointerPress.Get()) return go;
-    return data->pointerPressRaycast.gameObject && data->pointerPressRaycast.gameObject->IsAlive()
-               ? data->pointerPressRaycast.gameObject
-               : nullptr;
+    // The raycast's own pointer is not a handle: once its object is gone it must not be
+    // read, and the raw press already names whatever lay under the pointer.
+    return data->rawPointerPress.Get();
 }
 
 /// The object under the primary pointer right now.
