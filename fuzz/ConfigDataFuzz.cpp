@@ -8,9 +8,17 @@
 
 #include "config/ConfigData.h"
 #include "config/ConfigureManager.h"
+#include "engine/Debug.h"
+#include "engine/World.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    static engine::World* world = [] {
+        auto* w = new engine::World; // the manager is a service of the current world; kept for the run
+        engine::Debug::SetEcho(false);
+        return w;
+    }();
+    (void)world;
     const auto& types = ConfigData::RecordTypes();
     const RecordType& type = *types[data[0] % types.size()];
     ConfigureManager* manager = ConfigureManager::Instance();
