@@ -9,6 +9,7 @@ if [ "${DRAGONS_FRONTEND:-0}" = 1 ]; then
 fi
 missing=()
 want+=(libzip-dev zlib1g-dev) # asset bundles
+want+=(python3-matplotlib) # the balance report's plots (tools/simulate)
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
