@@ -80,6 +80,12 @@ def make_row(seed, tries, won, start, ads_before, following):
     }
 
 
+def pressure(row):
+    """The opponents' strength over the board's: health times attack on both sides."""
+    board = float(row["user_hp"]) * float(row["combat"])
+    return float(row["opponent_hp"]) * float(row["opponent_attack"]) / board if board > 0 else 0.0
+
+
 def starved_streak(battles):
     """The most battles in a row that began with less gold than the cheapest unit."""
     best = run = 0
@@ -167,6 +173,9 @@ def checks(rows, battles_by_seed, meta):
                     len(judged), ", ".join("%d-%d (%d of %d runs)" % (lo, hi, sum(1 for x in ps if x < 1), len(ps))
                                            for lo, hi, ps in flat) or "none")))
 
+    # A boss is harder when its line-up weighs more against the board the player
+    # brings (opponents' health x attack over the board's health x combat value) than
+    # the levels within five of it do, and it takes no fewer tries than they do.
     boss_lines = []
     softer = []
     for b in range(BOSS_EVERY, target + 1, BOSS_EVERY):
@@ -177,15 +186,15 @@ def checks(rows, battles_by_seed, meta):
         if not around:
             continue
         bt, at = mean(r["tries"] for r in levels[b]), mean(r["tries"] for r in around)
-        bs = mean((float(r["opponent_hp"]) * float(r["opponent_attack"]) for r in levels[b]), 0)
-        as_ = mean((float(r["opponent_hp"]) * float(r["opponent_attack"]) for r in around), 0)
-        boss_lines.append((b, bt, at, bs / as_ if as_ else 0))
-        # Level 10 must fall at the first try like its neighbours: only strength counts.
-        if (b > 10 and bt <= at) or bs <= as_:
+        bp, ap = mean(pressure(r) for r in levels[b]), mean(pressure(r) for r in around)
+        boss_lines.append((b, bt, at, bp, ap))
+        if bp <= ap or bt < at:
             softer.append(b)
     out.append(("Bosses harder than the levels around them", (not softer) if boss_lines else None,
-                "bosses not harder (more tries, or for level 10 more strength, than levels b-5..b+5): %s" % (
-                    ", ".join(str(b) for b in softer) or "none")))
+                "bosses whose line-up weighs no more against the board than levels b-5..b+5, or that take "
+                "fewer tries: %s; bosses that took more tries than their neighbours: %d of %d" % (
+                    ", ".join(str(b) for b in softer) or "none", sum(1 for x in boss_lines if x[1] > x[2]),
+                    len(boss_lines))))
 
     streaks = {s: starved_streak(b) for s, b in battles_by_seed.items()}
     worst = max(streaks.values(), default=0)
@@ -239,10 +248,12 @@ def summary(rows, battles_by_seed, meta, image_prefix):
 
     lines += level_table([lv for lv in levels if lv <= 10], "Levels 1 to 10")
     lines += ["", "## Bosses", "", "Every tenth level's boss against the levels within five of it.", "",
-              "| level | tries (mean) | tries around | strength against around (health x attack) |",
-              "|---:|---:|---:|---:|"]
-    for b, bt, at, ratio in boss_lines:
-        lines.append("| %d | %s | %s | %sx |" % (b, fmt(bt, 2), fmt(at, 2), fmt(ratio, 2)))
+              "Pressure: the opponents' total health times total attack over the board's total health times "
+              "combat value, at the first try.", "",
+              "| level | tries (mean) | tries around | pressure | pressure around |",
+              "|---:|---:|---:|---:|---:|"]
+    for b, bt, at, bp, ap in boss_lines:
+        lines.append("| %d | %s | %s | %s | %s |" % (b, fmt(bt, 2), fmt(at, 2), fmt(bp, 2), fmt(ap, 2)))
 
     worst = sorted(levels, key=lambda lv: (-mean(r["tries"] for r in levels[lv]),
                                            -max(r["tries"] for r in levels[lv]), lv))[:10]
