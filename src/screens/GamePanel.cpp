@@ -226,8 +226,17 @@ void GamePanel::RefreshTutorialStep() {
     }
 }
 
+void GamePanel::KillBarTweens() {
+    engine::Component* parts[] = {startBtn.Get(), attackBtn.Get(), longBtn.Get(), attackADBtn.Get(),
+                                  longADBtn.Get(), bottom.Get(), top.Get(), bloodTrans.Get()};
+    for (engine::Component* c : parts)
+        if (c && c->IsAlive()) tween::DOKill(c->gameObject()->transform());
+}
+
 void GamePanel::PlayBtnAnimation() {
     if (engine::RectTransform* t = tipMask.Get()) t->SetLocalScale(engine::Vector3::zero());
+    // A reopening cuts the slides of the last one short.
+    KillBarTweens();
     scaleTweener.Kill();
     if (engine::RectTransform* s = startBtn.Get()) {
         s->SetLocalScale(engine::Vector3::one());
@@ -357,6 +366,8 @@ void GamePanel::OnHandleStartBtn() {
     battleStarting_ = true;
     AudioCtrl::Instance()->PlayBGM(true);
     GameCtrl::Instance()->OnHandleGameState(GameState::Start);
+    // A start right after the opening: its growth and slides must not undo the hiding.
+    KillBarTweens();
     scaleTweener.Kill();
     scaleTweener = {};
     PanelParts::SetShown(hand.Get(), false);

@@ -91,6 +91,8 @@ private:
     /// The template may place the hand's stops for its own board: the rectangles below
     /// the inactive "Anchor/HandPath" named after the step fields replace the defaults.
     void ReadHandPath();
+    /// Stops the opening and battle-start tweens of the bars and the buttons on them.
+    void KillBarTweens();
     /// Whether a purchase of one unit finds a free cell; when not, the toast says so.
     bool HasFreeCell();
     /// Shows the hand and starts its endless pulse at, or slide from, the position.

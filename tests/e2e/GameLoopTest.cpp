@@ -38,6 +38,7 @@ protected:
 };
 
 TEST_F(GameLoop, BuyMergeBattleClaimAndTheNextLevel) {
+    engine::LogCapture log;
     BootToReady();
     GamePanel* game = Game();
     ASSERT_TRUE(IsOpen(game));
@@ -126,6 +127,11 @@ TEST_F(GameLoop, BuyMergeBattleClaimAndTheNextLevel) {
     EXPECT_EQ(saved["monsterArr"][11], 51);
     EXPECT_EQ(saved["monsterArr"][0], -1);
     EXPECT_FLOAT_EQ(saved["goldNum"].get<float>(), user->GoldCost());
+
+    // The only error line of the loop is the battle's own announcement of the winner
+    // (and, until the backdrop art lands, its missing sprites).
+    for (const std::string& e : log.Errors())
+        if (e.rfind("sprite not found", 0) != 0) EXPECT_EQ(e, "the is winEnemy");
 }
 
 } // namespace

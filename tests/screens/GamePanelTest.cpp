@@ -227,4 +227,16 @@ TEST_F(MainScreen, HealthBarsShowTheTotalsAndFollowTheHits) {
     EXPECT_FLOAT_EQ(game->bottom.Get()->anchoredPosition().y, game->startVal);
 }
 
+TEST_F(MainScreen, AStartDuringTheOpeningSlidesStillHidesTheBars) {
+    Player(1, 1000, 6);
+    Reopen();
+    world->Step();
+    Tap(game->startBtn.Get());
+    Seconds(1.2f);
+    EXPECT_FLOAT_EQ(game->top.Get()->anchoredPosition().y, game->topStartVal);
+    EXPECT_FLOAT_EQ(game->bottom.Get()->anchoredPosition().y, game->startVal);
+    EXPECT_FLOAT_EQ(game->attackBtn.Get()->localScale().x, 0.0f);
+    EXPECT_FLOAT_EQ(game->bloodTrans.Get()->anchoredPosition().y, game->bloodEndVal);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "screens/PanelParts.h"
 #include "screens/ScreenWorld.h"
 #include "sdk/login/LoginSdk.h"
+#include "services/ADManager.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ TEST_F(LoadingScreen, ASignedInPlayerGoesStraightToTheBarAndThenToReady) {
     // The launch splash holds game time, and the bar with it.
     ASSERT_TRUE(Until([&] { return loading->bar.Get()->fillAmount() >= 0.5f; }, 10));
     EXPECT_FALSE(LoadingPanel::GameStart()) << "not until the bar completes";
+    EXPECT_FALSE(ADManager::GameStart()) << "the facade asks the loading screen";
     float fill = loading->bar.Get()->fillAmount();
     EXPECT_LT(fill, 1.0f);
     EXPECT_EQ(loading->progressText.Get()->text(), "加载中..." + TextFormat::Percent(fill));
@@ -28,6 +30,7 @@ TEST_F(LoadingScreen, ASignedInPlayerGoesStraightToTheBarAndThenToReady) {
     ASSERT_TRUE(Until([] { return LoadingPanel::GameStart(); }, 6));
     world->Step();
     EXPECT_EQ(Loading(), nullptr) << "the loading screen is gone";
+    EXPECT_TRUE(ADManager::GameStart());
     EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready);
     EXPECT_TRUE(IsOpen(Game()));
 }

@@ -30,6 +30,16 @@ protected:
         ADD_FAILURE() << "no entry " << sceneId;
         return *panel->itemArr.front();
     }
+    /// Scrolls the list the way a finger would, so that the entry is in view.
+    SceneItem& Shown(int sceneId) {
+        SceneItem& e = Entry(sceneId);
+        const int n = static_cast<int>(panel->itemArr.size());
+        int index = 0;
+        while (index < n && panel->itemArr[index]->sceneID != sceneId) ++index;
+        panel->itemScroll->SetNormalizedPosition({0, n > 1 ? 1.0f - static_cast<float>(index) / (n - 1) : 1.0f});
+        world->Step();
+        return e;
+    }
     /// "ad" for a locked entry, else its equip caption.
     std::string State(int sceneId) {
         SceneItem& e = Entry(sceneId);
@@ -76,7 +86,7 @@ TEST(SceneBonusLine, ByAttributeType) {
 TEST_F(SceneScreen, UnlockingThroughAVideoOwnsAndEquipsAtOnceWithItsBonus) {
     const int before = UserdataCtrl::Instance()->SceneId();
     ASSERT_FALSE(UserdataCtrl::Instance()->IsExistScene(4));
-    Tap(Entry(4).adBtn);
+    Tap(Shown(4).adBtn);
     EXPECT_EQ(TakeClips(), std::vector<std::string>{"btn"});
     EXPECT_NE(engine::Overlay::Current().FindKind("rewardVideo"), nullptr);
     Seconds(1.5f);
@@ -100,10 +110,10 @@ TEST_F(SceneScreen, EquippingAnOwnedSceneSwitchesCaptionsOnceAndTheInUseEntryDoe
     UserdataCtrl::Instance()->AddScene(5);
     panel->OnHandleCallBack();
     ASSERT_EQ(State(5), "使用");
-    Tap(Entry(before).equipBtn); // "使用中": nothing
+    Tap(Shown(before).equipBtn); // "使用中": nothing
     EXPECT_TRUE(TakeClips().empty());
     EXPECT_EQ(*refreshes, 0);
-    Tap(Entry(5).equipBtn);
+    Tap(Shown(5).equipBtn);
     EXPECT_EQ(TakeClips(), std::vector<std::string>{"compose"});
     EXPECT_EQ(*refreshes, 1);
     EXPECT_EQ(UserdataCtrl::Instance()->SceneId(), 5);
@@ -113,7 +123,7 @@ TEST_F(SceneScreen, EquippingAnOwnedSceneSwitchesCaptionsOnceAndTheInUseEntryDoe
     Monster* unit = FirstUnit();
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->attackValue, ConfigData::Instance()->GetMonsterConfigByID(unit->MonsterID)->reduceValue * 2);
-    Tap(Entry(before).equipBtn);
+    Tap(Shown(before).equipBtn);
     EXPECT_EQ(UserdataCtrl::Instance()->SceneId(), before);
     EXPECT_EQ(*refreshes, 2);
 }
@@ -122,7 +132,7 @@ TEST_F(SceneScreen, WithoutAReadyVideoTheTipShowsAndTheSceneStaysLocked) {
     ADManager::Instance()->rewardAd.reset();
     engine::Settings::Set("AdsFill", "never");
     auto* tips = WatchTips();
-    Tap(Entry(3).adBtn);
+    Tap(Shown(3).adBtn);
     Seconds(1.5f);
     EXPECT_EQ(*tips, std::vector<std::string>{"广告还在准备中!"});
     EXPECT_FALSE(UserdataCtrl::Instance()->IsExistScene(3));
