@@ -1,5 +1,6 @@
 # Shared build helpers: every source folder is one static library, every test
-# folder one GoogleTest executable registered with ctest.
+# folder one GoogleTest executable registered with ctest (test by test, and once
+# whole and shuffled).
 
 set(DRAGONS_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 set(DRAGONS_BUILD_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
@@ -30,5 +31,10 @@ function(dragons_test name)
     DRAGONS_BINARY_DIR="${CMAKE_BINARY_DIR}")
   dragons_warnings(${name})
   include(GoogleTest)
+  # Each test on its own (clear failure lines), and the whole executable once more in
+  # one process in random order, so no test leans on state another left behind. The
+  # shuffled run prints its seed; rerun with --gtest_random_seed=SEED to reproduce.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_brief=1)
+  set_tests_properties(${name}.shuffled PROPERTIES TIMEOUT 300)
 endfunction()

@@ -5,11 +5,13 @@ want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libfmt-dev libsqlite3-
       libcurl4-openssl-dev nettle-dev libmpg123-dev libgtest-dev libgmock-dev
       libbenchmark-dev openssl ca-certificates python3)
 if [ "${DRAGONS_FRONTEND:-0}" = 1 ]; then
-  want+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk)
+  # xdg-utils: the desktop's opener for the privacy and store pages.
+  want+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk xdg-utils)
 fi
 missing=()
 want+=(libzip-dev zlib1g-dev) # asset bundles
 want+=(python3-matplotlib) # the balance report's plots (tools/simulate)
+want+=(clang-format)           # scripts/check_format.sh
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

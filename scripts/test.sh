@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything in the debug preset and runs every test through ctest.
+# Checks the include layering and the formatting, builds everything in the debug
+# preset and runs every test through ctest (each test executable also runs whole, in
+# shuffled order, in one process).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+python3 scripts/check_layers.py
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)"
 ctest --preset debug -j "$(nproc)"
+# Last, so a formatting slip still leaves the test results on screen.
+bash scripts/check_format.sh

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         engine::World world;
+        // Anything that still escapes (the frame phases catch their own) is logged and
+        // the game shuts down as it would on quit, so the save is written.
+        try {
         engine::Screen::SetSize(options->screenWidth, options->screenHeight);
         const float frameTime = 1.0f / 60.0f;
         world.SetFrameTime(frameTime);
@@ -96,6 +100,13 @@ int main(int argc, char** argv) {
         }
         drive.Close();
         if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
+        } catch (const std::exception& e) {
+            engine::Debug::LogException(e.what());
+            exitCode = 1;
+        } catch (...) {
+            engine::Debug::LogException("unknown exception");
+            exitCode = 1;
+        }
         // A clean shutdown: the scene goes first, so the entry component's OnDestroy
         // runs the game's shutdown while the world still stands.
         world.UnloadSceneObjects();

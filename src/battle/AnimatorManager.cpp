@@ -1,6 +1,8 @@
 #include "battle/AnimatorManager.h"
 
+#include "core/GameTools.h"
 #include "engine/Debug.h"
+#include "engine/Resources.h"
 
 using namespace engine;
 
@@ -30,9 +32,7 @@ void AnimatorManager::PlayAnimation(PlayerAnimationState state) {
 
 void AnimatorManager::LoadPlayerByName(const std::string& name) {
     ClearAllClips();
-    std::string path = "Animations/" + name;
-    auto clips = AnimationClip::LoadAll(path);
-    if (clips.empty()) Debug::LogError("the resources obj is null,check the path" + path);
+    auto clips = GameTools::ResourceLoadAll<AnimationClip>("Animations/" + name);
     if (!clipOverrides) return;
     for (const auto& clip : clips)
         clipOverrides->Set(clip->name(), clip);
@@ -40,11 +40,13 @@ void AnimatorManager::LoadPlayerByName(const std::string& name) {
 }
 
 void AnimatorManager::ClearAllClips() {
-    if (!clipOverrides) return;
-    for (auto& [base, clip] : *clipOverrides) {
-        base.reset();
-        clip.reset();
+    if (clipOverrides) {
+        // The replacements go; the base clips stay, since the pairs are found by the base
+        // clip's name and a pair without one could never take a clip again.
+        for (auto& [base, clip] : *clipOverrides)
+            clip.reset();
     }
+    Resources::UnloadUnusedAssets();
 }
 
 void AnimatorManager::Dispose() {

@@ -20,7 +20,8 @@ public:
     /// Loads every clip under "Animations/<name>" into the overrides by clip name and
     /// applies them to the override controller.
     void LoadPlayerByName(const std::string& name);
-    /// Drops both clips of every pair.
+    /// Drops the replacement clip of every pair (keeping the base clips the pairs are
+    /// found by), then unloads the clips nothing holds any more.
     void ClearAllClips();
     void Dispose() override;
 

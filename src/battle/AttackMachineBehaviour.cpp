@@ -37,12 +37,9 @@ void AttackMachineBehaviour::OnStateMove(Animator& animator, const AnimatorState
 }
 
 void RegisterBattleBehaviours() {
-    static const bool done = [] {
-        StateMachineBehaviourRegistry::Register<AttackMachineBehaviour>();
-        StateMachineBehaviourRegistry::Register<CustomMachineBehaviour>();
-        return true;
-    }();
-    (void)done;
+    // The registry belongs to the current world; registering again replaces.
+    StateMachineBehaviourRegistry::Register<AttackMachineBehaviour>();
+    StateMachineBehaviourRegistry::Register<CustomMachineBehaviour>();
     // Scene component types live in the world's registry, so each world needs them.
     RegisterBattleComponents();
 }

@@ -5,10 +5,12 @@
 #include "core/MonoUpdateManager.h"
 
 void GameCtrl::Init() {
-    MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &GameCtrl::OnUpdated));
-    MessageCtrl::AddListen("OnHandleGameState", Delegate<GameState>::Bind(this, &GameCtrl::OnHandleGameState));
-    MessageCtrl::AddListen("OnHandleNetworkPanelState",
-                           Delegate<bool>::Bind(this, &GameCtrl::OnHandleNetworkPanelState));
+    subscriptions_.Clear();
+    subscriptions_ += MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &GameCtrl::OnUpdated));
+    subscriptions_ += MessageCtrl::AddListen("OnHandleGameState",
+                                             Delegate<GameState>::Bind(this, &GameCtrl::OnHandleGameState));
+    subscriptions_ += MessageCtrl::AddListen(
+        "OnHandleNetworkPanelState", Delegate<bool>::Bind(this, &GameCtrl::OnHandleNetworkPanelState));
 }
 
 void GameCtrl::OnHandleGameState(GameState state) {
@@ -16,10 +18,14 @@ void GameCtrl::OnHandleGameState(GameState state) {
     RegionCtrl::Instance()->OnHandleGameState(state);
 }
 
-void GameCtrl::OnHandleNetworkPanelState(bool state) { networkPanelState = state; }
+void GameCtrl::OnHandleNetworkPanelState(bool state) {
+    networkPanelState = state;
+}
 
 void GameCtrl::OnUpdated() {
     if (gameStating == GameState::Runing) RegionCtrl::Instance()->OnHandleGameState(GameState::Runing);
 }
 
-void GameCtrl::Dispose() { RegionCtrl::Instance()->Dispose(); }
+void GameCtrl::Dispose() {
+    RegionCtrl::Instance()->Dispose();
+}

@@ -4,6 +4,7 @@
 
 #include "battle/GameState.h"
 #include "core/Singleton.h"
+#include "engine/ListenerList.h"
 
 class GameCtrl : public Singleton<GameCtrl> {
 public:
@@ -22,4 +23,5 @@ public:
 private:
     GameState gameStating = GameState::None;
     bool networkPanelState = false;
+    engine::Subscriptions subscriptions_; // the bus and the dispatcher, ended with the controller
 };

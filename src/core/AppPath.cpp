@@ -1,20 +1,17 @@
 #include "core/AppPath.h"
 
 #include "engine/Application.h"
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 
 namespace {
 struct Paths {
     bool computed = false;
     std::string persistent, json, streaming;
 };
+// Computed once per world: the program may point the engine at other folders between
+// worlds (tests do).
 Paths& P() {
-    static Paths* p = [] {
-        auto* paths = new Paths();
-        // The program may point the engine at other folders between runs (tests do).
-        engine::StaticReset::Add([paths] { paths->computed = false; });
-        return paths;
-    }();
+    Paths* p = &engine::WorldLocal<Paths>();
     if (!p->computed) {
         p->computed = true;
         p->persistent = engine::Application::persistentDataPath();
@@ -25,6 +22,12 @@ Paths& P() {
 }
 } // namespace
 
-const std::string& AppPath::PersistentDataPath() { return P().persistent; }
-const std::string& AppPath::JsonPath() { return P().json; }
-const std::string& AppPath::StreamingAssetsPath() { return P().streaming; }
+const std::string& AppPath::PersistentDataPath() {
+    return P().persistent;
+}
+const std::string& AppPath::JsonPath() {
+    return P().json;
+}
+const std::string& AppPath::StreamingAssetsPath() {
+    return P().streaming;
+}

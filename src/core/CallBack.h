@@ -1,8 +1,8 @@
 #pragma once
 // Callback values holding an ordered list of functions; each entry is a target object
 // and a function, and two entries are equal when both are the same. Invoking calls the
-// entries in order. The entry list is shared and copied on write, so copying a value
-// is cheap and an entry may change or drop the value that is calling it.
+// entries in order. The entry list is the engine's copy-on-write list, so copying a
+// value is cheap and an entry may change or drop the value that is calling it.
 
 #include <array>
 #include <cstring>
@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/ListenerList.h"
 
 template <class... Args>
 class Delegate {
@@ -49,52 +51,40 @@ public:
 
     /// Appends the other value's entries (the `+=` of combined callbacks).
     Delegate& operator+=(const Delegate& other) {
-        if (!other.entries_) return *this;
-        if (!entries_) {
-            entries_ = other.entries_;
-            return *this;
-        }
-        auto merged = std::make_shared<std::vector<Entry>>(*entries_);
-        merged->insert(merged->end(), other.entries_->begin(), other.entries_->end());
-        entries_ = std::move(merged);
+        entries_.append(other.entries_);
         return *this;
     }
 
     /// Removes the last entry equal to each of the other value's entries.
     Delegate& operator-=(const Delegate& other) {
-        if (!entries_ || !other.entries_) return *this;
-        auto left = std::make_shared<std::vector<Entry>>(*entries_);
-        for (const auto& e : *other.entries_) {
-            for (size_t i = left->size(); i-- > 0;) {
-                if ((*left)[i].SameAs(e)) {
-                    left->erase(left->begin() + static_cast<std::ptrdiff_t>(i));
-                    break;
-                }
-            }
-        }
-        if (left->empty()) entries_.reset();
-        else entries_ = std::move(left);
+        auto theirs = other.entries_.snapshot();
+        if (!theirs) return *this;
+        for (const auto& e : *theirs)
+            entries_.erase_last([&e](const Entry& mine) { return mine.SameAs(e); });
         return *this;
     }
 
     void operator()(Args... args) const {
         // Hold the list: an entry may reassign or destroy this value while it runs.
-        auto entries = entries_;
+        auto entries = entries_.snapshot();
         if (!entries) return;
-        for (const auto& e : *entries) e.fn(args...);
+        for (const auto& e : *entries)
+            e.fn(args...);
     }
     void Invoke(Args... args) const { (*this)(args...); }
 
-    explicit operator bool() const { return entries_ != nullptr; }
-    bool IsEmpty() const { return entries_ == nullptr; }
-    size_t Count() const { return entries_ ? entries_->size() : 0; }
+    explicit operator bool() const { return !entries_.empty(); }
+    bool IsEmpty() const { return entries_.empty(); }
+    size_t Count() const { return entries_.size(); }
 
-    /// Whether this value holds exactly one entry equal to the other's single entry
-    /// (the identity test used when removing registrations).
+    /// Whether both values hold the same entries in the same order (with one entry
+    /// each, the identity test used when removing registrations).
     friend bool operator==(const Delegate& a, const Delegate& b) {
         if (a.Count() != b.Count()) return false;
+        auto x = a.entries_.snapshot();
+        auto y = b.entries_.snapshot();
         for (size_t i = 0; i < a.Count(); ++i)
-            if (!(*a.entries_)[i].SameAs((*b.entries_)[i])) return false;
+            if (!(*x)[i].SameAs((*y)[i])) return false;
         return true;
     }
     friend bool operator==(const Delegate& a, std::nullptr_t) { return a.IsEmpty(); }
@@ -116,14 +106,9 @@ private:
         return key;
     }
 
-    void Push(Entry e) {
-        auto list = entries_ ? std::make_shared<std::vector<Entry>>(*entries_)
-                             : std::make_shared<std::vector<Entry>>();
-        list->push_back(std::move(e));
-        entries_ = std::move(list);
-    }
+    void Push(Entry e) { entries_.push_back(std::move(e)); }
 
-    std::shared_ptr<const std::vector<Entry>> entries_;
+    engine::CowList<Entry> entries_;
 };
 
 /// The parameterless callback used by the frame dispatcher, timers, panels and ads.

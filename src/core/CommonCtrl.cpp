@@ -5,7 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/Canvas.h"
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 
 using namespace engine;
 
@@ -18,13 +18,9 @@ struct Cache {
     CommonCtrl::BootHooks hooks;
 };
 
+// The scene lookups and boot hooks of the current world.
 Cache& C() {
-    static Cache* cache = [] {
-        auto* c = new Cache();
-        engine::StaticReset::Add([c] { *c = Cache{}; });
-        return c;
-    }();
-    return *cache;
+    return WorldLocal<Cache>();
 }
 
 /// Returns the cached object, or looks it up and caches it when found.
@@ -50,7 +46,9 @@ Transform* ChildOf(Transform* parent, std::string_view name) {
 
 } // namespace
 
-CommonCtrl::BootHooks& CommonCtrl::Hooks() { return C().hooks; }
+CommonCtrl::BootHooks& CommonCtrl::Hooks() {
+    return C().hooks;
+}
 
 void CommonCtrl::OnAwaken() {
     Application::SetRunInBackground(true);
@@ -156,12 +154,7 @@ struct AudioCache {
 };
 
 AudioCache& Audio() {
-    static AudioCache* cache = [] {
-        auto* c = new AudioCache();
-        engine::StaticReset::Add([c] { *c = AudioCache{}; });
-        return c;
-    }();
-    return *cache;
+    return WorldLocal<AudioCache>();
 }
 
 AudioSource* SourceAt(std::string_view path) {

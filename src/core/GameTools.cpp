@@ -15,10 +15,8 @@ GameObject* GameTools::ResourceLoad(std::string_view path) {
     return Object::Instantiate(tmpl);
 }
 
-std::vector<GameObject*> GameTools::ResourceLoadAll(std::string_view path) {
-    auto all = Resources::LoadAll(path);
-    if (all.empty()) Debug::LogError("the resources obj is null,check the path" + std::string(path));
-    return all;
+void GameTools::ReportEmptyLoad(std::string_view path) {
+    Debug::LogError("the resources obj is null,check the path" + std::string(path));
 }
 
 namespace {
@@ -93,12 +91,14 @@ void GameTools::SetChildLayer(GameObject* obj, int layer) {
 void GameTools::SetChildLayer(Transform* trans, int layer) {
     if (!trans) return;
     trans->gameObject()->SetLayer(layer);
-    for (int i = 0; i < trans->childCount(); ++i) SetChildLayer(trans->GetChild(i), layer);
+    for (int i = 0; i < trans->childCount(); ++i)
+        SetChildLayer(trans->GetChild(i), layer);
 }
 
 void GameTools::ClearAllChild(Transform* trans) {
     if (!trans) return;
-    for (int i = trans->childCount() - 1; i >= 0; --i) Object::Destroy(trans->GetChild(i)->gameObject());
+    for (int i = trans->childCount() - 1; i >= 0; --i)
+        Object::Destroy(trans->GetChild(i)->gameObject());
 }
 
 void GameTools::ClearAllChild(GameObject* obj) {
@@ -115,7 +115,9 @@ void GameTools::PlayOpenTweener(RectTransform* rect, const CallBack& callBack, t
 
 void GameTools::PlayCloseTweener(RectTransform* rect, const CallBack& callBack) {
     if (IsMissing(rect)) return;
-    tween::DOScale(rect, 0.0f, ConstValue::CloseScaleTime).SetEase(tween::Ease::InOutFlash).OnComplete([callBack] {
-        if (callBack) callBack();
-    });
+    tween::DOScale(rect, 0.0f, ConstValue::CloseScaleTime)
+        .SetEase(tween::Ease::InOutFlash)
+        .OnComplete([callBack] {
+            if (callBack) callBack();
+        });
 }

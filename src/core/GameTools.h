@@ -19,9 +19,15 @@ public:
     /// A new clone of the template at the path (no parent, name still "...(Clone)"), or
     /// nullptr with the error line "the path obj is null, check the path" + path.
     static engine::GameObject* ResourceLoad(std::string_view path);
-    /// Every template under the path, unchanged; an empty result is reported with
-    /// "the resources obj is null,check the path" + path.
-    static std::vector<engine::GameObject*> ResourceLoadAll(std::string_view path);
+    /// Every resource of type T under the path (prefab templates by default, or any
+    /// type with an engine::ResourceType, such as animation clips), unchanged; an
+    /// empty result is reported with "the resources obj is null,check the path" + path.
+    template <class T = engine::GameObject>
+    static auto ResourceLoadAll(std::string_view path) {
+        auto all = engine::Resources::LoadAll<T>(path);
+        if (all.empty()) ReportEmptyLoad(path);
+        return all;
+    }
 
     /// Clone placed under the parent: renamed, local scale 1, world position 0,
     /// local rotation identity.
@@ -33,6 +39,7 @@ public:
     /// Clones the template under the parent at the template's world position; the
     /// name keeps its clone suffix.
     static engine::GameObject* Instantiate(const engine::GameObject* original, engine::Transform* parent);
+    static void ReportEmptyLoad(std::string_view path);
 
     // -- bundle loaders ----------------------------------------------------------------------
     // Defined with the bundle manager (net/GameToolsBundle.cpp), which owns the reference

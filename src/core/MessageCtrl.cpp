@@ -1,22 +1,22 @@
 #include "core/MessageCtrl.h"
 
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 
 MessageCtrl::Dic& MessageCtrl::messageDic() {
-    static Dic* dic = [] {
-        auto* d = new Dic();
-        engine::StaticReset::Add([d] { d->clear(); });
-        return d;
-    }();
-    return *dic;
+    return engine::WorldLocal<Dic>();
 }
 
 MessageCtrl::Entry* MessageCtrl::Find(std::string_view name) {
-    auto& dic = messageDic();
+    auto& dic = messageDic().entries;
     auto it = dic.find(name);
     return it == dic.end() ? nullptr : &it->second;
 }
 
-bool MessageCtrl::IsExist(std::string_view name) { return Find(name) != nullptr; }
+bool MessageCtrl::IsExist(std::string_view name) {
+    Entry* e = Find(name);
+    return e && !e->Empty();
+}
 
-void MessageCtrl::ClearAllMessage() { messageDic().clear(); }
+void MessageCtrl::ClearAllMessage() {
+    messageDic().entries.clear();
+}

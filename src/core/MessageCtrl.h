@@ -1,21 +1,45 @@
 #pragma once
-// The process-wide synchronous message bus keyed by message name.
+// The synchronous message bus keyed by message name, one per engine world.
 //
 // Handlers under one name share one payload signature: the ordered static types of
-// zero to three values, each enumeration a type of its own. A broadcast calls the
-// handlers as they stood when it began, in registration order, before it returns;
-// handlers may broadcast further messages (delivered completely first).
+// zero to three values, each enumeration a type of its own; a text literal travels as
+// a std::string. A broadcast calls the handlers as they stood when it began, in
+// registration order, before it returns; handlers may broadcast further messages
+// (delivered completely first).
+//
+// AddListen returns a Connection: ignore it and remove the handler with
+// RemoveListener, or keep it in an engine::Subscription (or Subscriptions) so that the
+// handler goes when its owner does.
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
-#include <vector>
 
 #include "core/CallBack.h"
 #include "engine/Debug.h"
+#include "engine/ListenerList.h"
+
+namespace message_detail {
+/// The payload type a broadcast value travels as: text pointers become strings.
+template <class T>
+struct PayloadOf {
+    using type = T;
+};
+template <>
+struct PayloadOf<const char*> {
+    using type = std::string;
+};
+template <>
+struct PayloadOf<char*> {
+    using type = std::string;
+};
+template <class T>
+using Payload = typename PayloadOf<T>::type;
+} // namespace message_detail
 
 class MessageCtrl {
 public:
@@ -24,94 +48,93 @@ public:
     using Handler = Delegate<Args...>;
 
     template <class... Args>
-    static void AddListen(std::string_view messageName, const Handler<Args...>& callBack);
+    static engine::Connection AddListen(std::string_view messageName, const Handler<Args...>& callBack);
 
     /// Publishes with the static types of the values as the payload signature.
     template <class... Args>
-    static void BroadMessage(std::string_view messageName, Args... values);
+    static void BroadMessage(std::string_view messageName, Args... values) {
+        Deliver<message_detail::Payload<Args>...>(messageName,
+                                                  message_detail::Payload<Args>(std::move(values))...);
+    }
 
+    /// Removes the most recent registration equal to the callback.
     template <class... Args>
     static void RemoveListener(std::string_view messageName, const Handler<Args...>& callBack);
 
+    /// Whether the name has at least one handler.
     static bool IsExist(std::string_view messageName);
     static void ClearAllMessage();
 
 private:
+    template <class... Args>
+    using List = engine::ListenerList<Handler<Args...>>;
     struct Entry {
         std::type_index signature = typeid(void);
-        bool hasHandlers = false;
-        std::shared_ptr<const void> handlers; // const std::vector<Handler<Args...>>
+        std::shared_ptr<void> handlers; // List<Args...>
+        size_t (*count)(const void*) = nullptr;
+        bool Empty() const { return !handlers || count(handlers.get()) == 0; }
     };
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    using Dic = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
+    struct Dic {
+        std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries;
+    };
     static Dic& messageDic();
     static Entry* Find(std::string_view name);
     template <class... Args>
     static std::type_index SignatureOf() {
         return typeid(std::tuple<Args...>);
     }
+    template <class... Args>
+    static void Deliver(std::string_view messageName, Args... values);
 };
 
 template <class... Args>
-void MessageCtrl::AddListen(std::string_view messageName, const Handler<Args...>& callBack) {
-    using List = std::vector<Handler<Args...>>;
-    auto& dic = messageDic();
+engine::Connection MessageCtrl::AddListen(std::string_view messageName, const Handler<Args...>& callBack) {
+    auto& dic = messageDic().entries;
     auto it = dic.find(messageName);
     if (it == dic.end()) it = dic.emplace(std::string(messageName), Entry{}).first;
     Entry& e = it->second;
-    if (e.hasHandlers && e.signature != SignatureOf<Args...>()) {
+    if (!e.Empty() && e.signature != SignatureOf<Args...>()) {
         engine::Debug::LogError("the messageName is exist" + std::string(messageName));
-        return;
+        return {};
     }
-    auto next = e.hasHandlers ? std::make_shared<List>(*std::static_pointer_cast<const List>(e.handlers))
-                              : std::make_shared<List>();
-    next->push_back(callBack);
-    e.signature = SignatureOf<Args...>();
-    e.handlers = std::move(next);
-    e.hasHandlers = true;
+    if (!e.handlers || e.signature != SignatureOf<Args...>()) {
+        e.signature = SignatureOf<Args...>();
+        e.handlers = std::make_shared<List<Args...>>();
+        e.count = [](const void* p) { return static_cast<const List<Args...>*>(p)->size(); };
+    }
+    return static_cast<List<Args...>*>(e.handlers.get())->Add(callBack);
 }
 
 template <class... Args>
-void MessageCtrl::BroadMessage(std::string_view messageName, Args... values) {
-    using List = std::vector<Handler<Args...>>;
+void MessageCtrl::Deliver(std::string_view messageName, Args... values) {
     Entry* e = Find(messageName);
-    if (!e) {
+    if (!e || e->Empty()) {
         engine::Debug::LogError("the message name is not exist" + std::string(messageName));
         return;
     }
-    if (!e->hasHandlers || e->signature != SignatureOf<Args...>()) {
-        engine::Debug::LogError("the call Back is null, the callBack type is not same" + std::string(messageName));
+    if (e->signature != SignatureOf<Args...>()) {
+        engine::Debug::LogError("the call Back is null, the callBack type is not same" +
+                                std::string(messageName));
         return;
     }
-    // Hold the list as it stood: handlers added meanwhile wait for the next broadcast.
-    auto held = std::static_pointer_cast<const List>(e->handlers);
-    for (const auto& h : *held) h(values...);
+    // Hold the list (and the snapshot): a handler may remove the name's last handler.
+    std::shared_ptr<void> keep = e->handlers;
+    static_cast<const List<Args...>*>(keep.get())->Invoke(values...);
 }
 
 template <class... Args>
 void MessageCtrl::RemoveListener(std::string_view messageName, const Handler<Args...>& callBack) {
-    using List = std::vector<Handler<Args...>>;
-    auto& dic = messageDic();
-    auto it = dic.find(messageName);
-    if (it == dic.end()) {
+    Entry* e = Find(messageName);
+    if (!e || e->Empty()) {
         engine::Debug::LogError("the message name is not exist" + std::string(messageName));
         return;
     }
-    Entry& e = it->second;
-    if (e.hasHandlers && e.signature == SignatureOf<Args...>()) {
-        const auto& list = *std::static_pointer_cast<const List>(e.handlers);
-        for (size_t i = list.size(); i-- > 0;) {
-            if (list[i] == callBack) {
-                auto next = std::make_shared<List>(list);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                e.hasHandlers = !next->empty();
-                e.handlers = std::move(next);
-                break;
-            }
-        }
-    }
-    if (!e.hasHandlers) dic.erase(it);
+    if (e->signature != SignatureOf<Args...>()) return;
+    static_cast<List<Args...>*>(e->handlers.get())->RemoveLast([&callBack](const Handler<Args...>& h) {
+        return h == callBack;
+    });
 }

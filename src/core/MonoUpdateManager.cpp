@@ -2,61 +2,66 @@
 
 #include "engine/Debug.h"
 
-namespace {
-bool g_resetRegistered = false;
+MonoUpdateManager::Lists* MonoUpdateManager::FindLists() {
+    return engine::FindWorldLocal<Lists>();
 }
 
-void MonoUpdateManager::ResetLists() {
-    updateAction.reset();
-    fixedUpdateAction.reset();
-    lateUpdateAction.reset();
-}
-
-void MonoUpdateManager::Register(List& list, const CallBack& callBack) {
-    if (!g_resetRegistered) {
-        g_resetRegistered = true;
-        engine::StaticReset::Add(&MonoUpdateManager::ResetLists);
-    }
+engine::Connection MonoUpdateManager::Register(List Lists::*list, const CallBack& callBack) {
     if (!Instance()) {
         engine::Debug::LogError("the instance is null");
-        return;
+        return {};
     }
-    auto next = list ? std::make_shared<std::vector<CallBack>>(*list) : std::make_shared<std::vector<CallBack>>();
-    next->push_back(callBack);
-    list = std::move(next);
+    return (engine::WorldLocal<Lists>().*list).Add(callBack);
 }
 
-void MonoUpdateManager::Remove(List& list, const CallBack& callBack) {
-    if (!list) return;
-    for (size_t i = list->size(); i-- > 0;) {
-        if ((*list)[i] == callBack) {
-            auto next = std::make_shared<std::vector<CallBack>>(*list);
-            next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-            list = std::move(next);
-            return;
-        }
-    }
+void MonoUpdateManager::Remove(List Lists::*list, const CallBack& callBack) {
+    if (Lists* lists = FindLists())
+        (lists->*list).RemoveLast([&callBack](const CallBack& cb) { return cb == callBack; });
 }
 
-void MonoUpdateManager::Run(const List& list) {
-    List held = list; // the list as it stood when the step began
-    if (!held) return;
-    for (const CallBack& cb : *held) cb();
+void MonoUpdateManager::Run(List Lists::*list) {
+    if (Lists* lists = FindLists()) (lists->*list).Invoke();
 }
 
-void MonoUpdateManager::RegisterUpdate(const CallBack& cb) { Register(updateAction, cb); }
-void MonoUpdateManager::RegisterFixedUpdate(const CallBack& cb) { Register(fixedUpdateAction, cb); }
-void MonoUpdateManager::RegisterLateUpdate(const CallBack& cb) { Register(lateUpdateAction, cb); }
-void MonoUpdateManager::RemoveUpdate(const CallBack& cb) { Remove(updateAction, cb); }
-void MonoUpdateManager::RemoveFixedUpdate(const CallBack& cb) { Remove(fixedUpdateAction, cb); }
-void MonoUpdateManager::RemoveLateUpdate(const CallBack& cb) { Remove(lateUpdateAction, cb); }
-size_t MonoUpdateManager::UpdateCount() { return updateAction ? updateAction->size() : 0; }
+engine::Connection MonoUpdateManager::RegisterUpdate(const CallBack& cb) {
+    return Register(&Lists::update, cb);
+}
+engine::Connection MonoUpdateManager::RegisterFixedUpdate(const CallBack& cb) {
+    return Register(&Lists::fixedUpdate, cb);
+}
+engine::Connection MonoUpdateManager::RegisterLateUpdate(const CallBack& cb) {
+    return Register(&Lists::lateUpdate, cb);
+}
+void MonoUpdateManager::RemoveUpdate(const CallBack& cb) {
+    Remove(&Lists::update, cb);
+}
+void MonoUpdateManager::RemoveFixedUpdate(const CallBack& cb) {
+    Remove(&Lists::fixedUpdate, cb);
+}
+void MonoUpdateManager::RemoveLateUpdate(const CallBack& cb) {
+    Remove(&Lists::lateUpdate, cb);
+}
+size_t MonoUpdateManager::UpdateCount() {
+    Lists* lists = FindLists();
+    return lists ? lists->update.size() : 0;
+}
 
-void MonoUpdateManager::Update() { Run(updateAction); }
-void MonoUpdateManager::FixedUpdate() { Run(fixedUpdateAction); }
-void MonoUpdateManager::LateUpdate() { Run(lateUpdateAction); }
+void MonoUpdateManager::Update() {
+    Run(&Lists::update);
+}
+void MonoUpdateManager::FixedUpdate() {
+    Run(&Lists::fixedUpdate);
+}
+void MonoUpdateManager::LateUpdate() {
+    Run(&Lists::lateUpdate);
+}
 
 void MonoUpdateManager::OnDestroy() {
     // Only the dispatcher that the lists belong to empties them.
-    if (Existing() == this || !Existing()) ResetLists();
+    if (Existing() != this && Existing()) return;
+    if (Lists* lists = FindLists()) {
+        lists->update.Clear();
+        lists->fixedUpdate.Clear();
+        lists->lateUpdate.Clear();
+    }
 }

@@ -1,25 +1,27 @@
 #pragma once
 // The frame dispatcher: managers that are not scene objects get their per-frame,
-// fixed-step and late calls through it, in registration order.
+// fixed-step and late calls through it, in registration order. Its lists belong to
+// the current world.
 //
 // A step walks its list as it stood when the step began: a callback registered during
 // a step is first called in the next one; one removed during a step may still be
 // called in it. A callback that throws ends the step for the entries after it; the
 // engine logs the failure and the next frame dispatches the whole list again.
-
-#include <memory>
-#include <vector>
+//
+// Registering returns a Connection: ignore it and remove with the Remove calls, or
+// keep it in an engine::Subscription so the callback goes with its owner.
 
 #include "core/CallBack.h"
 #include "core/MonoSingleton.h"
+#include "engine/ListenerList.h"
 
 class MonoUpdateManager : public MonoSingleton<MonoUpdateManager> {
 public:
     static constexpr const char* kTypeName = "MonoUpdateManager";
 
-    static void RegisterUpdate(const CallBack& callBack);
-    static void RegisterFixedUpdate(const CallBack& callBack);
-    static void RegisterLateUpdate(const CallBack& callBack);
+    static engine::Connection RegisterUpdate(const CallBack& callBack);
+    static engine::Connection RegisterFixedUpdate(const CallBack& callBack);
+    static engine::Connection RegisterLateUpdate(const CallBack& callBack);
     /// Removes the most recent registration equal to the callback; does not create
     /// the dispatcher.
     static void RemoveUpdate(const CallBack& callBack);
@@ -35,14 +37,12 @@ protected:
     void OnDestroy() override;
 
 private:
-    using List = std::shared_ptr<const std::vector<CallBack>>;
-    static void Register(List& list, const CallBack& callBack);
-    static void Remove(List& list, const CallBack& callBack);
-    static void Run(const List& list);
-    static void ResetLists();
-
-    // Copied on write, so a step can hold the list it began with.
-    static inline List updateAction;
-    static inline List fixedUpdateAction;
-    static inline List lateUpdateAction;
+    using List = engine::ListenerList<CallBack>;
+    struct Lists {
+        List update, fixedUpdate, lateUpdate;
+    };
+    static Lists* FindLists();
+    static engine::Connection Register(List Lists::*list, const CallBack& callBack);
+    static void Remove(List Lists::*list, const CallBack& callBack);
+    static void Run(List Lists::*list);
 };

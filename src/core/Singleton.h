@@ -1,9 +1,11 @@
 #pragma once
-// Base of the plain managers: one lazily created instance per manager type.
+// Base of the plain managers: one lazily created instance per manager type and world.
+// The instance is a service of the current engine world: created on first use, it
+// lives until that world ends (or Release), and another world never sees it.
 
 #include <memory>
 
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 
 template <class T>
 class Singleton {
@@ -13,26 +15,28 @@ public:
     /// Creates the instance on first use. The instance is stored before Init runs, so
     /// an Init that reads Instance gets the object under construction.
     static T* Instance() {
-        if (!instance_) {
-            static bool resetRegistered = false;
-            if (!resetRegistered) {
-                resetRegistered = true;
-                engine::StaticReset::Add([] { instance_.reset(); });
-            }
-            instance_.reset(new T());
-            instance_->Init();
+        auto& slot = engine::WorldLocal<Slot>().instance;
+        if (!slot) {
+            slot.reset(new T());
+            slot->Init();
         }
-        return instance_.get();
+        return slot.get();
     }
 
-    /// True once the instance exists; does not create it.
-    static bool HasInstance() { return instance_ != nullptr; }
+    /// True once the instance exists in the current world; does not create it.
+    static bool HasInstance() {
+        Slot* slot = engine::FindWorldLocal<Slot>();
+        return slot && slot->instance != nullptr;
+    }
 
     /// Forces the instance (and so its Init) to exist at a chosen moment.
     void StartUp() {}
 
     /// Forgets the instance, so that the next Instance builds a new one.
-    virtual void Release() { instance_.reset(); }
+    virtual void Release() {
+        if (Slot* slot = engine::FindWorldLocal<Slot>(); slot && slot->instance.get() == this)
+            slot->instance.reset();
+    }
     virtual void Init() {}
     virtual void Dispose() = 0;
 
@@ -40,5 +44,7 @@ protected:
     Singleton() = default;
 
 private:
-    static inline std::unique_ptr<T> instance_;
+    struct Slot {
+        std::unique_ptr<T> instance;
+    };
 };

@@ -1,33 +1,21 @@
 #include "core/Timer.h"
 
 #include "core/MonoUpdateManager.h"
-#include "engine/StaticReset.h"
 #include "engine/Time.h"
 
-TimerManager* Timer::timerManager = nullptr;
-
-namespace {
-void RegisterTimerReset() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    engine::StaticReset::Add([] { Timer::timerManager = nullptr; });
-}
-} // namespace
-
-Timer::Timer(float duration_, CallBack onComplete_, UpdateCallBack onUpdate_, bool isLooped_, bool useRealTime_)
-    : duration(duration_), isLooped(isLooped_), usesRealTime(useRealTime_), onComplete(std::move(onComplete_)),
-      onUpdate(std::move(onUpdate_)) {
+Timer::Timer(float duration_, CallBack onComplete_, UpdateCallBack onUpdate_, bool isLooped_,
+             bool useRealTime_)
+    : duration(duration_), isLooped(isLooped_), usesRealTime(useRealTime_),
+      onComplete(std::move(onComplete_)), onUpdate(std::move(onUpdate_)) {
     startTime = GetWorldTime();
     lastUpdateTime = startTime;
 }
 
-std::shared_ptr<Timer> Timer::Register(float duration, CallBack onComplete, UpdateCallBack onUpdate, bool isLooped,
-                                       bool useRealTime) {
-    RegisterTimerReset();
-    if (!timerManager) timerManager = TimerManager::Instance();
-    auto timer = std::make_shared<Timer>(duration, std::move(onComplete), std::move(onUpdate), isLooped, useRealTime);
-    timerManager->RegisterTimer(timer);
+std::shared_ptr<Timer> Timer::Register(float duration, CallBack onComplete, UpdateCallBack onUpdate,
+                                       bool isLooped, bool useRealTime) {
+    auto timer =
+        std::make_shared<Timer>(duration, std::move(onComplete), std::move(onUpdate), isLooped, useRealTime);
+    TimerManager::Instance()->RegisterTimer(timer);
     return timer;
 }
 
@@ -87,18 +75,22 @@ void Timer::Tick() {
     if (onUpdate) onUpdate(GetTimeElapsed());
     if (GetWorldTime() >= GetFireTime()) {
         if (onComplete) onComplete();
-        if (isLooped) startTime = GetWorldTime();
-        else isCompleted = true;
+        if (isLooped)
+            startTime = GetWorldTime();
+        else
+            isCompleted = true;
     }
 }
 
 void TimerManager::Init() {
     timerList.clear();
     addTimerList.clear();
-    MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &TimerManager::Tick));
+    tick_ = MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &TimerManager::Tick));
 }
 
-void TimerManager::RegisterTimer(std::shared_ptr<Timer> timer) { addTimerList.push_back(std::move(timer)); }
+void TimerManager::RegisterTimer(std::shared_ptr<Timer> timer) {
+    addTimerList.push_back(std::move(timer));
+}
 
 void TimerManager::Tick() {
     if (timerList.empty() && addTimerList.empty()) return;
@@ -122,17 +114,20 @@ void TimerManager::Tick() {
 
 void TimerManager::CancelAllTimers() {
     size_t n = timerList.size();
-    for (size_t i = 0; i < n && i < timerList.size(); ++i) timerList[i]->Cancel();
+    for (size_t i = 0; i < n && i < timerList.size(); ++i)
+        timerList[i]->Cancel();
     timerList.clear();
     addTimerList.clear();
 }
 
 void TimerManager::PauseAllTimers() {
-    for (auto& t : timerList) t->Pause();
+    for (auto& t : timerList)
+        t->Pause();
 }
 
 void TimerManager::ResumeAllTimers() {
-    for (auto& t : timerList) t->Resume();
+    for (auto& t : timerList)
+        t->Resume();
 }
 
 void TimerManager::Dispose() {

@@ -1,7 +1,8 @@
 #pragma once
 // Timed callbacks without scene objects, on game time (scaled) or real time.
-// TimerManager steps every live timer once per frame through the frame dispatcher;
-// timers registered during a step are first stepped in the next frame.
+// TimerManager (one per world) steps every live timer once per frame through the
+// frame dispatcher; timers registered during a step are first stepped in the next
+// frame.
 
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "core/CallBack.h"
 #include "core/Singleton.h"
+#include "engine/ListenerList.h"
 
 class TimerManager;
 
@@ -52,8 +54,6 @@ public:
     bool isCompleted = false;
     bool usesRealTime;
 
-    static TimerManager* timerManager;
-
 private:
     float GetWorldTime() const;
 
@@ -82,4 +82,5 @@ public:
 private:
     std::vector<std::shared_ptr<Timer>> timerList;
     std::vector<std::shared_ptr<Timer>> addTimerList;
+    engine::Subscription tick_; // the dispatcher's call of Tick, ended with the manager
 };

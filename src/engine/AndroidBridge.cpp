@@ -1,15 +1,16 @@
 #include "engine/AndroidBridge.h"
 
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 
 namespace engine {
 namespace {
 std::shared_ptr<AndroidActivity>& Slot() {
-    static std::shared_ptr<AndroidActivity> slot = [] {
-        StaticReset::Add([] { Slot().reset(); });
-        return std::shared_ptr<AndroidActivity>();
-    }();
-    return slot;
+    struct ActivitySlot {
+        std::shared_ptr<AndroidActivity> activity;
+    };
+    if (World::HasCurrent()) return WorldLocal<ActivitySlot>().activity;
+    static ActivitySlot outside;
+    return outside.activity;
 }
 } // namespace
 

@@ -23,36 +23,31 @@ std::shared_ptr<AnimationClip> AnimationClip::Create(std::string name, float len
     return c;
 }
 
-std::vector<std::shared_ptr<AnimationClip>> AnimationClip::LoadAll(std::string_view folder) {
-    std::vector<std::shared_ptr<AnimationClip>> out;
-    std::error_code ec;
-    std::filesystem::path dir(Resources::FullPath(folder));
-    if (!std::filesystem::is_directory(dir, ec)) return out;
-    const std::string suffix = ".anim.json";
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        std::string file = entry.path().filename().string();
-        if (file.size() > suffix.size() &&
-            file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
-            names.push_back(file.substr(0, file.size() - suffix.size()));
+std::shared_ptr<AnimationClip> AnimationClip::Load(std::string_view path) {
+    if (auto cached = std::dynamic_pointer_cast<AnimationClip>(Resources::FindShared(path))) return cached;
+    const std::string file = std::string(path) + std::string(ResourceType<AnimationClip>::kSuffix);
+    auto json = Resources::ReadJsonFile(file);
+    if (!json || !json->is_object()) return nullptr;
+    std::shared_ptr<AnimationClip> clip;
+    try {
+        clip = Create(Resources::LeafName(path), json->value("length", 1.0f), json->value("loop", false));
+    } catch (const std::exception& e) {
+        Debug::LogError("bad clip in " + file + ": " + e.what());
+        return nullptr;
     }
-    std::sort(names.begin(), names.end());
-    std::string prefix(folder);
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    for (const auto& n : names) {
-        auto json = Resources::ReadJsonFile(prefix + n + suffix);
-        if (!json || !json->is_object()) continue;
-        out.push_back(Create(n, json->value("length", 1.0f), json->value("loop", false)));
-    }
-    return out;
+    Resources::CacheShared(path, clip);
+    return clip;
 }
 
 // -- hook registry --------------------------------------------------------------------------------
 
 namespace {
-std::map<std::string, StateMachineBehaviourRegistry::Factory, std::less<>>& HookTable() {
-    static std::map<std::string, StateMachineBehaviourRegistry::Factory, std::less<>> table;
-    return table;
+// Per world, like the component types.
+struct HookTypes {
+    std::map<std::string, StateMachineBehaviourRegistry::Factory, std::less<>> table;
+};
+auto& HookTable() {
+    return WorldLocal<HookTypes>().table;
 }
 } // namespace
 
@@ -476,7 +471,8 @@ int Animator::FindTransition(int layer) const {
     return -1;
 }
 
-template <class F> bool Animator::CallHooks(int layer, int state, F&& f) {
+template <class F>
+bool Animator::CallHooks(int layer, int state, F&& f) {
     // A hook may destroy this object at once or swap the controller: check after each.
     Handle<Animator> self(this);
     auto& hooks = layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].behaviours;

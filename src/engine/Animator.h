@@ -43,10 +43,22 @@ public:
     float length = 1;
     bool loop = false;
     static std::shared_ptr<AnimationClip> Create(std::string name, float length, bool loop);
-    /// Every clip file ("<name>.anim.json": {"length": s, "loop": b}) directly under the
-    /// folder, ordered by file name; empty when there is none.
+    /// The clip file "<path>.anim.json" ({"length": s, "loop": b}), cached per world
+    /// until Resources::UnloadUnusedAssets finds it unused; null if missing.
+    static std::shared_ptr<AnimationClip> Load(std::string_view path);
+    /// Resources::LoadAll<AnimationClip>: every clip directly under the folder.
     static std::vector<std::shared_ptr<AnimationClip>> LoadAll(std::string_view folder);
 };
+
+template <>
+struct ResourceType<AnimationClip> {
+    static constexpr std::string_view kSuffix = ".anim.json";
+    static std::shared_ptr<AnimationClip> Load(std::string_view path) { return AnimationClip::Load(path); }
+};
+
+inline std::vector<std::shared_ptr<AnimationClip>> AnimationClip::LoadAll(std::string_view folder) {
+    return Resources::LoadAll<AnimationClip>(folder);
+}
 
 struct AnimatorStateInfo {
     std::string_view name;
@@ -80,7 +92,8 @@ public:
 };
 
 /// Gives a hook type its Clone and TypeName.
-template <class Derived, class Base = StateMachineBehaviour> class StateMachineBehaviourOf : public Base {
+template <class Derived, class Base = StateMachineBehaviour>
+class StateMachineBehaviourOf : public Base {
 public:
     std::unique_ptr<StateMachineBehaviour> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
@@ -93,7 +106,8 @@ class StateMachineBehaviourRegistry {
 public:
     using Factory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
     static void Register(std::string name, Factory factory);
-    template <class T> static void Register() {
+    template <class T>
+    static void Register() {
         Register(T::kTypeName, [] { return std::make_unique<T>(); });
     }
     static std::unique_ptr<StateMachineBehaviour> Create(std::string_view name);
@@ -213,7 +227,8 @@ public:
     bool HasState(int layer, std::string_view stateName);
     int layerCount();
     /// The hooks of this animator of type T (first match), for tests and tools.
-    template <class T> T* GetBehaviour() {
+    template <class T>
+    T* GetBehaviour() {
         for (auto& layer : layers_)
             for (auto& st : layer.states)
                 for (auto& b : st.behaviours)
@@ -221,7 +236,8 @@ public:
         return nullptr;
     }
     /// Every hook of type T, in layer and state order.
-    template <class T> std::vector<T*> GetBehaviours() {
+    template <class T>
+    std::vector<T*> GetBehaviours() {
         std::vector<T*> out;
         for (auto& layer : layers_)
             for (auto& st : layer.states)
@@ -268,7 +284,8 @@ private:
     int FindTransition(int layer) const;
     bool ConditionHolds(const AnimatorController::Condition& c) const;
     float* Param(std::string_view name, AnimatorParameterType type);
-    template <class F> bool CallHooks(int layer, int state, F&& f);
+    template <class F>
+    bool CallHooks(int layer, int state, F&& f);
 
     const AnimatorController* controller_ = nullptr;
     bool controllerResolved_ = false; // controllerPath was looked up

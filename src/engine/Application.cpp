@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/Debug.h"
+#include "engine/World.h"
 
 #ifndef DRAGONS_DEFAULT_ASSETS_DIR
 #define DRAGONS_DEFAULT_ASSETS_DIR "assets"
@@ -34,9 +35,12 @@ struct Folders {
         } else {
             const char* xdg = std::getenv("XDG_DATA_HOME");
             const char* home = std::getenv("HOME");
-            if (xdg && *xdg) persistent = std::string(xdg) + "/dragons";
-            else if (home && *home) persistent = std::string(home) + "/.local/share/dragons";
-            else persistent = "dragons-data";
+            if (xdg && *xdg)
+                persistent = std::string(xdg) + "/dragons";
+            else if (home && *home)
+                persistent = std::string(home) + "/.local/share/dragons";
+            else
+                persistent = "dragons-data";
         }
         const char* assets = std::getenv("DRAGONS_ASSETS_DIR");
         data = assets && *assets ? assets : DRAGONS_DEFAULT_ASSETS_DIR;
@@ -46,61 +50,107 @@ struct Folders {
     }
 };
 
+// The screen, platform switches and quit request belong to the world; code that runs
+// before any world (argument handling) sees defaults that no world shares.
 PlatformState& P() {
-    static PlatformState s;
-    return s;
+    if (World::HasCurrent()) return WorldLocal<PlatformState>();
+    static PlatformState outside;
+    return outside;
 }
+// The folders describe the installation: the process keeps them across worlds.
 Folders& F() {
     static Folders f;
     return f;
 }
 
 std::string TrimSlash(std::string p) {
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
     return p;
 }
 
 } // namespace
 
-int Screen::width() { return P().width; }
-int Screen::height() { return P().height; }
-float Screen::dpi() { return P().dpi; }
+int Screen::width() {
+    return P().width;
+}
+int Screen::height() {
+    return P().height;
+}
+float Screen::dpi() {
+    return P().dpi;
+}
 void Screen::SetSize(int w, int h) {
     P().width = w;
     P().height = h;
 }
-void Screen::SetDpi(float dpi) { P().dpi = dpi; }
-int Screen::sleepTimeout() { return P().sleepTimeout; }
-void Screen::SetSleepTimeout(int v) { P().sleepTimeout = v; }
+void Screen::SetDpi(float dpi) {
+    P().dpi = dpi;
+}
+int Screen::sleepTimeout() {
+    return P().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int v) {
+    P().sleepTimeout = v;
+}
 
-bool Application::runInBackground() { return P().runInBackground; }
-void Application::SetRunInBackground(bool v) { P().runInBackground = v; }
-RuntimePlatform Application::platform() { return P().platform; }
-void Application::SetPlatform(RuntimePlatform p) { P().platform = p; }
+bool Application::runInBackground() {
+    return P().runInBackground;
+}
+void Application::SetRunInBackground(bool v) {
+    P().runInBackground = v;
+}
+RuntimePlatform Application::platform() {
+    return P().platform;
+}
+void Application::SetPlatform(RuntimePlatform p) {
+    P().platform = p;
+}
 bool Application::isMobilePlatform() {
     return P().platform == RuntimePlatform::Android || P().platform == RuntimePlatform::IPhonePlayer;
 }
-const std::string& Application::persistentDataPath() { return F().persistent; }
-void Application::SetPersistentDataPath(std::string path) { F().persistent = TrimSlash(std::move(path)); }
-const std::string& Application::streamingAssetsPath() { return F().streaming; }
-void Application::SetStreamingAssetsPath(std::string path) { F().streaming = TrimSlash(std::move(path)); }
-const std::string& Application::resourcesPath() { return F().resources; }
-void Application::SetResourcesPath(std::string path) { F().resources = TrimSlash(std::move(path)); }
-const std::string& Application::dataPath() { return F().data; }
-bool Application::quitRequested() { return P().quit; }
-void Application::Quit() { P().quit = true; }
+const std::string& Application::persistentDataPath() {
+    return F().persistent;
+}
+void Application::SetPersistentDataPath(std::string path) {
+    F().persistent = TrimSlash(std::move(path));
+}
+const std::string& Application::streamingAssetsPath() {
+    return F().streaming;
+}
+void Application::SetStreamingAssetsPath(std::string path) {
+    F().streaming = TrimSlash(std::move(path));
+}
+const std::string& Application::resourcesPath() {
+    return F().resources;
+}
+void Application::SetResourcesPath(std::string path) {
+    F().resources = TrimSlash(std::move(path));
+}
+const std::string& Application::dataPath() {
+    return F().data;
+}
+bool Application::quitRequested() {
+    return P().quit;
+}
+void Application::Quit() {
+    P().quit = true;
+}
 void Application::OpenURL(const std::string& url) {
     P().lastUrl = url;
     Debug::Log("open url: " + url);
 }
-const std::string& Application::lastOpenedURL() { return P().lastUrl; }
-
-void Application::ResetState() {
-    F(); // folders are computed once and kept
-    P() = PlatformState{};
+const std::string& Application::lastOpenedURL() {
+    return P().lastUrl;
 }
 
-bool Input::multiTouchEnabled() { return P().multiTouch; }
-void Input::SetMultiTouchEnabled(bool v) { P().multiTouch = v; }
+void Application::ResetState() { P() = PlatformState{}; }
+
+bool Input::multiTouchEnabled() {
+    return P().multiTouch;
+}
+void Input::SetMultiTouchEnabled(bool v) {
+    P().multiTouch = v;
+}
 
 } // namespace engine

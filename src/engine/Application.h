@@ -7,7 +7,13 @@
 
 namespace engine {
 
-enum class RuntimePlatform { LinuxPlayer = 13, WindowsPlayer = 2, OSXPlayer = 1, Android = 11, IPhonePlayer = 8 };
+enum class RuntimePlatform {
+    LinuxPlayer = 13,
+    WindowsPlayer = 2,
+    OSXPlayer = 1,
+    Android = 11,
+    IPhonePlayer = 8
+};
 
 class Screen {
 public:
@@ -51,6 +57,8 @@ public:
     static void OpenURL(const std::string& url);
     static const std::string& lastOpenedURL();
 
+    /// Puts the current world's screen, platform switches and quit request back to
+    /// their defaults (a new world starts with them anyway).
     static void ResetState();
 };
 

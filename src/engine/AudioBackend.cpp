@@ -1,15 +1,17 @@
 #include "engine/AudioBackend.h"
 
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 
 namespace engine {
 namespace {
 std::shared_ptr<AudioBackend>& Slot() {
-    static std::shared_ptr<AudioBackend> slot = [] {
-        StaticReset::Add([] { Slot() = std::make_shared<NullAudioBackend>(); });
-        return std::make_shared<NullAudioBackend>();
-    }();
-    return slot;
+    // The world's sound output; a world starts silent until a front end sets one.
+    struct BackendSlot {
+        std::shared_ptr<AudioBackend> backend = std::make_shared<NullAudioBackend>();
+    };
+    if (World::HasCurrent()) return WorldLocal<BackendSlot>().backend;
+    static BackendSlot outside;
+    return outside.backend;
 }
 } // namespace
 

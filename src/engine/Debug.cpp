@@ -6,11 +6,12 @@
 namespace engine {
 namespace {
 
+// The process's log: it outlives every world (lines are written before the first and
+// after the last), so a listener ends with its Subscription, not with a world.
 struct LogState {
     bool enabled = true;
     bool echo = true;
-    int nextToken = 1;
-    std::vector<std::pair<int, Debug::Listener>> listeners;
+    ListenerList<Debug::Listener> listeners;
 };
 
 LogState& State() {
@@ -20,43 +21,54 @@ LogState& State() {
 
 const char* Prefix(LogType type) {
     switch (type) {
-    case LogType::Error: return "error: ";
-    case LogType::Assert: return "assert: ";
-    case LogType::Warning: return "warning: ";
-    case LogType::Exception: return "exception: ";
-    case LogType::Log: break;
+    case LogType::Error:
+        return "error: ";
+    case LogType::Assert:
+        return "assert: ";
+    case LogType::Warning:
+        return "warning: ";
+    case LogType::Exception:
+        return "exception: ";
+    case LogType::Log:
+        break;
     }
     return "";
 }
 
 } // namespace
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
-void Debug::LogException(std::string_view message) { Write(LogType::Exception, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
+void Debug::LogException(std::string_view message) {
+    Write(LogType::Exception, message);
+}
+void Debug::LogAssert(std::string_view message) {
+    Write(LogType::Assert, message);
+}
 
-void Debug::SetLogEnabled(bool enabled) { State().enabled = enabled; }
-bool Debug::IsLogEnabled() { return State().enabled; }
-void Debug::SetEcho(bool echo) { State().echo = echo; }
+void Debug::SetLogEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+bool Debug::IsLogEnabled() {
+    return State().enabled;
+}
+void Debug::SetEcho(bool echo) {
+    State().echo = echo;
+}
 
-int Debug::AddListener(Listener listener) {
-    auto& s = State();
-    int token = s.nextToken++;
-    s.listeners.emplace_back(token, std::move(listener));
-    return token;
+Connection Debug::AddListener(Listener listener) {
+    return State().listeners.Add(std::move(listener));
 }
 
 void Debug::RemoveListener(int token) {
-    auto& ls = State().listeners;
-    std::erase_if(ls, [token](const auto& entry) { return entry.first == token; });
-}
-
-void Debug::Reset() {
-    auto& s = State();
-    s.enabled = true;
-    s.echo = true;
-    s.listeners.clear();
+    State().listeners.Remove(static_cast<uint64_t>(token));
 }
 
 void Debug::Write(LogType type, std::string_view message) {
@@ -64,21 +76,19 @@ void Debug::Write(LogType type, std::string_view message) {
     if (!s.enabled) return;
     std::string text(message);
     if (s.echo) std::fprintf(stderr, "%s%s\n", Prefix(type), text.c_str());
-    // A listener may add or remove listeners; walk a copy.
-    auto listeners = s.listeners;
-    for (auto& [token, listener] : listeners) listener(text, std::string(), type);
+    s.listeners.Invoke(text, std::string(), type);
 }
 
 LogCapture::LogCapture() {
     previousEcho_ = State().echo;
     State().echo = false;
-    token_ = Debug::AddListener([this](const std::string& text, const std::string&, LogType type) {
+    subscription_ = Debug::AddListener([this](const std::string& text, const std::string&, LogType type) {
         lines_.push_back({type, text});
     });
 }
 
 LogCapture::~LogCapture() {
-    Debug::RemoveListener(token_);
+    subscription_.Reset();
     State().echo = previousEcho_;
 }
 
@@ -91,7 +101,8 @@ std::vector<std::string> LogCapture::Errors() const {
 
 std::vector<std::string> LogCapture::Texts() const {
     std::vector<std::string> out;
-    for (const auto& l : lines_) out.push_back(l.text);
+    for (const auto& l : lines_)
+        out.push_back(l.text);
     return out;
 }
 

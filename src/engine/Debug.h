@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ListenerList.h"
+
 namespace engine {
 
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
@@ -19,6 +21,7 @@ public:
     static void LogWarning(std::string_view message);
     static void LogError(std::string_view message);
     static void LogException(std::string_view message);
+    static void LogAssert(std::string_view message);
 
     /// The logger switch: when off, nothing is written and no event is raised.
     static void SetLogEnabled(bool enabled);
@@ -27,12 +30,10 @@ public:
     /// Whether lines are echoed to stderr (tests and headless runs may silence them).
     static void SetEcho(bool echo);
 
-    /// Subscribes to every written line; returns a token for RemoveListener.
-    static int AddListener(Listener listener);
+    /// Subscribes to every written line. The connection may be kept in a Subscription
+    /// (removed when it goes) or used as the int token of RemoveListener.
+    static Connection AddListener(Listener listener);
     static void RemoveListener(int token);
-
-    /// Restores defaults: logging on, echo on, no listeners.
-    static void Reset();
 
 private:
     static void Write(LogType type, std::string_view message);
@@ -59,7 +60,7 @@ public:
 
 private:
     std::vector<Line> lines_;
-    int token_ = 0;
+    Subscription subscription_;
     bool previousEcho_ = true;
 };
 

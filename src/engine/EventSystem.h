@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ListenerList.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 
@@ -35,38 +36,20 @@ class Camera;
 
 /// An ordered list of listeners (a button's onClick); listeners may change the list
 /// while it is being invoked: the invocation runs the list as it stood.
-template <class... Args> class UIEvent {
+template <class... Args>
+class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
-    /// Returns a token for RemoveListener.
-    int AddListener(Listener listener) {
-        auto next = std::make_shared<std::vector<Item>>(listeners_ ? *listeners_ : std::vector<Item>{});
-        next->push_back({++nextToken_, std::move(listener)});
-        listeners_ = std::move(next);
-        return nextToken_;
-    }
-    void RemoveListener(int token) {
-        if (!listeners_) return;
-        auto next = std::make_shared<std::vector<Item>>(*listeners_);
-        std::erase_if(*next, [token](const Item& i) { return i.token == token; });
-        listeners_ = std::move(next);
-    }
-    void RemoveAllListeners() { listeners_.reset(); }
-    int GetListenerCount() const { return listeners_ ? static_cast<int>(listeners_->size()) : 0; }
-    void Invoke(Args... args) const {
-        auto held = listeners_;
-        if (!held) return;
-        for (const auto& i : *held)
-            if (i.fn) i.fn(args...);
-    }
+    /// The connection may be kept in a Subscription or used as the int token of
+    /// RemoveListener.
+    Connection AddListener(Listener listener) { return listeners_.Add(std::move(listener)); }
+    void RemoveListener(int token) { listeners_.Remove(static_cast<uint64_t>(token)); }
+    void RemoveAllListeners() { listeners_.Clear(); }
+    int GetListenerCount() const { return static_cast<int>(listeners_.size()); }
+    void Invoke(Args... args) const { listeners_.Invoke(args...); }
 
 private:
-    struct Item {
-        int token;
-        Listener fn;
-    };
-    std::shared_ptr<const std::vector<Item>> listeners_;
-    int nextToken_ = 0;
+    ListenerList<Listener> listeners_;
 };
 
 // -- event data ------------------------------------------------------------------------------
@@ -211,11 +194,14 @@ public:
 
     // -- event delivery (usable by components that forward events) -------------------------
     /// The first object at or above `go` with a component implementing H.
-    template <class H> static GameObject* GetEventHandler(GameObject* go);
+    template <class H>
+    static GameObject* GetEventHandler(GameObject* go);
     /// Calls `fn` on every enabled component of `go` implementing H; false if none.
-    template <class H, class F> static bool Execute(GameObject* go, F&& fn);
+    template <class H, class F>
+    static bool Execute(GameObject* go, F&& fn);
     /// Execute on the first object at or above `go` that handles H; returns it.
-    template <class H, class F> static GameObject* ExecuteHierarchy(GameObject* go, F&& fn);
+    template <class H, class F>
+    static GameObject* ExecuteHierarchy(GameObject* go, F&& fn);
 
 private:
     enum class Kind { Move, Down, Up };
@@ -247,7 +233,8 @@ private:
 
 // -- templates ---------------------------------------------------------------------------------
 
-template <class H, class F> bool EventSystem::Execute(GameObject* go, F&& fn) {
+template <class H, class F>
+bool EventSystem::Execute(GameObject* go, F&& fn) {
     if (IsMissing(go) || !go->activeInHierarchy()) return false;
     // Gather first: a handler may add or remove components.
     std::vector<Handle<Component>> targets;
@@ -261,7 +248,8 @@ template <class H, class F> bool EventSystem::Execute(GameObject* go, F&& fn) {
     return !targets.empty();
 }
 
-template <class H> GameObject* EventSystem::GetEventHandler(GameObject* go) {
+template <class H>
+GameObject* EventSystem::GetEventHandler(GameObject* go) {
     if (IsMissing(go)) return nullptr;
     for (Transform* t = go->transform(); t; t = t->parent()) {
         GameObject* g = t->gameObject();
@@ -274,7 +262,8 @@ template <class H> GameObject* EventSystem::GetEventHandler(GameObject* go) {
     return nullptr;
 }
 
-template <class H, class F> GameObject* EventSystem::ExecuteHierarchy(GameObject* go, F&& fn) {
+template <class H, class F>
+GameObject* EventSystem::ExecuteHierarchy(GameObject* go, F&& fn) {
     GameObject* handler = GetEventHandler<H>(go);
     if (handler) Execute<H>(handler, std::forward<F>(fn));
     return handler;

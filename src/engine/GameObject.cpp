@@ -20,9 +20,13 @@ Object::Object() : instanceId_(--g_nextInstanceId), life_(std::make_shared<detai
     life_->object = this;
 }
 
-Object::Object(const Object& other) : Object() { name_ = other.name_; }
+Object::Object(const Object& other) : Object() {
+    name_ = other.name_;
+}
 
-Object::~Object() { life_->object = nullptr; }
+Object::~Object() {
+    life_->object = nullptr;
+}
 
 void Object::MarkDestroyed() {
     destroyed_ = true;
@@ -61,7 +65,7 @@ GameObject* Object::Instantiate(const GameObject* original, Transform* parent, b
     // Build the object tree inactive so nothing wakes before it is complete.
     std::vector<std::pair<const GameObject*, GameObject*>> order;
     std::function<GameObject*(const GameObject*, Transform*)> build = [&](const GameObject* src,
-                                                                        Transform* dstParent) {
+                                                                          Transform* dstParent) {
         GameObject* dst = CloneTree(world, src, map);
         dst->activeSelf_ = false;
         order.emplace_back(src, dst);
@@ -89,19 +93,23 @@ GameObject* Object::Instantiate(const GameObject* original, Transform* parent, b
             map[c] = copy.get();
             dst->Attach(std::move(copy));
         }
-        for (Transform* child : st->children()) build(child->gameObject(), dt);
+        for (Transform* child : st->children())
+            build(child->gameObject(), dt);
         return dst;
     };
     GameObject* root = build(original, nullptr);
     root->SetName(original->name() + "(Clone)");
     for (auto& [src, dst] : order)
-        for (auto& c : dst->components_) c->RemapReferences(map);
+        for (auto& c : dst->components_)
+            c->RemapReferences(map);
     // Place the root, then wake the tree in one go.
     if (parent) {
         Vector3 local = root->transform()->localPosition();
         root->transform()->SetParent(parent, false);
-        if (inWorldSpace) root->transform()->SetPosition(original->transform()->position());
-        else if (!dynamic_cast<RectTransform*>(root->transform())) root->transform()->SetLocalPosition(local);
+        if (inWorldSpace)
+            root->transform()->SetPosition(original->transform()->position());
+        else if (!dynamic_cast<RectTransform*>(root->transform()))
+            root->transform()->SetLocalPosition(local);
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* dst = it->second;
@@ -124,11 +132,17 @@ GameObject* Object::Instantiate(const GameObject* original, Vector3 position, Qu
 
 // -- Component / Behaviour ------------------------------------------------------------------
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-const std::string& Component::name() const { return gameObject_ ? gameObject_->name() : Object::name(); }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+const std::string& Component::name() const {
+    return gameObject_ ? gameObject_->name() : Object::name();
+}
 void Component::SetName(std::string name) {
-    if (gameObject_) gameObject_->SetName(std::move(name));
-    else Object::SetName(std::move(name));
+    if (gameObject_)
+        gameObject_->SetName(std::move(name));
+    else
+        Object::SetName(std::move(name));
 }
 
 Behaviour::~Behaviour() = default;
@@ -171,11 +185,14 @@ void Behaviour::StopAllCoroutines() {
 
 // -- GameObject -------------------------------------------------------------------------------
 
-GameObject::GameObject(World* world, std::string name, bool rect, bool asset) : world_(world), isAsset_(asset) {
+GameObject::GameObject(World* world, std::string name, bool rect, bool asset)
+    : world_(world), isAsset_(asset) {
     SetName(std::move(name));
     std::unique_ptr<Transform> t;
-    if (rect) t = std::make_unique<RectTransform>();
-    else t = std::make_unique<Transform>();
+    if (rect)
+        t = std::make_unique<RectTransform>();
+    else
+        t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
     components_.push_back(std::move(t));
@@ -183,16 +200,21 @@ GameObject::GameObject(World* world, std::string name, bool rect, bool asset) : 
 
 GameObject::~GameObject() {
     // Components go first, last added first, while the object is still whole.
-    while (components_.size() > 1) components_.pop_back();
+    while (components_.size() > 1)
+        components_.pop_back();
     components_.clear();
 }
 
-GameObject* GameObject::Create(std::string name) { return World::Current().CreateGameObject(std::move(name)); }
+GameObject* GameObject::Create(std::string name) {
+    return World::Current().CreateGameObject(std::move(name));
+}
 GameObject* GameObject::CreateUI(std::string name) {
     return World::Current().CreateGameObject(std::move(name), true);
 }
 
-GameObject* GameObject::Find(std::string_view path) { return World::Current().FindByPath(path); }
+GameObject* GameObject::Find(std::string_view path) {
+    return World::Current().FindByPath(path);
+}
 
 bool GameObject::activeInHierarchy() const {
     for (Transform* t = transform_; t; t = t->parent())
@@ -244,9 +266,11 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         int index = parent ? old->GetSiblingIndex() : 0;
         auto kids = old->children_;
         old->DetachFromParent();
-        for (Transform* k : kids) k->parent_ = t;
+        for (Transform* k : kids)
+            k->parent_ = t;
         t->children_ = kids;
-        for (Transform* k : kids) k->MarkDirty();
+        for (Transform* k : kids)
+            k->MarkDirty();
         old->children_.clear();
         if (parent) {
             t->parent_ = parent;
@@ -259,8 +283,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     components_.push_back(std::move(component));
     c->OnAttached();
+    // Behaviours join the frame lists when they are enabled (CallOnEnable), so parked
+    // and inactive objects cost nothing per frame.
     if (auto* b = dynamic_cast<Behaviour*>(c); b && !isAsset_) {
-        world_->RegisterBehaviour(b);
         if (activeInHierarchy()) {
             world_->CallAwake(b);
             if (b->IsAlive() && b->enabled() && activeInHierarchy()) world_->CallOnEnable(b);
@@ -282,7 +307,7 @@ void GameObject::RemoveComponent(Component* component) {
         if (auto* b = dynamic_cast<Behaviour*>(component)) {
             world_->StopCoroutinesOf(b);
             if (activeInHierarchy()) world_->CallOnDisable(b);
-            if (b->awoken_) b->OnDestroy();
+            if (b->awoken_) World::Guard([b] { b->OnDestroy(); });
             world_->UnregisterBehaviour(b);
         }
         component->OnDetaching();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Assert.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -80,7 +81,11 @@ public:
         return o->IsAlive() ? static_cast<T*>(o) : nullptr;
     }
     T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T& operator*() const {
+        T* t = Get();
+        DRAGONS_ASSERT(t, "dereferenced an empty or destroyed handle");
+        return *t;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const T* other) const { return Get() == other; }
     bool operator==(const Handle& other) const { return Get() == other.Get(); }
@@ -91,6 +96,8 @@ private:
 };
 
 /// True when the pointer is null or its object is destroyed.
-inline bool IsMissing(const Object* obj) { return obj == nullptr || !obj->IsAlive(); }
+inline bool IsMissing(const Object* obj) {
+    return obj == nullptr || !obj->IsAlive();
+}
 
 } // namespace engine

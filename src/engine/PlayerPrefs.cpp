@@ -8,7 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -24,15 +24,11 @@ struct Store {
     std::string folder;
     bool inTransaction = false; // changes since the last Save are held in one open transaction
     bool durable = true;
-    bool resetRegistered = false;
     bool lazy = false;        // bound by first use to the persistent data folder, not by Open
     std::string failedFolder; // a lazy bind that failed is not retried (and re-logged) on every call
 };
 
-Store& S() {
-    static Store store;
-    return store;
-}
+Store& S();
 
 std::string ErrorText(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
@@ -114,6 +110,23 @@ bool Commit(Store& s) {
     return true;
 }
 
+// Each world binds its own store and closes it (committing) when it ends, so no world
+// sees another's open database. Tools that run without a world share one store.
+struct WorldStore {
+    Store store;
+    ~WorldStore() {
+        if (!store.db) return;
+        Commit(store);
+        CloseHandle(store);
+    }
+};
+
+Store& S() {
+    if (World::HasCurrent()) return WorldLocal<WorldStore>().store;
+    static WorldStore outside;
+    return outside.store;
+}
+
 bool Begin(Store& s) {
     if (s.inTransaction) return true;
     if (!Exec(s.db, "BEGIN")) return false;
@@ -152,11 +165,6 @@ bool Ready(std::string_view what, std::string_view key) {
 
 bool PlayerPrefs::Open(const std::string& folder) {
     Store& s = S();
-    if (!s.resetRegistered) {
-        s.resetRegistered = true;
-        // A fresh world starts unbound, so no test sees another's database.
-        StaticReset::Add([] { PlayerPrefs::Close(); });
-    }
     Close();
     s.lazy = false;
     s.failedFolder.clear();

@@ -3,19 +3,29 @@
 #include <optional>
 #include <random>
 
+#include "engine/World.h"
+
 namespace engine {
 namespace {
-std::mt19937& Gen() {
-    static std::mt19937 gen{std::random_device{}()};
-    return gen;
-}
+// The default seed is the program's choice (--seed) and outlives worlds; each world
+// draws from a generator of its own, seeded with it when the world first draws.
 std::optional<uint32_t>& DefaultSeed() {
     static std::optional<uint32_t> seed;
     return seed;
 }
+struct Generator {
+    std::mt19937 gen{DefaultSeed() ? *DefaultSeed() : std::random_device{}()};
+};
+std::mt19937& Gen() {
+    if (World::HasCurrent()) return WorldLocal<Generator>().gen;
+    static Generator outside;
+    return outside.gen;
+}
 } // namespace
 
-void Random::InitState(uint32_t seed) { Gen().seed(seed); }
+void Random::InitState(uint32_t seed) {
+    Gen().seed(seed);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -29,12 +39,11 @@ float Random::Range(float min, float max) {
     return d(Gen());
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
-
-void Random::Reset() {
-    if (DefaultSeed()) Gen().seed(*DefaultSeed());
-    else Gen().seed(std::random_device{}());
+float Random::value() {
+    return Range(0.0f, 1.0f);
 }
+
+void Random::Reset() { Gen().seed(DefaultSeed() ? *DefaultSeed() : std::random_device{}()); }
 
 void Random::SetDefaultSeed(uint32_t seed) {
     DefaultSeed() = seed;

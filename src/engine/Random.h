@@ -1,5 +1,5 @@
 #pragma once
-// The engine's one random source; seedable (--seed), unseeded by default.
+// The engine's random source, one per world; seedable (--seed), unseeded by default.
 
 #include <cstdint>
 
@@ -13,9 +13,10 @@ public:
     /// Float in [min, max].
     static float Range(float min, float max);
     static float value();
-    /// Back to an unseeded state (or the seed given by SetDefaultSeed).
+    /// Reseeds the current world's generator: with the default seed, or unseeded.
     static void Reset();
-    /// A seed every Reset uses from now on (the program's --seed).
+    /// The seed of every world's generator from now on (the program's --seed); also
+    /// reseeds the current one.
     static void SetDefaultSeed(uint32_t seed);
 };
 

@@ -22,10 +22,13 @@ namespace {
 struct ResourceCache : WorldService {
     std::map<std::string, Handle<GameObject>, std::less<>> prefabs;
     std::map<std::string, std::unique_ptr<Object>, std::less<>> assets;
+    std::map<std::string, std::shared_ptr<Object>, std::less<>> shared;
     std::string sceneName;
 };
 
-ResourceCache& Cache() { return World::Current().GetService<ResourceCache>(); }
+ResourceCache& Cache() {
+    return World::Current().GetService<ResourceCache>();
+}
 
 Vector3 V3(const nlohmann::json& j, Vector3 def) {
     if (!j.is_array() || j.size() < 2) return def;
@@ -52,7 +55,9 @@ std::string Resources::LeafName(std::string_view path) {
     return std::string(s == std::string_view::npos ? path : path.substr(s + 1));
 }
 
-bool Resources::ReadFile(const std::string& rel, std::string& out) { return ReadWhole(FullPath(rel), out); }
+bool Resources::ReadFile(const std::string& rel, std::string& out) {
+    return ReadWhole(FullPath(rel), out);
+}
 
 std::shared_ptr<nlohmann::json> Resources::ReadJsonFile(const std::string& rel) {
     std::string text;
@@ -65,11 +70,12 @@ std::shared_ptr<nlohmann::json> Resources::ReadJsonFile(const std::string& rel) 
     }
 }
 
-GameObject* Resources::Build(const nlohmann::json& d, Transform* parent, bool asset, const std::string& source) {
+GameObject* Resources::Build(const nlohmann::json& d, Transform* parent, bool asset,
+                             const std::string& source) {
     World& world = World::Current();
     std::vector<std::pair<GameObject*, bool>> created; // object, designed active flag
     std::function<GameObject*(const nlohmann::json&, Transform*)> build = [&](const nlohmann::json& o,
-                                                                             Transform* p) -> GameObject* {
+                                                                              Transform* p) -> GameObject* {
         if (!o.is_object()) return nullptr;
         bool rect = o.value("rect", o.contains("rectTransform"));
         GameObject* go = world.CreateGameObject(o.value("name", std::string("GameObject")), rect, asset);
@@ -104,7 +110,8 @@ GameObject* Resources::Build(const nlohmann::json& d, Transform* parent, bool as
             }
         }
         if (auto it = o.find("children"); it != o.end() && it->is_array())
-            for (const auto& c : *it) build(c, t);
+            for (const auto& c : *it)
+                build(c, t);
         return go;
     };
     GameObject* root = nullptr;
@@ -117,8 +124,10 @@ GameObject* Resources::Build(const nlohmann::json& d, Transform* parent, bool as
     for (auto it = created.rbegin(); it != created.rend(); ++it)
         if (it->first != root) it->first->activeSelf_ = it->second;
     bool rootActive = created.front().second;
-    if (asset) root->activeSelf_ = rootActive;
-    else root->SetActive(rootActive);
+    if (asset)
+        root->activeSelf_ = rootActive;
+    else
+        root->SetActive(rootActive);
     return root;
 }
 
@@ -144,20 +153,26 @@ std::vector<std::string> Resources::ListFiles(std::string_view folder, std::stri
     if (!std::filesystem::is_directory(dir, ec)) return names;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         std::string file = entry.path().filename().string();
-        if (file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (file.size() > suffix.size() &&
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
             names.push_back(file.substr(0, file.size() - suffix.size()));
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
-    std::vector<GameObject*> out;
-    std::string prefix(folder);
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    for (const auto& n : ListFiles(folder, ".prefab.json"))
-        if (GameObject* go = Load(prefix + n)) out.push_back(go);
-    return out;
+std::shared_ptr<Object> Resources::FindShared(std::string_view path) {
+    auto& shared = Cache().shared;
+    auto it = shared.find(path);
+    return it == shared.end() ? nullptr : it->second;
+}
+
+void Resources::CacheShared(std::string_view path, std::shared_ptr<Object> resource) {
+    Cache().shared[std::string(path)] = std::move(resource);
+}
+
+size_t Resources::UnloadUnusedAssets() {
+    return std::erase_if(Cache().shared, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 bool Resources::LoadGuarded(ScriptableAsset& asset, const nlohmann::json& data, const std::string& source) {
@@ -200,7 +215,8 @@ bool SceneManager::LoadSceneFile(const std::string& full) {
     auto& cache = Cache();
     cache.sceneName = std::filesystem::path(full).stem().stem().string();
     if (auto it = scene.find("roots"); it != scene.end() && it->is_array())
-        for (const auto& r : *it) Resources::Build(r, nullptr, false, full);
+        for (const auto& r : *it)
+            Resources::Build(r, nullptr, false, full);
     return true;
 }
 
@@ -208,6 +224,8 @@ bool SceneManager::LoadScene(std::string_view name) {
     return LoadSceneFile(Application::dataPath() + "/Scenes/" + std::string(name) + ".scene.json");
 }
 
-const std::string& SceneManager::activeSceneName() { return Cache().sceneName; }
+const std::string& SceneManager::activeSceneName() {
+    return Cache().sceneName;
+}
 
 } // namespace engine

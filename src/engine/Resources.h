@@ -25,6 +25,12 @@ namespace engine {
 class GameObject;
 class Transform;
 
+/// What the generic loaders (Resources::Load<T>, LoadAll<T>) know of a loadable type:
+/// its file suffix and how one is loaded. Prefab templates are one such type; other
+/// headers add theirs (animation clips).
+template <class T>
+struct ResourceType;
+
 /// A configuration asset: designer data loaded from JSON.
 class ScriptableAsset : public Object {
 public:
@@ -37,6 +43,30 @@ public:
     static GameObject* Load(std::string_view path);
     /// Every prefab template directly under the folder, ordered by file name.
     static std::vector<GameObject*> LoadAll(std::string_view folder);
+
+    /// The resource of type T at the path (cached per world), or null.
+    template <class T>
+    static auto Load(std::string_view path) {
+        return ResourceType<T>::Load(path);
+    }
+    /// Every resource of type T directly under the folder, ordered by file name; empty
+    /// when there is none.
+    template <class T>
+    static auto LoadAll(std::string_view folder) {
+        std::vector<decltype(ResourceType<T>::Load(folder))> out;
+        std::string prefix(folder);
+        if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+        for (const auto& name : ListFiles(folder, ResourceType<T>::kSuffix))
+            if (auto r = ResourceType<T>::Load(prefix + name)) out.push_back(std::move(r));
+        return out;
+    }
+
+    /// Shared resources (clips) cached per world by path; what holds one keeps it.
+    static std::shared_ptr<Object> FindShared(std::string_view path);
+    static void CacheShared(std::string_view path, std::shared_ptr<Object> resource);
+    /// Drops every cached shared resource that nothing outside the cache holds any
+    /// more; returns how many went.
+    static size_t UnloadUnusedAssets();
     /// A configuration asset of type T, loaded once per world; nullptr if missing or
     /// unreadable.
     template <class T>
@@ -81,6 +111,16 @@ public:
     static Object* CacheAsset(std::string_view path, std::unique_ptr<Object> asset);
     static std::string LeafName(std::string_view path);
 };
+
+template <>
+struct ResourceType<GameObject> {
+    static constexpr std::string_view kSuffix = ".prefab.json";
+    static GameObject* Load(std::string_view path) { return Resources::Load(path); }
+};
+
+inline std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
+    return LoadAll<GameObject>(folder);
+}
 
 class SceneManager {
 public:

@@ -13,8 +13,7 @@ std::vector<std::function<void()>>& Resets() {
 void StaticReset::Add(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 
 void StaticReset::RunAll() {
-    // A reset may register further resets (a singleton created by another's teardown);
-    // walk by index so the list may grow.
+    // By index: a reset may register further resets.
     auto& resets = Resets();
     for (size_t i = resets.size(); i-- > 0;) resets[i]();
 }

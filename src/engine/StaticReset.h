@@ -1,7 +1,8 @@
 #pragma once
-// A registry of functions that put process-wide state (singletons, static tables)
-// back to its first-use condition. A new engine World runs them all, so every test
-// starts from a fresh world.
+// Deprecated: the old registry of process-wide resets, kept only so that code written
+// against it still builds. New state belongs to the world (engine::WorldLocal, a
+// Singleton or a MonoSingleton; docs/architecture.md), which needs no reset. Functions
+// added here still run, most recently added first, whenever a World is made.
 
 #include <functional>
 
@@ -9,9 +10,9 @@ namespace engine {
 
 class StaticReset {
 public:
-    /// Adds a reset function; it stays registered for the life of the process.
+    [[deprecated("keep the state in the world (engine::WorldLocal) instead of a static with a reset")]]
     static void Add(std::function<void()> reset);
-    /// Runs every registered reset function, most recently added first.
+    /// Runs every registered reset function (World's constructor does).
     static void RunAll();
 };
 

@@ -37,8 +37,12 @@ WaitState*& CurrentWait() {
     static WaitState* current = nullptr;
     return current;
 }
-double NowScaled() { return World::HasCurrent() ? World::Current().clock().time : 0.0; }
-double NowReal() { return World::HasCurrent() ? World::Current().RealTimeNow() : 0.0; }
+double NowScaled() {
+    return World::HasCurrent() ? World::Current().clock().time : 0.0;
+}
+double NowReal() {
+    return World::HasCurrent() ? World::Current().RealTimeNow() : 0.0;
+}
 } // namespace detail
 
 void Coroutine::promise_type::unhandled_exception() {
@@ -51,14 +55,20 @@ void Coroutine::promise_type::unhandled_exception() {
     }
 }
 
+namespace detail {
+void LogGuardFailure(const char* what) {
+    Debug::LogException(what ? what : "unknown exception");
+}
+} // namespace detail
+
 World::World() {
     previous_ = g_current;
-    StaticReset::RunAll();
-    Debug::Reset();
-    Application::ResetState();
-    Random::Reset();
-    RegisterEngineComponents();
     g_current = this;
+    StaticReset::RunAll(); // only code not yet moved into the world registers here
+    // Each world starts with the log on; the outer world's switch comes back with it.
+    previousLogEnabled_ = Debug::IsLogEnabled();
+    Debug::SetLogEnabled(true);
+    RegisterEngineComponents();
 }
 
 World::~World() {
@@ -68,13 +78,22 @@ World::~World() {
     while (!objects_.empty()) {
         GameObject* go = objects_.back().get();
         Transform* t = go->transform();
-        while (t->parent()) t = t->parent();
+        while (t->parent())
+            t = t->parent();
         DestroyGameObject(t->gameObject());
     }
     hooks_.clear();
-    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    // Most recent first. A service is unlisted before it is destroyed, so a destructor
+    // that asks for it again gets a new one (destroyed in turn) instead of freed memory.
+    while (!serviceOrder_.empty()) {
+        auto entry = std::move(serviceOrder_.back());
+        serviceOrder_.pop_back();
+        services_.erase(entry.first);
+        Guard([&entry] { entry.second.reset(); });
+    }
     services_.clear();
-    g_current = previous_ && previous_ != this ? previous_ : nullptr;
+    Debug::SetLogEnabled(previousLogEnabled_);
+    if (g_current == this) g_current = previous_;
 }
 
 World& World::Current() {
@@ -82,17 +101,8 @@ World& World::Current() {
     return *g_current;
 }
 
-bool World::HasCurrent() { return g_current != nullptr; }
-
-template <class F>
-void World::Guard(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::LogException(e.what());
-    } catch (...) {
-        Debug::LogException("unknown exception");
-    }
+bool World::HasCurrent() {
+    return g_current != nullptr;
 }
 
 // -- clocks ----------------------------------------------------------------------------
@@ -102,21 +112,41 @@ void World::SetRealClock(std::function<double()> clock) {
     realClockStart_ = realClock_ ? realClock_() - clock_.realTime : 0;
 }
 
-double World::RealTimeNow() const { return realClock_ ? realClock_() - realClockStart_ : clock_.realTime; }
+double World::RealTimeNow() const {
+    return realClock_ ? realClock_() - realClockStart_ : clock_.realTime;
+}
 
-float Time::time() { return static_cast<float>(World::Current().clock().time); }
+float Time::time() {
+    return static_cast<float>(World::Current().clock().time);
+}
 float Time::deltaTime() {
     const auto& c = World::Current().clock();
     return c.inFixedStep ? c.fixedDeltaTime : static_cast<float>(c.deltaTime);
 }
-float Time::unscaledTime() { return static_cast<float>(World::Current().clock().unscaledTime); }
-float Time::unscaledDeltaTime() { return static_cast<float>(World::Current().clock().unscaledDeltaTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(World::Current().RealTimeNow()); }
-float Time::fixedDeltaTime() { return World::Current().clock().fixedDeltaTime; }
-float Time::fixedTime() { return static_cast<float>(World::Current().clock().fixedTime); }
-int Time::frameCount() { return World::Current().clock().frameCount; }
-float Time::timeScale() { return World::Current().clock().timeScale; }
-void Time::SetTimeScale(float scale) { World::Current().mutableClock().timeScale = std::max(0.0f, scale); }
+float Time::unscaledTime() {
+    return static_cast<float>(World::Current().clock().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+    return static_cast<float>(World::Current().clock().unscaledDeltaTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(World::Current().RealTimeNow());
+}
+float Time::fixedDeltaTime() {
+    return World::Current().clock().fixedDeltaTime;
+}
+float Time::fixedTime() {
+    return static_cast<float>(World::Current().clock().fixedTime);
+}
+int Time::frameCount() {
+    return World::Current().clock().frameCount;
+}
+float Time::timeScale() {
+    return World::Current().clock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    World::Current().mutableClock().timeScale = std::max(0.0f, scale);
+}
 
 // -- frame loop --------------------------------------------------------------------------
 
@@ -178,18 +208,20 @@ void World::Step(float realDelta) {
         auto pending = std::move(pendingDestroy_);
         pendingDestroy_.clear();
         for (auto& h : pending)
-            if (Object* o = h.Get()) DestroyNow(o);
+            if (Object* o = h.Get()) Guard([this, o] { DestroyNow(o); });
     }
     behaviours_.CompactIfSparse();
 }
 
 void World::StepSeconds(float seconds) {
     double target = clock_.realTime + seconds - 1e-6;
-    while (clock_.realTime < target) Step(frameTime_);
+    while (clock_.realTime < target)
+        Step(frameTime_);
 }
 
 void World::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Step(frameTime_);
+    for (int i = 0; i < frames; ++i)
+        Step(frameTime_);
 }
 
 int World::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
@@ -210,8 +242,7 @@ void World::RunHooks(FramePhase phase) {
         auto& fn = hooks_[i].fn;
         Guard([&fn] { fn(); });
     }
-    if (phase == FramePhase::Render)
-        std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+    if (phase == FramePhase::Render) std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }
 
 void World::RunStarts() {
@@ -233,13 +264,9 @@ void World::RunStarts() {
 
 // -- behaviours ----------------------------------------------------------------------------
 
-void World::RegisterBehaviour(Behaviour* b) {
-    // Behaviours join the frame lists when they are enabled (CallOnEnable), so parked
-    // and inactive objects cost nothing per frame.
-    (void)b;
+void World::UnregisterBehaviour(Behaviour* b) {
+    behaviours_.Remove(b);
 }
-
-void World::UnregisterBehaviour(Behaviour* b) { behaviours_.Remove(b); }
 
 void World::AddToUpdateList(Behaviour* b) {
     if (b->updateSlot_ >= 0) return;
@@ -380,8 +407,10 @@ void World::DestroyGameObject(GameObject* go) {
     Transform* t = go->transform();
     while (t->childCount() > 0) {
         GameObject* child = t->GetChild(t->childCount() - 1)->gameObject();
-        if (child->pendingDestroy_) child->transform()->DetachFromParent();
-        else DestroyGameObject(child);
+        if (child->pendingDestroy_)
+            child->transform()->DetachFromParent();
+        else
+            DestroyGameObject(child);
     }
     // By index: an OnDestroy may add components.
     for (size_t i = 0; i < go->components_.size(); ++i) {
@@ -454,10 +483,18 @@ void World::RunCoroutines(bool endOfFrame) {
         }
         bool ready = false;
         switch (e->wait.kind) {
-        case WaitKind::EndOfFrame: ready = endOfFrame; break;
-        case WaitKind::NextFrame: ready = !endOfFrame; break;
-        case WaitKind::Seconds: ready = !endOfFrame && now >= e->wait.until; break;
-        case WaitKind::RealSeconds: ready = !endOfFrame && real >= e->wait.until; break;
+        case WaitKind::EndOfFrame:
+            ready = endOfFrame;
+            break;
+        case WaitKind::NextFrame:
+            ready = !endOfFrame;
+            break;
+        case WaitKind::Seconds:
+            ready = !endOfFrame && now >= e->wait.until;
+            break;
+        case WaitKind::RealSeconds:
+            ready = !endOfFrame && real >= e->wait.until;
+            break;
         case WaitKind::Until: {
             if (endOfFrame) break;
             bool ok = false;
@@ -465,7 +502,9 @@ void World::RunCoroutines(bool endOfFrame) {
             ready = ok;
             break;
         }
-        case WaitKind::None: ready = !endOfFrame; break;
+        case WaitKind::None:
+            ready = !endOfFrame;
+            break;
         }
         if (!ready) continue;
         WaitState*& current = detail::CurrentWait();

@@ -9,9 +9,15 @@
 //   9. LateUpdate               10. render phase hooks      11. end-of-frame coroutines
 //  12. end-of-frame destruction
 // A behaviour, hook or coroutine added during a step first runs in the next step.
-// An exception thrown by one callback is logged and ends only that callback's list.
+// An exception thrown by one callback is logged and ends only that callback's list
+// (World::Guard); destruction (OnDestroy) is guarded the same way.
+//
+// Game state that lives "until the end" lives until the end of its world: singletons,
+// managers, the message bus, caches and the type registries are services of the
+// current world (GetService, WorldLocal), created on first use and destroyed with it.
 
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +42,8 @@ public:
 
 class World {
 public:
-    /// Makes this the current world; resets process-wide state (StaticReset).
+    /// Makes this the current world until it is destroyed; the world that was current
+    /// before (a nested world's outer one) becomes current again then.
     World();
     ~World();
     World(const World&) = delete;
@@ -62,7 +69,14 @@ public:
     int AddPhaseHook(FramePhase phase, std::function<void()> hook);
     void RemovePhaseHook(int token);
 
+    /// Runs f; an exception it throws is logged as an exception line and goes no
+    /// further. False when f threw. Every frame phase runs its callbacks through it.
+    template <class F>
+    static bool Guard(F&& f);
+
     // -- services ----------------------------------------------------------------------
+    /// The world's service of type T, created on first use; services are destroyed
+    /// with the world, after its objects, most recently created first.
     template <class T>
     T& GetService() {
         auto it = services_.find(std::type_index(typeid(T)));
@@ -74,7 +88,7 @@ public:
             s = std::make_unique<T>();
         T* raw = s.get();
         services_[std::type_index(typeid(T))] = raw;
-        serviceOrder_.push_back(std::move(s));
+        serviceOrder_.push_back({std::type_index(typeid(T)), std::move(s)});
         return *raw;
     }
     template <class T>
@@ -124,7 +138,6 @@ public:
     double RealTimeNow() const;
 
     // engine internals ---------------------------------------------------------------
-    void RegisterBehaviour(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
     void QueueDestroy(Object* obj);
     void DestroyNow(Object* obj);
@@ -143,8 +156,6 @@ private:
     void RunStarts();
     void RunCoroutines(bool endOfFrame);
     void RunHooks(FramePhase phase);
-    template <class F>
-    void Guard(F&& f);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
@@ -161,13 +172,52 @@ private:
     std::vector<std::unique_ptr<CoroutineEntry>> coroutines_;
     int nextCoroutineId_ = 1;
     std::unordered_map<std::type_index, void*> services_;
-    std::vector<std::unique_ptr<WorldService>> serviceOrder_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> serviceOrder_;
     Clock clock_;
     float frameTime_ = 1.0f / 60.0f;
     std::function<double()> realClock_;
     double realClockStart_ = 0;
     World* previous_ = nullptr;
     bool tearingDown_ = false;
+    bool previousLogEnabled_ = true;
 };
+
+namespace detail {
+template <class T>
+struct WorldLocalSlot : WorldService {
+    T value;
+};
+void LogGuardFailure(const char* what);
+} // namespace detail
+
+/// World-owned state of any type (a cache, a table, a manager's slot): the current
+/// world's T, default-constructed on first use and destroyed with the world. This is
+/// where state that would otherwise be a function-local static lives. T is keyed by
+/// its type, so give each use a struct of its own (never a bare std::string or map).
+template <class T>
+T& WorldLocal() {
+    return World::Current().GetService<detail::WorldLocalSlot<T>>().value;
+}
+
+/// The current world's T if it was made, else null; never creates it.
+template <class T>
+T* FindWorldLocal() {
+    if (!World::HasCurrent()) return nullptr;
+    auto* slot = World::Current().FindService<detail::WorldLocalSlot<T>>();
+    return slot ? &slot->value : nullptr;
+}
+
+template <class F>
+bool World::Guard(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        detail::LogGuardFailure(e.what());
+    } catch (...) {
+        detail::LogGuardFailure(nullptr);
+    }
+    return false;
+}
 
 } // namespace engine

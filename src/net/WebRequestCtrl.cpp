@@ -1,6 +1,7 @@
 #include "net/WebRequestCtrl.h"
 
 #include "core/MonoUpdateManager.h"
+#include "engine/Debug.h"
 
 void WebRequestCtrl::Init() {
     httpList.clear();
@@ -13,8 +14,8 @@ void WebRequestCtrl::Init() {
     std::vector<int> storage;
     storage.reserve(64);
     removeStack = std::stack<int, std::vector<int>>(std::move(storage));
-    updateCallBack_ = CallBack::Bind(this, &WebRequestCtrl::OnUpdaten);
-    MonoUpdateManager::RegisterUpdate(updateCallBack_);
+    disposed_ = false;
+    update_ = MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &WebRequestCtrl::OnUpdaten));
 }
 
 void WebRequestCtrl::Dispose() {
@@ -28,11 +29,19 @@ void WebRequestCtrl::Dispose() {
     httpList.clear();
     assetList.clear();
     disposed_ = true;
-    MonoUpdateManager::RemoveUpdate(updateCallBack_);
+    update_.Reset();
+}
+
+bool WebRequestCtrl::RefuseWhenDisposed(const std::string& url) const {
+    // A disposed manager no longer steps anything: a request taken now would never run.
+    if (!disposed_) return false;
+    engine::Debug::LogError("the download manager is disposed, request refused: " + url);
+    return true;
 }
 
 void WebRequestCtrl::DownLoadAsset(const std::string& url, DownloadContentType type,
                                    DownSuccessCallBack callBack) {
+    if (RefuseWhenDisposed(url)) return;
     auto it = assetDic.find(url);
     if (it != assetDic.end() && !it->second->EndedWithoutResult()) {
         OperationPtr joined = it->second; // a cached answer's callback may dispose the manager
@@ -46,6 +55,7 @@ void WebRequestCtrl::DownLoadAsset(const std::string& url, DownloadContentType t
 
 void WebRequestCtrl::HttpSend(const std::string& url, DownloadContentType type,
                               DownSuccessCallBack callBack) {
+    if (RefuseWhenDisposed(url)) return;
     httpList.push_back(std::make_shared<AssetBundleLoadOperation>(url, type, std::move(callBack)));
 }
 

@@ -17,6 +17,7 @@
 
 #include "core/CallBack.h"
 #include "core/Singleton.h"
+#include "engine/ListenerList.h"
 #include "net/AssetBundleLoadOperation.h"
 #include "engine/AssetBundle.h"
 
@@ -31,6 +32,7 @@ public:
     /// Creates the containers and joins the frame dispatcher with OnUpdaten.
     void Init() override;
     /// Drops every operation and leaves the frame dispatcher; bundle state stays.
+    /// Requests made afterwards are refused with an error line.
     void Dispose() override;
 
     // ---- downloads ----
@@ -88,6 +90,8 @@ public:
     std::shared_ptr<engine::AssetBundleManifest> assetBundleManifest;
 
 private:
-    CallBack updateCallBack_;
+    bool RefuseWhenDisposed(const std::string& url) const;
+
+    engine::Subscription update_; // the dispatcher's call of OnUpdaten
     bool disposed_ = false;
 };

@@ -9,7 +9,7 @@
 #include "config/ConfigData.h"
 #include "core/ConstValue.h"
 #include "engine/Debug.h"
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 
 namespace {
 
@@ -21,7 +21,10 @@ using RecordJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std:
 
 constexpr int EmptyCell = -1;
 
-std::function<std::time_t()> testClock; // empty: the system clock
+// The world's clock override (tests set one); empty: the system clock.
+struct ClockOverride {
+    std::function<std::time_t()> clock;
+};
 
 /// Seconds since 1970 of a broken-down time read as if it were UTC: the calendar
 /// arithmetic of local dates without any zone offset.
@@ -105,16 +108,13 @@ void UserData::UpdateCombat() {
 }
 
 void UserData::SetClock(std::function<std::time_t()> clock) {
-    static bool resetRegistered = false;
-    if (!resetRegistered) {
-        resetRegistered = true;
-        engine::StaticReset::Add([] { testClock = nullptr; });
-    }
-    testClock = std::move(clock);
+    if (!engine::World::HasCurrent()) return; // the clock belongs to a world; none, nothing to set
+    engine::WorldLocal<ClockOverride>().clock = std::move(clock);
 }
 
 std::time_t UserData::Now() {
-    return testClock ? testClock() : std::time(nullptr);
+    const ClockOverride* o = engine::FindWorldLocal<ClockOverride>();
+    return o && o->clock ? o->clock() : std::time(nullptr);
 }
 
 int UserData::ToTimestamp() {

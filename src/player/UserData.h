@@ -47,8 +47,8 @@ public:
     /// not require equal years).
     static bool IsNewDay(int recordTime);
 
-    /// The wall clock the two date operations read; tests replace it, and each new
-    /// World puts the system clock back.
+    /// The wall clock the two date operations read; tests replace it for the current
+    /// world (each new World starts with the system clock; without a world: ignored).
     static void SetClock(std::function<std::time_t()> clock);
     static std::time_t Now();
 

@@ -3,17 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
-#include "engine/StaticReset.h"
+#include "engine/World.h"
 
 using namespace engine;
 
 PoolConfigAsset* PoolConfigAsset::Instance() {
     // Kept per world: the resources cache owns the asset and lives as long as the world.
-    static Handle<PoolConfigAsset>* kept = [] {
-        auto* h = new Handle<PoolConfigAsset>();
-        StaticReset::Add([h] { h->Reset(); });
-        return h;
-    }();
+    struct Kept {
+        Handle<PoolConfigAsset> asset;
+    };
+    Handle<PoolConfigAsset>* kept = &WorldLocal<Kept>().asset;
     if (PoolConfigAsset* asset = kept->Get()) return asset;
     PoolConfigAsset* asset = Resources::LoadAsset<PoolConfigAsset>(kPath);
     if (!asset) Debug::LogError(std::string("the pool config is missing: ") + kPath);

@@ -91,6 +91,9 @@ void CelebratePanel::Refresh() {
 }
 
 void CelebratePanel::Close() {
+    // However the screen closes, this opening asks for no further battle: a reward
+    // still on its way is only paid.
+    claim_->finished = true;
     ADManager::Instance()->ShowBanner(false);
     std::weak_ptr<bool> alive = alive_;
     GameTools::PlayCloseTweener(anchorTrans.Get(), CallBack([this, alive] {

@@ -9,13 +9,16 @@
 #include "engine/Debug.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 #include "services/ADManagerListeners.h"
 #include "ui/UIPanelCtrl.h"
 
 namespace {
+struct StartQuery {
+    std::function<bool()> query;
+};
 std::function<bool()>& GameStartQuery() {
-    static std::function<bool()> query;
-    return query;
+    return engine::WorldLocal<StartQuery>().query;
 }
 
 std::string Setting(std::string_view key, std::string_view fallback) {
@@ -58,16 +61,23 @@ void ADManager::MakeListeners() {
 }
 
 void ADManager::SetGameStartQuery(std::function<bool()> query) {
+    // The query belongs to the current world; with none (a test clearing it after its
+    // world ended) there is nothing to set.
+    if (!engine::World::HasCurrent()) return;
     GameStartQuery() = std::move(query);
 }
 
 bool ADManager::GameStart() {
-    auto& q = GameStartQuery();
-    return q ? q() : false;
+    const StartQuery* q = engine::FindWorldLocal<StartQuery>();
+    return q && q->query ? q->query() : false;
 }
 
 void ADManager::RegisterComponent() {
     engine::ComponentRegistry::Register<ADManager>();
+}
+
+void ADManager::Awake() {
+    StoreInstance(this);
 }
 
 void ADManager::Start() {

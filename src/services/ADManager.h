@@ -44,7 +44,8 @@ public:
     void ShowInterstitial(const CallBack& callBack);
 
     /// Whether the player is past the loading screen (the loading screen's GameStart);
-    /// installed by the screens. Unset, the game counts as not started.
+    /// installed by the screens into the current world (without a world: ignored).
+    /// Unset, the game counts as not started.
     static void SetGameStartQuery(std::function<bool()> query);
     static bool GameStart();
     /// Registers the component type for scene files.
@@ -91,6 +92,9 @@ public:
     void DisplayBanner();
 
 protected:
+    /// Stores itself as the instance, so a later Instance() finds this manager even
+    /// while it is inactive (never a second SDK start).
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

@@ -11,11 +11,13 @@ void AtlasCtrl::Init() {
 
 std::shared_ptr<engine::Sprite> AtlasCtrl::LoadSprite(std::string_view atlasName, std::string_view imgName) {
     auto it = spriteDic.find(atlasName);
-    if (it == spriteDic.end()) {
+    // Not asked for yet, or its atlas went with the resources cache: load (again).
+    if (it == spriteDic.end() || (!it->second.missing && !it->second.atlas.Get())) {
         LoadSpriteByAtlasName(atlasName);
         it = spriteDic.find(atlasName);
     }
-    return it->second ? it->second->GetSprite(imgName) : nullptr;
+    engine::SpriteAtlas* atlas = it->second.atlas.Get();
+    return atlas ? atlas->GetSprite(imgName) : nullptr;
 }
 
 void AtlasCtrl::LoadSpriteByAtlasName(std::string_view atlasName) {
@@ -23,5 +25,5 @@ void AtlasCtrl::LoadSpriteByAtlasName(std::string_view atlasName) {
     engine::SpriteAtlas* atlas = engine::SpriteAtlas::Load(path);
     // The atlas names are fixed in code, so a missing one is a packaging fault.
     if (!atlas) engine::Debug::LogError("the atlas is not exist" + path);
-    spriteDic[std::string(atlasName)] = atlas;
+    spriteDic[std::string(atlasName)] = Entry{engine::Handle<engine::SpriteAtlas>(atlas), atlas == nullptr};
 }

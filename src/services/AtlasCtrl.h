@@ -25,5 +25,9 @@ public:
     bool HasAtlas(std::string_view atlasName) const { return spriteDic.find(atlasName) != spriteDic.end(); }
 
 private:
-    std::map<std::string, engine::SpriteAtlas*, std::less<>> spriteDic; // null entry: atlas missing
+    struct Entry {
+        engine::Handle<engine::SpriteAtlas> atlas; // the resources cache owns the atlas
+        bool missing = false;                      // looked for and not found
+    };
+    std::map<std::string, Entry, std::less<>> spriteDic;
 };

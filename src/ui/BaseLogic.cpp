@@ -7,7 +7,15 @@
 
 namespace Base {
 
-BaseLogic::~BaseLogic() = default;
+BaseLogic::~BaseLogic() {
+    // A logic dropped without Dispose takes its router entry with it, so no click
+    // reaches a freed logic. Only its own entry: another logic may hold the group.
+    if (!EventCallBack::HasInstance()) return;
+    EventCallBack* router = EventCallBack::Instance();
+    const auto* entry = router->btnCallBackDic.Find(btnType);
+    if (entry && *entry == EventCallBack::OnHandleClick::Bind(this, &BaseLogic::BtnCallBack))
+        router->RemoveEventCallBack(btnType);
+}
 
 void BaseLogic::RegisterLogicMoudle() {
     SetLogicId();

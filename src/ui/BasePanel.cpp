@@ -5,15 +5,11 @@
 #include "core/GameTools.h"
 #include "core/MessageCtrl.h"
 #include "engine/Debug.h"
+#include "engine/LayerMask.h"
 #include "ui/EventCallBack.h"
 #include "ui/PanelContainer.h"
 
 namespace Base {
-
-namespace {
-/// The engine layer "UI".
-constexpr int kUILayer = 5;
-} // namespace
 
 void BasePanel::InitBasePanel(const PanelStruct& panelStruct) {
     hideType_ = panelStruct.hideType;
@@ -25,7 +21,7 @@ void BasePanel::InitBasePanel(const PanelStruct& panelStruct) {
         engine::Debug::LogError("the panelObj is null" + panelStruct.panelPath);
         return;
     }
-    obj->SetLayer(kUILayer);
+    obj->SetLayer(engine::LayerMask::NameToLayer(ConstValue::UILayer));
     panelTrans =
         engine::Handle<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(obj->transform()));
     panelContainer = engine::Handle<PanelContainer>(obj->GetComponent<PanelContainer>());

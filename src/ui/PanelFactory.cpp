@@ -2,14 +2,16 @@
 
 #include <map>
 
+#include "engine/World.h"
+
 namespace {
 struct Tables {
     std::map<std::string, PanelFactory::LogicMaker, std::less<>> logics;
     std::map<std::string, PanelFactory::PanelMaker, std::less<>> panels;
 };
+// Per world: a world knows the classes its game registered, no other world's.
 Tables& TheTables() {
-    static Tables tables;
-    return tables;
+    return engine::WorldLocal<Tables>();
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // By-name factories of the panel classes: the logic named in a configuration row and
 // the view named after the panel type. Screens register their classes at start-up
-// (the registry lives for the process; registering a name again replaces it).
+// (the registry belongs to the current world; registering a name again replaces it).
 
 #include <functional>
 #include <memory>
@@ -17,12 +17,14 @@ public:
     using LogicMaker = std::function<std::unique_ptr<Base::BaseLogic>()>;
     using PanelMaker = std::function<std::unique_ptr<Base::BasePanel>()>;
 
-    template <class T> static void RegisterLogic(std::string className) {
+    template <class T>
+    static void RegisterLogic(std::string className) {
         static_assert(std::is_base_of_v<Base::BaseLogic, T> && !std::is_same_v<Base::BaseLogic, T>,
                       "a logic class derives from Base::BaseLogic");
         AddLogic(std::move(className), [] { return Base::BaseLogic::Create<T>(); });
     }
-    template <class T> static void RegisterPanel(std::string className) {
+    template <class T>
+    static void RegisterPanel(std::string className) {
         static_assert(std::is_base_of_v<Base::BasePanel, T> && !std::is_same_v<Base::BasePanel, T>,
                       "a view class derives from Base::BasePanel");
         AddPanel(std::move(className), [] { return std::make_unique<T>(); });

@@ -3,9 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
+#include "engine/World.h"
 
 PanelConfigAsset* PanelConfigAsset::Instance() {
-    static engine::Handle<PanelConfigAsset> cached;
+    struct Cached {
+        engine::Handle<PanelConfigAsset> asset;
+    };
+    engine::Handle<PanelConfigAsset>& cached = engine::WorldLocal<Cached>().asset;
     if (PanelConfigAsset* a = cached.Get()) return a;
     PanelConfigAsset* loaded = engine::Resources::LoadAsset<PanelConfigAsset>(Path);
     cached = engine::Handle<PanelConfigAsset>(loaded);

@@ -11,8 +11,8 @@ UIPanelCtrl::~UIPanelCtrl() = default;
 
 void UIPanelCtrl::Init() {
     panelLogicDic.Clear();
-    MessageCtrl::AddListen<PanelType>("OnHandlePanelDispose",
-                                      Delegate<PanelType>::Bind(this, &UIPanelCtrl::OnHandlePanelDispose));
+    panelDispose_ = MessageCtrl::AddListen<PanelType>(
+        "OnHandlePanelDispose", Delegate<PanelType>::Bind(this, &UIPanelCtrl::OnHandlePanelDispose));
 }
 
 void UIPanelCtrl::OpenPanel(PanelType panelType) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "engine/ListenerList.h"
 #include "ui/BaseLogic.h"
 #include "ui/Dictionary.h"
 #include "ui/PanelType.h"
@@ -47,4 +48,5 @@ private:
     std::vector<std::unique_ptr<Base::BasePanel>> retiredPanels_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool hooked_ = false;
+    engine::Subscription panelDispose_; // the bus's OnHandlePanelDispose, ended with the manager
 };

@@ -11,10 +11,9 @@ Widget_Item::Widget_Item(engine::GameObject* widgetObj, int id, Delegate<int, in
     RefreshWidgetItem(widgetObj, id, std::move(callBack), info);
 }
 
-Widget_Item::~Widget_Item() {
-    // The clone may outlive this binding: leave its button without a dangling listener.
-    if (engine::Button* b = selectBtn.Get(); b && listenerToken_) b->onClick().RemoveListener(listenerToken_);
-}
+// The clone may outlive this binding: click_ leaves its button without a dangling
+// listener.
+Widget_Item::~Widget_Item() = default;
 
 void Widget_Item::RefreshWidgetItem(engine::GameObject* widgetObj, int id, Delegate<int, int> callBack,
                                     const Info_Item& info) {
@@ -35,8 +34,7 @@ void Widget_Item::InitCompont() {
     engine::GameObject* go = t->gameObject();
     if (!selectBtn) {
         selectBtn = engine::Handle<engine::Button>(go->GetComponent<engine::Button>());
-        if (engine::Button* b = selectBtn.Get())
-            listenerToken_ = b->onClick().AddListener([this] { HandleClick(); });
+        if (engine::Button* b = selectBtn.Get()) click_ = b->onClick().AddListener([this] { HandleClick(); });
     }
     if (!image) image = engine::Handle<engine::Image>(go->GetComponent<engine::Image>());
     if (!text) {
@@ -61,7 +59,7 @@ void Widget_Item::Dispose() {
     widgetTrans.Reset();
     clickCallBack = {};
     if (engine::Button* b = selectBtn.Get()) b->onClick().RemoveAllListeners();
-    listenerToken_ = 0;
+    click_.Release(); // RemoveAllListeners took it already
     index = -1;
     selectBtn.Reset();
     image.Reset();

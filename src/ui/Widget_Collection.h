@@ -71,7 +71,7 @@ public:
     engine::Handle<engine::Text> text;
 
 private:
-    int listenerToken_ = 0;
+    engine::Subscription click_; // the button's onClick, ended with this binding
 };
 
 class Widget_Collection {

@@ -2,13 +2,14 @@
 
 #include "battle/GameCtrl.h"
 #include "battle/RegionCtrl.h"
-#include "engine/GameObject.h"
-#include "services/ADManager.h"
 #include "core/MessageCtrl.h"
+#include "core/MonoUpdateManager.h"
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/World.h"
+#include "services/ADManager.h"
 
-TEST(GameCtrl, StateChangesArriveDirectlyAndByMessage) {
+TEST(GameCtrlTest, StateChangesArriveDirectlyAndByMessage) {
     engine::World world;
     EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::None);
     GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
@@ -19,17 +20,19 @@ TEST(GameCtrl, StateChangesArriveDirectlyAndByMessage) {
     EXPECT_FALSE(GameCtrl::Instance()->NetworkPanelState());
 }
 
-TEST(GameCtrl, MessagesBeforeTheStateHolderExistsAreLost) {
+TEST(GameCtrlTest, MessagesBeforeTheStateHolderExistsAreLost) {
     engine::World world;
     engine::LogCapture capture;
     MessageCtrl::BroadMessage("OnHandleNetworkPanelState", false);
     MessageCtrl::BroadMessage("OnHandleGameState", GameState::Ready);
-    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist" "OnHandleNetworkPanelState",
-                                                          "the message name is not exist" "OnHandleGameState"}));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist"
+                                                          "OnHandleNetworkPanelState",
+                                                          "the message name is not exist"
+                                                          "OnHandleGameState"}));
     EXPECT_FALSE(GameCtrl::HasInstance());
 }
 
-TEST(GameCtrl, RegistersItsFrameStepOnce) {
+TEST(GameCtrlTest, RegistersItsFrameStepOnce) {
     engine::World world;
     GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
     GameCtrl::Instance()->OnHandleGameState(GameState::Runing);
@@ -37,7 +40,7 @@ TEST(GameCtrl, RegistersItsFrameStepOnce) {
     EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Runing);
 }
 
-TEST(GameCtrl, StartShowsAndOverHidesTheBanner) {
+TEST(GameCtrlTest, StartShowsAndOverHidesTheBanner) {
     engine::World world;
     engine::Debug::SetEcho(false);
     auto* ad = engine::GameObject::Create("ADManager")->AddComponent<ADManager>();
@@ -50,4 +53,18 @@ TEST(GameCtrl, StartShowsAndOverHidesTheBanner) {
     EXPECT_FALSE(ad->bannerShowing);
     RegionCtrl::Instance()->OnHandleGameState(GameState::Start);
     EXPECT_TRUE(ad->bannerShowing) << "nothing decides a battle twice: the banner stays";
+}
+
+TEST(GameCtrlTest, AReleasedControllerHearsNoMoreMessagesOrFrames) {
+    engine::World world;
+    engine::LogCapture capture;
+    GameCtrl::Instance()->OnHandleGameState(GameState::Runing);
+    size_t frameCalls = MonoUpdateManager::UpdateCount();
+    GameCtrl::Instance()->Release(); // its subscriptions go with it
+    EXPECT_EQ(MonoUpdateManager::UpdateCount(), frameCalls - 1);
+    world.StepFrames(2);
+    MessageCtrl::BroadMessage("OnHandleGameState", GameState::Over);
+    EXPECT_FALSE(GameCtrl::HasInstance());
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist"
+                                                          "OnHandleGameState"}));
 }

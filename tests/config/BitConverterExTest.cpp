@@ -16,7 +16,7 @@ ByteArray B(std::initializer_list<int> bytes) {
 
 } // namespace
 
-TEST(BitConverterEx, EncodingsAreBigEndian) {
+TEST(BitConverterExTest, EncodingsAreBigEndian) {
     struct Case {
         const char* name;
         ByteArray got, want;
@@ -45,7 +45,7 @@ TEST(BitConverterEx, EncodingsAreBigEndian) {
         EXPECT_EQ(c.got, c.want) << c.name;
 }
 
-TEST(BitConverterEx, EveryWrittenValueReadsBack) {
+TEST(BitConverterExTest, EveryWrittenValueReadsBack) {
     ByteArray data;
     auto add = [&](const ByteArray& b) { data.insert(data.end(), b.begin(), b.end()); };
     add(BitConverterEx::GetBytes(false));
@@ -79,7 +79,7 @@ TEST(BitConverterEx, EveryWrittenValueReadsBack) {
     EXPECT_EQ(static_cast<size_t>(c.index), data.size());
 }
 
-TEST(BitConverterEx, ReadingAtTheEndFailsWithTheShortOfBytesMessage) {
+TEST(BitConverterExTest, ReadingAtTheEndFailsWithTheShortOfBytesMessage) {
     ByteArray data = B({0x7F, 0xFF, 0xFF, 0xFF});
     BitConverterEx c(data, 0);
     EXPECT_EQ(c.PopInteger(), 2147483647);
@@ -95,7 +95,7 @@ TEST(BitConverterEx, ReadingAtTheEndFailsWithTheShortOfBytesMessage) {
     EXPECT_THROW(empty.PopShort(), InvalidOperationException);
 }
 
-TEST(BitConverterEx, ValuesRunningPastTheEndAreBoundsErrors) {
+TEST(BitConverterExTest, ValuesRunningPastTheEndAreBoundsErrors) {
     struct Case {
         const char* name;
         ByteArray data;
@@ -121,7 +121,7 @@ TEST(BitConverterEx, ValuesRunningPastTheEndAreBoundsErrors) {
     }
 }
 
-TEST(BitConverterEx, CountsOfZeroOrLessAreAbsentValues) {
+TEST(BitConverterExTest, CountsOfZeroOrLessAreAbsentValues) {
     ByteArray strings = B({0, 2, 0, 1, 0x41, 0, 0});
     BitConverterEx c(strings, 0);
     auto arr = c.PopStringArray();
@@ -142,7 +142,7 @@ TEST(BitConverterEx, CountsOfZeroOrLessAreAbsentValues) {
     EXPECT_EQ(z.index, 10);
 }
 
-TEST(BitConverterEx, InvalidUtf8BecomesReplacementCharacters) {
+TEST(BitConverterExTest, InvalidUtf8BecomesReplacementCharacters) {
     const std::string r = "\xEF\xBF\xBD";
     struct Case {
         std::string in, out;
@@ -167,7 +167,7 @@ TEST(BitConverterEx, InvalidUtf8BecomesReplacementCharacters) {
     }
 }
 
-TEST(BitConverterEx, WriterRefusesMoreThan32767) {
+TEST(BitConverterExTest, WriterRefusesMoreThan32767) {
     EXPECT_THROW(BitConverterEx::GetBytes(std::string(32768, 'x')), std::length_error);
     EXPECT_EQ(BitConverterEx::GetBytes(std::string(32767, 'x')).size(), 32769u);
     EXPECT_THROW(BitConverterEx::GetBytes(std::vector<bool>(40000)), std::length_error);

@@ -53,7 +53,7 @@ std::vector<std::string_view> Names(const RecordType& t) {
 
 } // namespace
 
-TEST(ReflectionUtil, CostRecordIsTheSixteenByteExample) {
+TEST(ReflectionUtilTest, CostRecordIsTheSixteenByteExample) {
     MonsterCostConfig cost;
     cost.levelId = 3;
     cost.attackCost = 10.5f;
@@ -73,7 +73,7 @@ TEST(ReflectionUtil, CostRecordIsTheSixteenByteExample) {
     EXPECT_EQ(c.index, 16);
 }
 
-TEST(ReflectionUtil, FieldSequencesFollowTheTableLayout) {
+TEST(ReflectionUtilTest, FieldSequencesFollowTheTableLayout) {
     EXPECT_EQ(Names(MonsterConfig::StaticType()),
               (std::vector<std::string_view>{"id", "monsterIconName", "nextLevelId", "poolType", "bloodValue",
                                              "attackType", "reduceValue", "dropGold", "scale", "iconName"}));
@@ -86,7 +86,7 @@ TEST(ReflectionUtil, FieldSequencesFollowTheTableLayout) {
     EXPECT_EQ(ConfigureManager::FindPrimkeyByType(ConfigureBaseStruct::StaticType()), nullptr);
 }
 
-TEST(ReflectionUtil, EveryFieldKindRoundTripsAndUnsupportedFieldsAreSkipped) {
+TEST(ReflectionUtilTest, EveryFieldKindRoundTripsAndUnsupportedFieldsAreSkipped) {
     AllKinds a;
     a.b = 250;
     a.flag = true;
@@ -127,7 +127,7 @@ TEST(ReflectionUtil, EveryFieldKindRoundTripsAndUnsupportedFieldsAreSkipped) {
     EXPECT_EQ(b.skipped, std::vector<float>{9.0f});
 }
 
-TEST(ReflectionUtil, AbsentStringsAndArraysReadAsEmpty) {
+TEST(ReflectionUtilTest, AbsentStringsAndArraysReadAsEmpty) {
     BossConfig boss;
     boss.levelId = 7;
     TipConfig tip;
@@ -150,7 +150,7 @@ TEST(ReflectionUtil, AbsentStringsAndArraysReadAsEmpty) {
     EXPECT_EQ(readTip.type, 2);
 }
 
-TEST(ReflectionUtil, ShortRecordThrows) {
+TEST(ReflectionUtilTest, ShortRecordThrows) {
     MonsterConfig m;
     m.monsterIconName = "a";
     ByteArray bytes = ReflectionUtil::Serialize(m);

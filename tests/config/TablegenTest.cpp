@@ -44,7 +44,7 @@ const std::string kTables = std::string(DRAGONS_SOURCE_DIR) + "/data/tables";
 
 } // namespace
 
-TEST(Tablegen, DumpGivesBackTheWorkbookExactly) {
+TEST(TablegenTest, DumpGivesBackTheWorkbookExactly) {
     testing_support::TempDir tmp;
     ASSERT_EQ(Tablegen("build " + kTables + " " + tmp.str() + "/Config", tmp).code, 0);
     for (const char* sheet : kSheets) {
@@ -58,7 +58,7 @@ TEST(Tablegen, DumpGivesBackTheWorkbookExactly) {
     }
 }
 
-TEST(Tablegen, ShippedDataKeepsTheConventionsAndMatchesItsGenerator) {
+TEST(TablegenTest, ShippedDataKeepsTheConventionsAndMatchesItsGenerator) {
     testing_support::TempDir tmp;
     ToolRun csv = Tablegen("check " + kTables, tmp);
     EXPECT_EQ(csv.code, 0) << csv.err;
@@ -70,7 +70,7 @@ TEST(Tablegen, ShippedDataKeepsTheConventionsAndMatchesItsGenerator) {
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
-TEST(Tablegen, CheckNamesFileLineAndField) {
+TEST(TablegenTest, CheckNamesFileLineAndField) {
     struct Case {
         const char* sheet;
         std::string from, to; // first occurrence replaced
@@ -113,7 +113,7 @@ TEST(Tablegen, CheckNamesFileLineAndField) {
     }
 }
 
-TEST(Tablegen, DumpReportsABrokenFile) {
+TEST(TablegenTest, DumpReportsABrokenFile) {
     testing_support::TempDir tmp;
     ASSERT_EQ(Tablegen("build " + kTables + " " + tmp.str(), tmp).code, 0);
     fs::resize_file(tmp.path() / "cost.bytes", 20);

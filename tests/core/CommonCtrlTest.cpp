@@ -7,7 +7,7 @@
 
 using namespace engine;
 
-TEST(CommonCtrl, MatchFactorAtTheReferenceAspect) {
+TEST(CommonCtrlTest, MatchFactorAtTheReferenceAspect) {
     struct Case {
         int w, h;
         float factor;
@@ -15,7 +15,7 @@ TEST(CommonCtrl, MatchFactorAtTheReferenceAspect) {
     for (auto& c : cases) EXPECT_EQ(CommonCtrl::MatchFactor(c.w, c.h), c.factor) << c.w << "x" << c.h;
 }
 
-TEST(CommonCtrl, LookUpsCacheAndFindAgainAfterDestruction) {
+TEST(CommonCtrlTest, LookUpsCacheAndFindAgainAfterDestruction) {
     World world;
     GameObject* scene = GameObject::Create("Scene");
     GameObject* boss = GameObject::Create("Boss");
@@ -30,7 +30,7 @@ TEST(CommonCtrl, LookUpsCacheAndFindAgainAfterDestruction) {
     EXPECT_EQ(CommonCtrl::ContainerTrans(), again->transform());
 }
 
-TEST(CommonCtrl, AwakenSetsPlatformSwitchesAndTheLayerScalers) {
+TEST(CommonCtrlTest, AwakenSetsPlatformSwitchesAndTheLayerScalers) {
     World world;
     Screen::SetSize(1080, 2000);
     GameObject* game = GameObject::Create("Game");
@@ -50,7 +50,7 @@ TEST(CommonCtrl, AwakenSetsPlatformSwitchesAndTheLayerScalers) {
     for (auto* s : scalers) EXPECT_EQ(s->matchWidthOrHeight, 1.0f);
 }
 
-TEST(CommonCtrl, BootRunsItsStepsInOrderAndShutdownForgetsTheLayers) {
+TEST(CommonCtrlTest, BootRunsItsStepsInOrderAndShutdownForgetsTheLayers) {
     World world;
     std::vector<std::string> log;
     auto& hooks = CommonCtrl::Hooks();

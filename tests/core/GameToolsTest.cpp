@@ -9,7 +9,7 @@
 
 using namespace engine;
 
-TEST(GameTools, RemoveName) {
+TEST(GameToolsTest, RemoveName) {
     struct Case {
         const char* in;
         const char* out;
@@ -20,7 +20,7 @@ TEST(GameTools, RemoveName) {
     for (auto& c : cases) EXPECT_EQ(GameTools::RemoveName(c.in), c.out) << c.in;
 }
 
-class GameToolsLoad : public ::testing::Test {
+class GameToolsLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = Application::resourcesPath();
@@ -36,7 +36,7 @@ protected:
     World world;
 };
 
-TEST_F(GameToolsLoad, LoadersPlaceTheirClones) {
+TEST_F(GameToolsLoadTest, LoadersPlaceTheirClones) {
     GameObject* root = GameObject::Create("Root");
     root->transform()->SetPosition({100, 0, 0});
     GameObject* d = GameTools::ResourceLoad("Units/Dragon", root->transform());
@@ -59,7 +59,7 @@ TEST_F(GameToolsLoad, LoadersPlaceTheirClones) {
     EXPECT_EQ(raw->transform()->parent(), nullptr);
 }
 
-TEST_F(GameToolsLoad, MissingPathsAreReportedAndTouchNothing) {
+TEST_F(GameToolsLoadTest, MissingPathsAreReportedAndTouchNothing) {
     LogCapture capture;
     GameObject* root = GameObject::Create("Root");
     EXPECT_EQ(GameTools::ResourceLoad("Units/None", root->transform()), nullptr);
@@ -69,7 +69,7 @@ TEST_F(GameToolsLoad, MissingPathsAreReportedAndTouchNothing) {
     EXPECT_EQ(root->transform()->childCount(), 0);
 }
 
-TEST_F(GameToolsLoad, InstantiateKeepsTheTemplatesWorldPosition) {
+TEST_F(GameToolsLoadTest, InstantiateKeepsTheTemplatesWorldPosition) {
     GameObject* tmpl = GameObject::Create("Item");
     tmpl->transform()->SetPosition({4, 5, 6});
     GameObject* parent = GameObject::Create("List");
@@ -79,7 +79,7 @@ TEST_F(GameToolsLoad, InstantiateKeepsTheTemplatesWorldPosition) {
     EXPECT_EQ(clone->name(), "Item(Clone)");
 }
 
-TEST(GameToolsGraph, LayersAndChildren) {
+TEST(GameToolsGraphTest, LayersAndChildren) {
     World world;
     GameObject* parent = GameObject::Create("P");
     parent->SetLayer(5);
@@ -100,7 +100,7 @@ TEST(GameToolsGraph, LayersAndChildren) {
     EXPECT_EQ(parent->transform()->childCount(), 0);
 }
 
-TEST(GameToolsPopup, OpenStartsFromZeroAndCloseShrinksToZeroThenCallsBack) {
+TEST(GameToolsPopupTest, OpenStartsFromZeroAndCloseShrinksToZeroThenCallsBack) {
     World world;
     world.SetFrameTime(0.05f);
     GameObject* go = GameObject::CreateUI("Anchor");

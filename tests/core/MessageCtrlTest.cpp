@@ -19,14 +19,14 @@ struct Subscriber {
 };
 } // namespace
 
-TEST(MessageCtrl, BroadcastWithoutSubscribersIsLoggedAndLost) {
+TEST(MessageCtrlTest, BroadcastWithoutSubscribersIsLoggedAndLost) {
     engine::World world;
     LogCapture capture;
     MessageCtrl::BroadMessage("OnHandleShowTipText", 1);
     EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist" "OnHandleShowTipText"}));
 }
 
-TEST(MessageCtrl, SignaturesCompareExactTypesEachEnumItsOwn) {
+TEST(MessageCtrlTest, SignaturesCompareExactTypesEachEnumItsOwn) {
     engine::World world;
     int calls = 0;
     MessageCtrl::AddListen("OnHandleGameState", Delegate<GameState>([&](GameState) { ++calls; }));
@@ -51,7 +51,7 @@ TEST(MessageCtrl, SignaturesCompareExactTypesEachEnumItsOwn) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST(MessageCtrl, SecondSignatureIsRefusedAndFirstKeepsReceiving) {
+TEST(MessageCtrlTest, SecondSignatureIsRefusedAndFirstKeepsReceiving) {
     engine::World world;
     LogCapture capture;
     int ints = 0;
@@ -62,7 +62,7 @@ TEST(MessageCtrl, SecondSignatureIsRefusedAndFirstKeepsReceiving) {
     EXPECT_EQ(ints, 1);
 }
 
-TEST(MessageCtrl, HandlersRunInOrderAndNestedBroadcastsCompleteFirst) {
+TEST(MessageCtrlTest, HandlersRunInOrderAndNestedBroadcastsCompleteFirst) {
     engine::World world;
     std::vector<std::string> log;
     Subscriber first{&log, "first:"}, second{&log, "second:"};
@@ -76,7 +76,7 @@ TEST(MessageCtrl, HandlersRunInOrderAndNestedBroadcastsCompleteFirst) {
     EXPECT_EQ(log, (std::vector<std::string>{"first:7", "first:ping", "second:7"}));
 }
 
-TEST(MessageCtrl, HandlerAddedDuringBroadcastWaitsForTheNextOne) {
+TEST(MessageCtrlTest, HandlerAddedDuringBroadcastWaitsForTheNextOne) {
     engine::World world;
     int late = 0;
     bool added = false;
@@ -91,7 +91,7 @@ TEST(MessageCtrl, HandlerAddedDuringBroadcastWaitsForTheNextOne) {
     EXPECT_EQ(late, 1);
 }
 
-TEST(MessageCtrl, RemovingTheLastHandlerRemovesTheName) {
+TEST(MessageCtrlTest, RemovingTheLastHandlerRemovesTheName) {
     engine::World world;
     LogCapture capture;
     std::vector<std::string> log;
@@ -110,7 +110,7 @@ TEST(MessageCtrl, RemovingTheLastHandlerRemovesTheName) {
                                                           "the message name is not exist" "M"}));
 }
 
-TEST(MessageCtrl, ANewWorldStartsWithAnEmptyBus) {
+TEST(MessageCtrlTest, ANewWorldStartsWithAnEmptyBus) {
     {
         engine::World world;
         MessageCtrl::AddListen("M", CallBack([] {}));

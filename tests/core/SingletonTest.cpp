@@ -25,7 +25,7 @@ struct Ticker {
 
 } // namespace
 
-TEST(Singleton, InitReadingInstanceBuildsOneObject) {
+TEST(SingletonTest, InitReadingInstanceBuildsOneObject) {
     engine::World world;
     Reentrant::constructed = 0;
     Reentrant* a = Reentrant::Instance();
@@ -34,7 +34,7 @@ TEST(Singleton, InitReadingInstanceBuildsOneObject) {
     EXPECT_EQ(a->inits, 1);
 }
 
-TEST(MonoUpdateManager, DuplicateRegistrationsAndRemoval) {
+TEST(MonoUpdateManagerTest, DuplicateRegistrationsAndRemoval) {
     engine::World world;
     engine::LogCapture capture;
     Ticker t;
@@ -48,7 +48,7 @@ TEST(MonoUpdateManager, DuplicateRegistrationsAndRemoval) {
     EXPECT_TRUE(capture.Lines().empty());
 }
 
-TEST(MonoUpdateManager, FindsAnExistingComponentInTheScene) {
+TEST(MonoUpdateManagerTest, FindsAnExistingComponentInTheScene) {
     engine::World world;
     auto* go = engine::GameObject::Create("Dispatcher");
     auto* existing = go->AddComponent<MonoUpdateManager>();
@@ -57,7 +57,7 @@ TEST(MonoUpdateManager, FindsAnExistingComponentInTheScene) {
     EXPECT_EQ(world.roots().size(), 1u);
 }
 
-TEST(MonoUpdateManager, DestroyedDispatcherStopsAndANewOneStartsEmpty) {
+TEST(MonoUpdateManagerTest, DestroyedDispatcherStopsAndANewOneStartsEmpty) {
     engine::World world;
     Ticker a, b;
     MonoUpdateManager::RegisterUpdate(CallBack::Bind(&a, &Ticker::Tick));
@@ -74,7 +74,7 @@ TEST(MonoUpdateManager, DestroyedDispatcherStopsAndANewOneStartsEmpty) {
     EXPECT_EQ(b.count, 2);
 }
 
-TEST(MonoUpdateManager, StepWalksTheListAsItStoodAndAThrowEndsIt) {
+TEST(MonoUpdateManagerTest, StepWalksTheListAsItStoodAndAThrowEndsIt) {
     engine::World world;
     engine::LogCapture capture;
     std::vector<std::string> log;

@@ -29,7 +29,7 @@ using namespace engine;
 
 namespace {
 
-class StartSceneBoard : public ::testing::Test {
+class BattleBoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("dragons-board-e2e-" + std::to_string(::getpid()));
@@ -71,7 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(StartSceneBoard, TheCameraFramesTheBoardBelowTheOpponents) {
+TEST_F(BattleBoardTest, TheCameraFramesTheBoardBelowTheOpponents) {
     Transform* board = CommonCtrl::MonsterTrans();
     Transform* spawns = CommonCtrl::BossTrans();
     ASSERT_EQ(board->childCount(), 15);
@@ -94,7 +94,7 @@ TEST_F(StartSceneBoard, TheCameraFramesTheBoardBelowTheOpponents) {
     EXPECT_LT(boardTop, 0.5f * 2340);
 }
 
-TEST_F(StartSceneBoard, DraggingADragonOntoAnEqualOneMergesThem) {
+TEST_F(BattleBoardTest, DraggingADragonOntoAnEqualOneMergesThem) {
     GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
     auto* rc = RegionCtrl::Instance();
     ASSERT_EQ(rc->platfromArr.size(), 15u);
@@ -152,7 +152,7 @@ TEST_F(StartSceneBoard, DraggingADragonOntoAnEqualOneMergesThem) {
     world->Step();
 }
 
-TEST_F(StartSceneBoard, ABattleRunsToItsResultOnTheFrameLoop) {
+TEST_F(BattleBoardTest, ABattleRunsToItsResultOnTheFrameLoop) {
     auto* user = UserdataCtrl::Instance();
     user->UserData.monsterArr = {6, 6, 56, 56, -1, -1, -1, -1, -1, -1, -1, -1, 6, -1, -1};
     user->WriteData();
@@ -170,7 +170,7 @@ TEST_F(StartSceneBoard, ABattleRunsToItsResultOnTheFrameLoop) {
     EXPECT_EQ(user->Level(), 2);
 }
 
-TEST_F(StartSceneBoard, AReleaseOverNoCellResolvesOntoTheLastCellEntered) {
+TEST_F(BattleBoardTest, AReleaseOverNoCellResolvesOntoTheLastCellEntered) {
     GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
     auto* rc = RegionCtrl::Instance();
     ASSERT_EQ(Cell(11)->ItemID(), 51);

@@ -13,7 +13,7 @@
 
 using namespace engine;
 
-TEST(Boot, StartSceneHasEveryFixedObject) {
+TEST(BootTest, StartSceneHasEveryFixedObject) {
     World world;
     LogCapture capture;
     InstallGame();
@@ -39,7 +39,7 @@ TEST(Boot, StartSceneHasEveryFixedObject) {
     EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
 }
 
-TEST(Boot, TablesArriveThroughTheDownloadPass) {
+TEST(BootTest, TablesArriveThroughTheDownloadPass) {
     World world;
     InstallGame();
     ASSERT_TRUE(LoadStartScene());

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 
 #include "battle/RegionCtrl.h"
 #include "player/JsonTools.h"
@@ -132,6 +134,30 @@ TEST_F(GameLoop, BuyMergeBattleClaimAndTheNextLevel) {
     // (and, until the backdrop art lands, its missing sprites).
     for (const std::string& e : log.Errors())
         if (e.rfind("sprite not found", 0) != 0) EXPECT_EQ(e, "the is winEnemy");
+}
+
+} // namespace
+
+namespace {
+
+// The program itself, headless with the defaults (a guest account, compliance 500):
+// twenty simulated seconds take it past the loading screen into Ready, where the new
+// player's record is saved.
+TEST(Program, AHeadlessRunReachesTheGameAndSavesTheNewPlayer) {
+    testing_support::TempDir dir;
+    std::string command = std::string("'") + DRAGONS_BINARY_DIR + "/src/app/dragons' --headless --seconds 20 --data-dir '" +
+                          dir.str() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    engine::World world;
+    engine::Application::SetPersistentDataPath(dir.str());
+    std::string stored, json, error;
+    ASSERT_TRUE(JsonTools::ReadSaveFile(JsonTools::FilePath("dragons.korvel"), stored, error)) << error;
+    ASSERT_TRUE(JsonTools::DecodeText(stored, json, error)) << error;
+    auto saved = nlohmann::json::parse(json);
+    EXPECT_EQ(saved["level"], 1);
+    EXPECT_EQ(saved["tutorialStep"], 0);
+    EXPECT_EQ(saved["monsterArr"], nlohmann::json::parse("[-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,51,1,-1,-1]"));
+    EXPECT_FLOAT_EQ(saved["goldNum"].get<float>(), 2.0f);
 }
 
 } // namespace

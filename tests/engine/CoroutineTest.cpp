@@ -36,7 +36,7 @@ Coroutine Counter(int* frames) {
 
 } // namespace
 
-TEST(Coroutine, RunsAtOnceThenResumesEachWait) {
+TEST(CoroutineTest, RunsAtOnceThenResumesEachWait) {
     World world;
     world.SetFrameTime(0.25f);
     std::vector<std::string> log;
@@ -51,7 +51,7 @@ TEST(Coroutine, RunsAtOnceThenResumesEachWait) {
     EXPECT_EQ(log.back(), "after second");
 }
 
-TEST(Coroutine, StopsWhenItsOwnerIsDestroyedOrDeactivated) {
+TEST(CoroutineTest, StopsWhenItsOwnerIsDestroyedOrDeactivated) {
     World world;
     int frames = 0;
     auto* host = GameObject::Create("H")->AddComponent<Host>();
@@ -69,7 +69,7 @@ TEST(Coroutine, StopsWhenItsOwnerIsDestroyedOrDeactivated) {
     EXPECT_EQ(frames, 4);
 }
 
-TEST(Coroutine, WaitUntilChecksOncePerFrame) {
+TEST(CoroutineTest, WaitUntilChecksOncePerFrame) {
     World world;
     bool ready = false;
     bool done = false;

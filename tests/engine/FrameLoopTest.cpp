@@ -24,6 +24,15 @@ struct Recorder : ComponentOf<Recorder, Behaviour> {
     void Start() override { log->push_back(name() + ".Start"); }
 };
 
+struct ThrowsOnDestroy : ComponentOf<ThrowsOnDestroy, Behaviour> {
+    static constexpr const char* kTypeName = "ThrowsOnDestroy";
+    std::vector<std::string>* log = nullptr;
+    void OnDestroy() override {
+        log->push_back(gameObject()->name() + ".OnDestroy");
+        throw std::runtime_error("destroy failed");
+    }
+};
+
 Coroutine EndOfFrameLogger(std::vector<std::string>* log) {
     for (;;) {
         co_await EndOfFrame{};
@@ -33,7 +42,7 @@ Coroutine EndOfFrameLogger(std::vector<std::string>* log) {
 
 } // namespace
 
-TEST(FrameLoop, PhasesRunInOrder) {
+TEST(FrameLoopTest, PhasesRunInOrder) {
     World world;
     std::vector<std::string> log;
     GameObject* go = GameObject::Create("A");
@@ -45,11 +54,11 @@ TEST(FrameLoop, PhasesRunInOrder) {
     world.AddPhaseHook(FramePhase::Render, [&] { log.push_back("Render"); });
     r->StartCoroutine(EndOfFrameLogger(&log));
     world.Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"Input", "A.Start", "A.Update", "Tweens", "Animation", "A.LateUpdate",
-                                             "Render", "EndOfFrame"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Input", "A.Start", "A.Update", "Tweens", "Animation",
+                                             "A.LateUpdate", "Render", "EndOfFrame"}));
 }
 
-TEST(FrameLoop, BehaviourAddedDuringUpdateFirstRunsNextFrame) {
+TEST(FrameLoopTest, BehaviourAddedDuringUpdateFirstRunsNextFrame) {
     World world;
     std::vector<std::string> log;
     GameObject* go = GameObject::Create("A");
@@ -66,10 +75,11 @@ TEST(FrameLoop, BehaviourAddedDuringUpdateFirstRunsNextFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate"}));
     log.clear();
     world.Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 
-TEST(FrameLoop, ThrowingUpdateIsLoggedAndOthersStillRun) {
+TEST(FrameLoopTest, ThrowingUpdateIsLoggedAndOthersStillRun) {
     World world;
     LogCapture capture;
     std::vector<std::string> log;
@@ -82,7 +92,54 @@ TEST(FrameLoop, ThrowingUpdateIsLoggedAndOthersStillRun) {
     EXPECT_NE(std::find(log.begin(), log.end(), "B.Update"), log.end());
 }
 
-TEST(FrameLoop, ClocksFollowTimeScaleAndFixedSteps) {
+TEST(FrameLoopTest, AThrowingOnDestroyIsLoggedInEveryWayOfDestroying) {
+    LogCapture capture;
+    std::vector<std::string> log;
+    auto world = std::make_unique<World>();
+    auto make = [&log](const char* name) {
+        auto* t = GameObject::Create(name)->AddComponent<ThrowsOnDestroy>();
+        t->log = &log;
+        return t;
+    };
+    ThrowsOnDestroy* component = make("Component");
+    GameObject* object = make("Object")->gameObject();
+    ThrowsOnDestroy* immediate = make("Immediate");
+    make("WithWorld");
+    Object::Destroy(component); // end-of-frame removal of one component
+    Object::Destroy(object);    // end-of-frame destruction of a whole object
+    EXPECT_NO_THROW(world->Step());
+    EXPECT_NO_THROW(Object::DestroyImmediate(immediate));
+    GameObject* holder = GameObject::Find("Component");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetComponent<ThrowsOnDestroy>(), nullptr) << "the component is removed all the same";
+    EXPECT_NO_THROW(world.reset()); // the world's own teardown
+    EXPECT_EQ(log, (std::vector<std::string>{"Component.OnDestroy", "Object.OnDestroy", "Immediate.OnDestroy",
+                                             "WithWorld.OnDestroy"}));
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>(4, "destroy failed"));
+}
+
+TEST(FrameLoopTest, DereferencingAnEmptyHandleIsCaughtByTheAssertHook) {
+    World world;
+    struct Caught {
+        std::string message;
+    };
+    AssertHook previous =
+        SetAssertHook([](const char*, const char* message, const char*, int) { throw Caught{message}; });
+    Handle<GameObject> empty;
+    Handle<GameObject> destroyed(GameObject::Create("Gone"));
+    Object::DestroyImmediate(destroyed.Get());
+    for (Handle<GameObject>* h : {&empty, &destroyed}) {
+        try {
+            (void)(**h).name();
+            ADD_FAILURE() << "no assert";
+        } catch (const Caught& c) {
+            EXPECT_EQ(c.message, std::string("dereferenced an empty or destroyed handle"));
+        }
+    }
+    SetAssertHook(previous);
+}
+
+TEST(FrameLoopTest, ClocksFollowTimeScaleAndFixedSteps) {
     World world;
     world.SetFrameTime(0.05f);
     Time::SetTimeScale(0.5f);
@@ -98,7 +155,7 @@ TEST(FrameLoop, ClocksFollowTimeScaleAndFixedSteps) {
     EXPECT_NEAR(Time::time(), 0.1f, 1e-5) << "game time stands still";
 }
 
-TEST(FrameLoop, InjectedRealClockIsReadAtTheMomentOfTheCall) {
+TEST(FrameLoopTest, InjectedRealClockIsReadAtTheMomentOfTheCall) {
     World world;
     double now = 100;
     world.SetRealClock([&] { return now; });

@@ -2,6 +2,7 @@
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/LayerMask.h"
 #include "engine/RectTransform.h"
 #include "engine/World.h"
 
@@ -24,7 +25,7 @@ struct Probe : ComponentOf<Probe, Behaviour> {
 
 } // namespace
 
-TEST(Object, HandlesReadEmptyAfterDestroyAtEndOfFrame) {
+TEST(ObjectTest, HandlesReadEmptyAfterDestroyAtEndOfFrame) {
     World world;
     GameObject* go = GameObject::Create("Unit");
     Handle<GameObject> h(go);
@@ -37,7 +38,7 @@ TEST(Object, HandlesReadEmptyAfterDestroyAtEndOfFrame) {
     EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
-TEST(Object, DestroyImmediateTakesChildrenAndLeavesSiblings) {
+TEST(ObjectTest, DestroyImmediateTakesChildrenAndLeavesSiblings) {
     World world;
     GameObject* parent = GameObject::Create("Parent");
     GameObject* child = GameObject::Create("Child");
@@ -50,7 +51,7 @@ TEST(Object, DestroyImmediateTakesChildrenAndLeavesSiblings) {
     EXPECT_EQ(world.roots().size(), 1u);
 }
 
-TEST(Object, InstanceIdsAreUniqueAndClonesGetNewOnes) {
+TEST(ObjectTest, InstanceIdsAreUniqueAndClonesGetNewOnes) {
     World world;
     GameObject* a = GameObject::Create("A");
     GameObject* b = Object::Instantiate(a);
@@ -58,7 +59,7 @@ TEST(Object, InstanceIdsAreUniqueAndClonesGetNewOnes) {
     EXPECT_EQ(b->name(), "A(Clone)");
 }
 
-TEST(Object, LifecycleOrderFollowsActivation) {
+TEST(ObjectTest, LifecycleOrderFollowsActivation) {
     World world;
     std::vector<std::string> log;
     GameObject* go = GameObject::Create("P");
@@ -70,10 +71,11 @@ TEST(Object, LifecycleOrderFollowsActivation) {
     world.Step();
     go->SetActive(false);
     Object::DestroyImmediate(go);
-    EXPECT_EQ(log, (std::vector<std::string>{"P:Awake", "P:OnEnable", "P:Start", "P:OnDisable", "P:OnDestroy"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"P:Awake", "P:OnEnable", "P:Start", "P:OnDisable", "P:OnDestroy"}));
 }
 
-TEST(Object, FindByPathAndNameSeesActiveObjectsOnly) {
+TEST(ObjectTest, FindByPathAndNameSeesActiveObjectsOnly) {
     World world;
     GameObject* game = GameObject::Create("Game");
     GameObject* ui = GameObject::Create("UIRoot");
@@ -86,10 +88,11 @@ TEST(Object, FindByPathAndNameSeesActiveObjectsOnly) {
     ui->SetActive(false);
     EXPECT_EQ(GameObject::Find("Game/UIRoot/FirstLayer"), nullptr);
     EXPECT_EQ(GameObject::Find("FirstLayer"), nullptr);
-    EXPECT_EQ(game->transform()->Find("UIRoot/FirstLayer"), layer->transform()) << "child look-up sees inactive";
+    EXPECT_EQ(game->transform()->Find("UIRoot/FirstLayer"), layer->transform())
+        << "child look-up sees inactive";
 }
 
-TEST(Object, SceneUnloadKeepsObjectsMarkedToSurvive) {
+TEST(ObjectTest, SceneUnloadKeepsObjectsMarkedToSurvive) {
     World world;
     GameObject* keep = GameObject::Create("Keep");
     keep->MarkDontDestroyOnLoad();
@@ -100,7 +103,7 @@ TEST(Object, SceneUnloadKeepsObjectsMarkedToSurvive) {
     EXPECT_EQ(world.roots()[0], keep);
 }
 
-TEST(Object, SiblingOrderCanBeChanged) {
+TEST(ObjectTest, SiblingOrderCanBeChanged) {
     World world;
     GameObject* root = GameObject::Create("R");
     std::vector<GameObject*> kids;
@@ -115,7 +118,7 @@ TEST(Object, SiblingOrderCanBeChanged) {
     EXPECT_EQ(root->transform()->GetChild(2)->gameObject()->name(), "c");
 }
 
-TEST(Object, InstantiateKeepsStructureActiveFlagsAndComponents) {
+TEST(ObjectTest, InstantiateKeepsStructureActiveFlagsAndComponents) {
     World world;
     GameObject* tmpl = GameObject::Create("Item");
     GameObject* child = GameObject::Create("Icon");
@@ -139,7 +142,7 @@ struct KillsParent : ComponentOf<KillsParent, Behaviour> {
 };
 } // namespace
 
-TEST(Object, OnDestroyThatDestroysItsParentFinishesCleanly) {
+TEST(ObjectTest, OnDestroyThatDestroysItsParentFinishesCleanly) {
     World world;
     GameObject* parent = GameObject::Create("Parent");
     GameObject* child = GameObject::Create("Child");
@@ -150,4 +153,16 @@ TEST(Object, OnDestroyThatDestroysItsParentFinishesCleanly) {
     EXPECT_FALSE(hp);
     EXPECT_FALSE(hc);
     EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+TEST(LayerMaskTest, BuiltInAndProjectLayersByName) {
+    engine::World world;
+    EXPECT_EQ(engine::LayerMask::NameToLayer("UI"), 5);
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Units"), -1);
+    EXPECT_TRUE(engine::LayerMask::SetLayerName(8, "Units"));
+    EXPECT_FALSE(engine::LayerMask::SetLayerName(5, "Other")) << "built-in layers keep their names";
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Units"), 8);
+    EXPECT_EQ(engine::LayerMask::GetMask("Units"), 1 << 8);
+    EXPECT_EQ(engine::LayerMask::LayerToName(8), "Units");
 }

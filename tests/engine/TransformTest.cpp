@@ -15,7 +15,7 @@ void ExpectNear(Vector3 a, Vector3 b) {
 }
 } // namespace
 
-TEST(Transform, WorldPoseComposesThroughParents) {
+TEST(TransformTest, WorldPoseComposesThroughParents) {
     World world;
     GameObject* p = GameObject::Create("P");
     GameObject* c = GameObject::Create("C");
@@ -30,7 +30,7 @@ TEST(Transform, WorldPoseComposesThroughParents) {
     ExpectNear(c->transform()->localPosition(), {2, 0, 0});
 }
 
-TEST(Transform, SetParentKeepsWorldPoseByDefault) {
+TEST(TransformTest, SetParentKeepsWorldPoseByDefault) {
     World world;
     GameObject* p = GameObject::Create("P");
     GameObject* c = GameObject::Create("C");
@@ -41,7 +41,7 @@ TEST(Transform, SetParentKeepsWorldPoseByDefault) {
     ExpectNear(c->transform()->localPosition(), {-4, -3, -2});
 }
 
-TEST(Transform, ForwardSetterAndEulerRoundTrip) {
+TEST(TransformTest, ForwardSetterAndEulerRoundTrip) {
     World world;
     Transform* t = GameObject::Create("T")->transform();
     t->SetForward({0, 0, -1});
@@ -51,7 +51,7 @@ TEST(Transform, ForwardSetterAndEulerRoundTrip) {
     ExpectNear(t->eulerAngles(), {30, 45, 0});
 }
 
-TEST(RectTransform, AnchorsPlaceTheRectangleInItsParent) {
+TEST(RectTransformTest, AnchorsPlaceTheRectangleInItsParent) {
     World world;
     GameObject* canvas = GameObject::CreateUI("Canvas");
     auto* crt = static_cast<RectTransform*>(canvas->transform());
@@ -82,7 +82,7 @@ TEST(RectTransform, AnchorsPlaceTheRectangleInItsParent) {
     EXPECT_EQ(brt->anchoredPosition(), (Vector2{0, -1170}));
 }
 
-TEST(CanvasScaler, MatchFactorBlendsWidthAndHeight) {
+TEST(CanvasScalerTest, MatchFactorBlendsWidthAndHeight) {
     World world;
     GameObject* go = GameObject::CreateUI("Layer");
     auto* s = go->AddComponent<CanvasScaler>();
@@ -92,7 +92,7 @@ TEST(CanvasScaler, MatchFactorBlendsWidthAndHeight) {
     EXPECT_FLOAT_EQ(s->ScaleFactor(540, 2340), 1.0f);
 }
 
-TEST(Transform, CachedWorldPoseFollowsEveryChangeAbove) {
+TEST(TransformTest, CachedWorldPoseFollowsEveryChangeAbove) {
     World world;
     GameObject* a = GameObject::Create("A");
     GameObject* b = GameObject::Create("B");
@@ -115,7 +115,7 @@ TEST(Transform, CachedWorldPoseFollowsEveryChangeAbove) {
     ExpectNear(c->transform()->position(), {1, 0, 0});
 }
 
-TEST(RectTransform, ChildrenFollowTheirParentsRectangle) {
+TEST(RectTransformTest, ChildrenFollowTheirParentsRectangle) {
     World world;
     GameObject* canvas = GameObject::CreateUI("Canvas");
     auto* crt = static_cast<RectTransform*>(canvas->transform());

@@ -284,3 +284,17 @@ TEST_F(WebRequestCtrlTest, ASubscriberMayDisposeTheManager) {
     EXPECT_TRUE(ctrl->assetList.empty());
     EXPECT_TRUE(ctrl->assetDic.empty());
 }
+
+TEST_F(WebRequestCtrlTest, ADisposedManagerRefusesRequestsWithOneLine) {
+    engine::LogCapture capture;
+    dir.Write("a.txt", "a");
+    const std::string url = dir.str() + "/a.txt";
+    Recorder r;
+    ctrl->Dispose();
+    ctrl->DownLoadAsset(url, DownloadContentType::Bytes, r.Callback());
+    ctrl->HttpSend(url, DownloadContentType::Bytes, r.Callback());
+    EXPECT_TRUE(ctrl->assetList.empty());
+    EXPECT_TRUE(ctrl->httpList.empty());
+    EXPECT_EQ(capture.Errors(),
+              std::vector<std::string>(2, "the download manager is disposed, request refused: " + url));
+}

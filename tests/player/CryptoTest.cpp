@@ -18,7 +18,7 @@ struct Vector {
 
 } // namespace
 
-TEST(Crypto, DesCbcMatchesReferenceVectors) {
+TEST(CryptoTest, DesCbcMatchesReferenceVectors) {
     const Vector vectors[] = {
         {"", "dO/G/Fe9VDE="},                              // empty input: one whole padding block
         {"12345678", "F4ii7NsFpGJZnZw4jA07+Q=="},          // aligned input gains a full block
@@ -38,7 +38,7 @@ TEST(Crypto, DesCbcMatchesReferenceVectors) {
     }
 }
 
-TEST(Crypto, CipherLengthIsWholeBlocksWithPadding) {
+TEST(CryptoTest, CipherLengthIsWholeBlocksWithPadding) {
     for (std::size_t n : {0u, 1u, 7u, 8u, 9u, 16u, 100u}) {
         auto enc = Crypto::DesCbcEncrypt(std::string(n, 'x'), Key, IV);
         ASSERT_TRUE(enc.ok);
@@ -46,7 +46,7 @@ TEST(Crypto, CipherLengthIsWholeBlocksWithPadding) {
     }
 }
 
-TEST(Crypto, DecryptRejectsDamagedInput) {
+TEST(CryptoTest, DecryptRejectsDamagedInput) {
     auto enc = Crypto::DesCbcEncrypt("some record text", Key, IV);
     ASSERT_TRUE(enc.ok);
 
@@ -57,7 +57,7 @@ TEST(Crypto, DecryptRejectsDamagedInput) {
     EXPECT_FALSE(Crypto::DesCbcEncrypt("x", Key, "toolongiv").ok);          // iv size
 }
 
-TEST(Crypto, Base64IsStandardAndStrict) {
+TEST(CryptoTest, Base64IsStandardAndStrict) {
     EXPECT_EQ(Crypto::Base64Encode("\xfb\xff"), "+/8=");
     EXPECT_EQ(Crypto::Base64Encode(""), "");
     auto ok = Crypto::Base64Decode("+/8=\n");
@@ -69,7 +69,7 @@ TEST(Crypto, Base64IsStandardAndStrict) {
     EXPECT_FALSE(Crypto::Base64Decode("-_8=").ok); // the url alphabet is not standard
 }
 
-TEST(Crypto, ByteOrderMark) {
+TEST(CryptoTest, ByteOrderMark) {
     EXPECT_EQ(Crypto::WithUtf8Bom("abc"), "\xEF\xBB\xBF"
                                           "abc");
     EXPECT_EQ(Crypto::StripUtf8Bom("\xEF\xBB\xBF"

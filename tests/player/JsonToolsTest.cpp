@@ -47,7 +47,7 @@ TEST_F(JsonToolsTest, FirstReadCreatesTheDefaultSaveAndMirror) {
     EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), UserData());
     EXPECT_TRUE(log.Errors().empty());
 
-    const std::string file = ReadBytes(SavePath());
+    const std::string file = testing_support::ReadBytes(SavePath());
     ASSERT_TRUE(StartsWith(file, "\xEF\xBB\xBF"));
     const std::string stored = file.substr(3);
     EXPECT_EQ(Mirror(), stored);
@@ -66,7 +66,7 @@ TEST_F(JsonToolsTest, WrittenRecordReadsBackWithOrWithoutByteOrderMark) {
     JsonTools::WriteJson(Name, Played());
     EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), Played());
 
-    WriteBytes(SavePath(), Mirror()); // the same text without the mark
+    testing_support::WriteBytes(SavePath(), Mirror()); // the same text without the mark
     EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), Played());
     EXPECT_FALSE(fs::exists(AtomicFile::TempPath(SavePath())));
 }
@@ -92,14 +92,14 @@ TEST_F(JsonToolsTest, UndecipherableFileIsKeptAndTheMirrorRestoresIt) {
         SCOPED_TRACE(damage);
         fs::remove_all(AppPath::JsonPath());
         JsonTools::WriteJson(Name, Played());
-        WriteBytes(SavePath(), damage);
+        testing_support::WriteBytes(SavePath(), damage);
 
         engine::LogCapture log;
         EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), Played());
         ASSERT_EQ(log.Errors().size(), 1u);
         EXPECT_TRUE(StartsWith(log.Errors()[0], "the save file is unreadable (")) << log.Errors()[0];
         EXPECT_NE(log.Errors()[0].find("kept as " + SavePath() + ".unreadable"), std::string::npos);
-        EXPECT_EQ(ReadBytes(SavePath() + ".unreadable"), damage);
+        EXPECT_EQ(testing_support::ReadBytes(SavePath() + ".unreadable"), damage);
         // The record is back in place, so the next launch does not start afresh.
         EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), Played());
     }
@@ -108,7 +108,7 @@ TEST_F(JsonToolsTest, UndecipherableFileIsKeptAndTheMirrorRestoresIt) {
 TEST_F(JsonToolsTest, UnreadableFileAndMirrorStartFromDefaultsAndKeepEveryDamagedFile) {
     JsonTools::WriteJson(Name, Played());
     engine::PlayerPrefs::SetString(Name, "damaged mirror");
-    WriteBytes(SavePath(), "first damage");
+    testing_support::WriteBytes(SavePath(), "first damage");
 
     engine::LogCapture log;
     EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), UserData());
@@ -117,13 +117,13 @@ TEST_F(JsonToolsTest, UnreadableFileAndMirrorStartFromDefaultsAndKeepEveryDamage
     EXPECT_TRUE(StartsWith(log.Errors()[1], "the preference copy is unreadable (")) << log.Errors()[1];
     EXPECT_TRUE(log.Errors()[1].ends_with("), starting from a new record"));
 
-    WriteBytes(SavePath(), "second damage");
+    testing_support::WriteBytes(SavePath(), "second damage");
     engine::PlayerPrefs::DeleteKey(Name);
     log.Clear();
     EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), UserData());
     EXPECT_EQ(log.Errors().size(), 2u);
-    EXPECT_EQ(ReadBytes(SavePath() + ".unreadable"), "first damage");
-    EXPECT_EQ(ReadBytes(SavePath() + ".unreadable.1"), "second damage");
+    EXPECT_EQ(testing_support::ReadBytes(SavePath() + ".unreadable"), "first damage");
+    EXPECT_EQ(testing_support::ReadBytes(SavePath() + ".unreadable.1"), "second damage");
 }
 
 TEST_F(JsonToolsTest, FileThatCannotBeReadFallsBackToTheMirror) {
@@ -141,7 +141,7 @@ TEST_F(JsonToolsTest, FileThatCannotBeReadFallsBackToTheMirror) {
 
 TEST_F(JsonToolsTest, UnwritableFolderStillUpdatesTheMirror) {
     fs::create_directories(AppPath::PersistentDataPath());
-    WriteBytes(AppPath::PersistentDataPath() + "/data", "a file where the folder should be");
+    testing_support::WriteBytes(AppPath::PersistentDataPath() + "/data", "a file where the folder should be");
 
     engine::LogCapture log;
     JsonTools::WriteJson(Name, Played());
@@ -164,7 +164,7 @@ TEST_F(JsonToolsTest, UnwritableFolderStillUpdatesTheMirror) {
 
 TEST_F(JsonToolsTest, FailedEncipheringChangesNothing) {
     JsonTools::WriteJson(Name, Played());
-    const std::string file = ReadBytes(SavePath());
+    const std::string file = testing_support::ReadBytes(SavePath());
     const std::string mirror = Mirror();
 
     engine::Settings::Set("StrKey", "short");
@@ -172,20 +172,20 @@ TEST_F(JsonToolsTest, FailedEncipheringChangesNothing) {
     JsonTools::WriteJson(Name, UserData());
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_TRUE(StartsWith(log.Errors()[0], "the save cannot be enciphered: ")) << log.Errors()[0];
-    EXPECT_EQ(ReadBytes(SavePath()), file);
+    EXPECT_EQ(testing_support::ReadBytes(SavePath()), file);
     EXPECT_EQ(Mirror(), mirror);
 }
 
 TEST_F(JsonToolsTest, UnusableCipherSettingsLeaveTheSaveInPlace) {
     JsonTools::WriteJson(Name, Played());
-    const std::string file = ReadBytes(SavePath());
+    const std::string file = testing_support::ReadBytes(SavePath());
 
     engine::Settings::Set("StrIV", "toolong!!");
     engine::LogCapture log;
     EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), UserData());
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_TRUE(StartsWith(log.Errors()[0], "the save cannot be enciphered: ")) << log.Errors()[0];
-    EXPECT_EQ(ReadBytes(SavePath()), file);
+    EXPECT_EQ(testing_support::ReadBytes(SavePath()), file);
     EXPECT_FALSE(fs::exists(SavePath() + ".unreadable"));
 
     engine::Settings::Clear(); // the corrected build

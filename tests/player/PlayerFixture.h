@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TempFolder.h"
+#include "common/TempDir.h"
 #include "core/AppPath.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
@@ -17,13 +17,12 @@
 
 /// The data folder every player test uses; the engine is pointed at it once.
 inline const std::string& PlayerDataFolder() {
-    static TempFolder folder;
-    static bool pointed = [] {
-        engine::Application::SetPersistentDataPath(folder.Path());
-        return true;
+    static testing_support::TempDir folder;
+    static const std::string path = [] {
+        engine::Application::SetPersistentDataPath(folder.str());
+        return folder.str();
     }();
-    (void)pointed;
-    return folder.Path();
+    return path;
 }
 
 class PlayerFixture : public ::testing::Test {

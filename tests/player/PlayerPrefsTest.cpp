@@ -1,7 +1,7 @@
 // The SQLite preference store: values, persistence across reopening, damaged files.
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "common/TempDir.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -10,9 +10,9 @@ using engine::PlayerPrefs;
 
 class PlayerPrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(PlayerPrefs::Open(folder.Path())); }
+    void SetUp() override { ASSERT_TRUE(PlayerPrefs::Open(folder.str())); }
     void TearDown() override { PlayerPrefs::Close(); }
-    TempFolder folder;
+    testing_support::TempDir folder;
 };
 
 TEST_F(PlayerPrefsTest, StoresTextByKey) {
@@ -42,7 +42,7 @@ TEST_F(PlayerPrefsTest, SavedValuesSurviveReopening) {
     PlayerPrefs::SetString("atClose", "also");
     PlayerPrefs::Close(); // commits what is pending
 
-    ASSERT_TRUE(PlayerPrefs::Open(folder.Path()));
+    ASSERT_TRUE(PlayerPrefs::Open(folder.str()));
     EXPECT_EQ(PlayerPrefs::GetString("saved"), "yes");
     EXPECT_EQ(PlayerPrefs::GetString("atClose"), "also");
 }
@@ -50,26 +50,26 @@ TEST_F(PlayerPrefsTest, SavedValuesSurviveReopening) {
 TEST_F(PlayerPrefsTest, UnreadableDatabaseIsKeptAsideAndReplaced) {
     PlayerPrefs::Close();
     const std::string db = folder / std::string(PlayerPrefs::FileName);
-    WriteBytes(db, std::string(4096, 'Z'));
+    testing_support::WriteBytes(db, std::string(4096, 'Z'));
 
     engine::LogCapture log;
-    ASSERT_TRUE(PlayerPrefs::Open(folder.Path()));
+    ASSERT_TRUE(PlayerPrefs::Open(folder.str()));
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(log.Errors()[0].rfind("the preference store is unreadable (", 0), 0u) << log.Errors()[0];
-    EXPECT_EQ(ReadBytes(db + ".unreadable"), std::string(4096, 'Z'));
+    EXPECT_EQ(testing_support::ReadBytes(db + ".unreadable"), std::string(4096, 'Z'));
     EXPECT_TRUE(PlayerPrefs::SetString("k", "v"));
     EXPECT_TRUE(PlayerPrefs::Save());
 }
 
-TEST(PlayerPrefsUnbound, BindsToThePersistentDataFolderOnFirstUse) {
-    TempFolder folder;
+TEST(PlayerPrefsUnboundTest, BindsToThePersistentDataFolderOnFirstUse) {
+    testing_support::TempDir folder;
     const std::string previous = engine::Application::persistentDataPath();
-    engine::Application::SetPersistentDataPath(folder.Path());
+    engine::Application::SetPersistentDataPath(folder.str());
     PlayerPrefs::Close();
 
     EXPECT_TRUE(PlayerPrefs::SetString("k", "v"));
     EXPECT_TRUE(PlayerPrefs::Save());
-    EXPECT_EQ(PlayerPrefs::Folder(), folder.Path());
+    EXPECT_EQ(PlayerPrefs::Folder(), folder.str());
     EXPECT_TRUE(std::filesystem::exists(folder / std::string(PlayerPrefs::FileName)));
 
     PlayerPrefs::Close();

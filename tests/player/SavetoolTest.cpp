@@ -43,8 +43,8 @@ TEST_F(SavetoolTest, DecodePrintsTheGamesJsonExactly) {
 }
 
 TEST_F(SavetoolTest, EncodeWritesASaveTheGameReads) {
-    TempFolder folder;
-    WriteBytes(folder / "record.json", R"({"level":12,"goldNum":5.5,"monsterArr":[3]})");
+    testing_support::TempDir folder;
+    testing_support::WriteBytes(folder / "record.json", R"({"level":12,"goldNum":5.5,"monsterArr":[3]})");
     std::filesystem::create_directories(AppPath::JsonPath());
     ASSERT_EQ(Savetool("encode " + (folder / "record.json") + " " + SavePath()).status, 0);
 
@@ -58,9 +58,9 @@ TEST_F(SavetoolTest, EncodeWritesASaveTheGameReads) {
 }
 
 TEST_F(SavetoolTest, SettingsFileSelectsAnotherKey) {
-    TempFolder folder;
-    WriteBytes(folder / "settings.json", R"({"StrKey":"abcdefgh","StrIV":"12345678"})");
-    WriteBytes(folder / "record.json", "{}");
+    testing_support::TempDir folder;
+    testing_support::WriteBytes(folder / "settings.json", R"({"StrKey":"abcdefgh","StrIV":"12345678"})");
+    testing_support::WriteBytes(folder / "record.json", "{}");
     const std::string settings = " --settings " + (folder / "settings.json");
 
     ASSERT_EQ(
@@ -71,8 +71,8 @@ TEST_F(SavetoolTest, SettingsFileSelectsAnotherKey) {
 }
 
 TEST_F(SavetoolTest, BadInputFailsWithoutWriting) {
-    TempFolder folder;
-    WriteBytes(folder / "bad.json", R"({"level":"twelve"})");
+    testing_support::TempDir folder;
+    testing_support::WriteBytes(folder / "bad.json", R"({"level":"twelve"})");
     EXPECT_NE(Savetool("encode " + (folder / "bad.json") + " " + (folder / "out.korvel")).status, 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "out.korvel"));
     EXPECT_NE(Savetool("decode " + (folder / "absent.korvel")).status, 0);

@@ -1,7 +1,7 @@
 // The deployment settings file.
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "common/TempDir.h"
 #include "engine/Debug.h"
 #include "engine/Settings.h"
 
@@ -10,12 +10,12 @@ using engine::Settings;
 class SettingsTest : public ::testing::Test {
 protected:
     void TearDown() override { Settings::Clear(); }
-    TempFolder folder;
+    testing_support::TempDir folder;
 };
 
 TEST_F(SettingsTest, ReadsAFlatObject) {
     const std::string path = folder / "settings.json";
-    WriteBytes(path, R"({"StrKey":"abcdefgh","version":3,"flag":true,"none":null})");
+    testing_support::WriteBytes(path, R"({"StrKey":"abcdefgh","version":3,"flag":true,"none":null})");
     ASSERT_TRUE(Settings::Load(path));
     EXPECT_EQ(Settings::Get("StrKey", "x"), "abcdefgh");
     EXPECT_EQ(Settings::Get("version", "x"), "3");
@@ -31,13 +31,13 @@ TEST_F(SettingsTest, MissingOrDamagedFileGivesDefaults) {
     EXPECT_EQ(Settings::Get("StrKey", "d"), "d");
     EXPECT_TRUE(log.Errors().empty());
 
-    WriteBytes(folder / "bad.json", "[1,2]");
+    testing_support::WriteBytes(folder / "bad.json", "[1,2]");
     EXPECT_FALSE(Settings::Load(folder / "bad.json"));
     EXPECT_EQ(log.Errors(),
               std::vector<std::string>{"the settings file is not a JSON object " + (folder / "bad.json")});
 }
 
-TEST(SettingsFile, PackagedFileHoldsTheCipherSettings) {
+TEST(SettingsFileTest, PackagedFileHoldsTheCipherSettings) {
     ASSERT_TRUE(Settings::Load(std::string(DRAGONS_ASSETS_DIR) + "/settings.json"));
     for (const char* key : {"StrKey", "StrIV"}) {
         const std::string value = Settings::Get(key, "");

@@ -18,11 +18,11 @@ constexpr const char* DefaultJson =
 
 } // namespace
 
-TEST(UserData, NewRecordIsWrittenInFieldOrderWithDefaults) {
+TEST(UserDataTest, NewRecordIsWrittenInFieldOrderWithDefaults) {
     EXPECT_EQ(UserData().ToJson(), DefaultJson);
 }
 
-TEST(UserData, EveryFieldRoundTrips) {
+TEST(UserDataTest, EveryFieldRoundTrips) {
     UserData r;
     r.leftLevel = 60, r.rightLevel = 75, r.level = 230, r.gameCount = 9, r.vibState = 0, r.soundState = 0;
     r.musicState = 0, r.sceneId = 5, r.combatValue = 1234, r.tutorialStep = 6, r.attackMaxLv = 7;
@@ -42,7 +42,7 @@ TEST(UserData, EveryFieldRoundTrips) {
     EXPECT_NE(r.ToJson().find(R"("goldNum":2.1,)"), std::string::npos) << "shortest exact text";
 }
 
-TEST(UserData, OlderTextTakesDefaultsAndFillsTheBoard) {
+TEST(UserDataTest, OlderTextTakesDefaultsAndFillsTheBoard) {
     UserData r;
     std::string error;
     ASSERT_TRUE(
@@ -58,7 +58,7 @@ TEST(UserData, OlderTextTakesDefaultsAndFillsTheBoard) {
     EXPECT_EQ(r, UserData());
 }
 
-TEST(UserData, DamagedTextIsRejectedAndLeavesTheRecord) {
+TEST(UserDataTest, DamagedTextIsRejectedAndLeavesTheRecord) {
     const char* texts[] = {
         "",
         "not json",
@@ -81,7 +81,7 @@ TEST(UserData, DamagedTextIsRejectedAndLeavesTheRecord) {
     }
 }
 
-TEST(UserData, ScenesAreKeptOnceInUnlockOrder) {
+TEST(UserDataTest, ScenesAreKeptOnceInUnlockOrder) {
     UserData r;
     r.AddScene(4);
     r.AddScene(2);
@@ -94,7 +94,7 @@ TEST(UserData, ScenesAreKeptOnceInUnlockOrder) {
 
 // ---- local dates ----
 
-class UserDataTime : public ::testing::Test {
+class UserDataTimeTest : public ::testing::Test {
 protected:
     void SetUp() override { world = std::make_unique<engine::World>(); }
     void TearDown() override { world.reset(); }
@@ -112,7 +112,7 @@ protected:
     std::unique_ptr<engine::World> world;
 };
 
-TEST_F(UserDataTime, ToTimestampCountsLocalWallClockSeconds) {
+TEST_F(UserDataTimeTest, ToTimestampCountsLocalWallClockSeconds) {
     {
         ScopedTimeZone zone("UTC0");
         ClockAt(1700000000);
@@ -131,7 +131,7 @@ TEST_F(UserDataTime, ToTimestampCountsLocalWallClockSeconds) {
     }
 }
 
-TEST_F(UserDataTime, IsNewDayComparesLocalDates) {
+TEST_F(UserDataTimeTest, IsNewDayComparesLocalDates) {
     ScopedTimeZone zone("CST-8");
     struct Row {
         std::time_t record, now;

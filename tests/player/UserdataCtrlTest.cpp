@@ -148,12 +148,12 @@ TEST_F(UserdataCtrlTest, RatingPromptIsDueOncePerDayEveryThirdGame) {
 
 TEST_F(UserdataCtrlTest, QueriesDoNotSave) {
     Ctrl(); // loads and creates the save
-    const std::string before = ReadBytes(SavePath());
+    const std::string before = testing_support::ReadBytes(SavePath());
     Ctrl().UserData.level = 50;
     EXPECT_TRUE(Ctrl().IsExistScene(2));
     EXPECT_FALSE(Ctrl().IsExistScene(3));
     (void)Ctrl().IsRate();
-    EXPECT_EQ(ReadBytes(SavePath()), before);
+    EXPECT_EQ(testing_support::ReadBytes(SavePath()), before);
 }
 
 TEST_F(UserdataCtrlTest, StoredBoardRecomputesTheCombatValue) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-class CardScreens : public SideWorld {
+class CardPanelTest : public SideWorld {
 protected:
     void SetUp() override {
         SideWorld::SetUp();
@@ -50,7 +50,7 @@ protected:
 
 } // namespace
 
-TEST_F(CardScreens, CatalogueListsEveryUnitOnceWithItsRecord) {
+TEST_F(CardPanelTest, CatalogueListsEveryUnitOnceWithItsRecord) {
     ReachDragon3Warrior52();
     Tap(GamePart<engine::Button>("CardBtn"));
     Seconds(0.6f);
@@ -82,7 +82,7 @@ TEST_F(CardScreens, CatalogueListsEveryUnitOnceWithItsRecord) {
     EXPECT_EQ(panel->dragonContent->childCount(), Count(true)) << "built once";
 }
 
-TEST_F(CardScreens, CatalogueTellsReachedUnitsFromTheOnesStillAhead) {
+TEST_F(CardPanelTest, CatalogueTellsReachedUnitsFromTheOnesStillAhead) {
     ReachDragon3Warrior52();
     auto* panel = Open<CardPanel>(PanelType::CardPanel);
     ASSERT_NE(panel, nullptr);
@@ -108,7 +108,7 @@ TEST_F(CardScreens, CatalogueTellsReachedUnitsFromTheOnesStillAhead) {
     EXPECT_TRUE(locked(5));
 }
 
-TEST_F(CardScreens, AdvertisementCatalogueListsOnlyReachedUnitsOneSetPerOpening) {
+TEST_F(CardPanelTest, AdvertisementCatalogueListsOnlyReachedUnitsOneSetPerOpening) {
     ReachDragon3Warrior52();
     auto* panel = Open<CardADPanel>(PanelType::CardADPanel);
     ASSERT_NE(panel, nullptr);
@@ -129,7 +129,7 @@ TEST_F(CardScreens, AdvertisementCatalogueListsOnlyReachedUnitsOneSetPerOpening)
     ExpectTab(panel, CardListPanel::kDragonTab, {0.5f, 0.5f, 0.5f, 1});
 }
 
-TEST_F(CardScreens, RewardPlacesExactlyOneUnitOfTheEntryOnTheLowestFreeCell) {
+TEST_F(CardPanelTest, RewardPlacesExactlyOneUnitOfTheEntryOnTheLowestFreeCell) {
     ReachDragon3Warrior52();
     auto* panel = Open<CardADPanel>(PanelType::CardADPanel);
     ASSERT_NE(panel, nullptr);
@@ -148,7 +148,7 @@ TEST_F(CardScreens, RewardPlacesExactlyOneUnitOfTheEntryOnTheLowestFreeCell) {
     EXPECT_EQ(RegionCtrl::Instance()->platfromArr[freeCell]->ItemID(), 2);
 }
 
-TEST_F(CardScreens, AFullBoardRefusesWithATipAndPlaysNoVideo) {
+TEST_F(CardPanelTest, AFullBoardRefusesWithATipAndPlaysNoVideo) {
     ReachDragon3Warrior52();
     std::vector<int> full(15, 1);
     UserdataCtrl::Instance()->UpdateMonsterArr(full);
@@ -162,7 +162,7 @@ TEST_F(CardScreens, AFullBoardRefusesWithATipAndPlaysNoVideo) {
     EXPECT_EQ(UserdataCtrl::Instance()->MonsterArr(), full);
 }
 
-TEST_F(CardScreens, WithoutAReadyVideoTheAdvertisingTipShowsAndNothingIsPlaced) {
+TEST_F(CardPanelTest, WithoutAReadyVideoTheAdvertisingTipShowsAndNothingIsPlaced) {
     ReachDragon3Warrior52();
     auto* panel = Open<CardADPanel>(PanelType::CardADPanel);
     ASSERT_NE(panel, nullptr);

@@ -97,6 +97,19 @@ TEST_F(ResultScreen, ALateRewardAfterDecliningIsPaidOnceWithoutASecondBattle) {
     EXPECT_FALSE(IsOpen(Result()));
 }
 
+TEST_F(ResultScreen, ARewardAfterTheScreenClosedOtherwiseIsPaidOnceWithoutABattle) {
+    engine::Settings::Set("AdsVideoSeconds", "3");
+    CelebratePanel* result = Show(6, MonsterType::Enemy);
+    float gold = UserdataCtrl::Instance()->GoldCost();
+    StateWatch watch;
+    Tap(result->claimBtn.Get());
+    int bonus = result->stopNum * 6;
+    UIPanelCtrl::Instance()->ClosePanel(PanelType::CelebratePanel);
+    Seconds(6.0f);
+    EXPECT_FLOAT_EQ(UserdataCtrl::Instance()->GoldCost(), gold + static_cast<float>(bonus));
+    EXPECT_EQ(watch.Count(GameState::Ready), 0);
+}
+
 class ResultWithoutAds : public ResultScreen {
     void Configure() override { engine::Settings::Set("AdsFill", "never"); }
 };

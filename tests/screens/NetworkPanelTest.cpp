@@ -1,9 +1,14 @@
-// The network notice: the retry button, its two-second check and both answers.
+// The network notice: the retry button, its two-second check and both answers; the
+// off-line notice over the board.
+
+#include <algorithm>
 
 #include "SideWorld.h"
-#include "engine/Reachability.h"
+#include "battle/RegionCtrl.h"
 #include "core/Timer.h"
+#include "engine/Reachability.h"
 #include "screens/NetworkPanel.h"
+#include "screens/OffLinePanel.h"
 
 namespace {
 
@@ -62,4 +67,30 @@ TEST_F(NetworkScreen, ClosingDuringACheckCancelsIt) {
     MessageCtrl::BroadMessage("OnHandleNetworkPanelState", true);
     Seconds(2.5f);
     EXPECT_TRUE(GameCtrl::Instance()->NetworkPanelState()) << "no late check after the close";
+}
+
+TEST_F(NetworkScreen, TheOffLineNoticeCoversTheBoardUntilClosed) {
+    UIPanelCtrl::Instance()->ClosePanel(PanelType::NetworkPanel);
+    auto* notice = Open<OffLinePanel>(PanelType::OffLinePanel);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(IsOpen(notice));
+    // A press on a unit's cell lands on the notice, not on the board.
+    RegionCtrl* region = RegionCtrl::Instance();
+    const auto& board = UserdataCtrl::Instance()->MonsterArr();
+    const int cell = static_cast<int>(std::find_if(board.begin(), board.end(), [](int v) { return v != -1; }) - board.begin());
+    ASSERT_LT(cell, static_cast<int>(region->platfromArr.size()));
+    engine::Vector3 s = CommonCtrl::SceneCamera()->WorldToScreenPoint(region->platfromArr[cell]->transform()->position());
+    region->dragIndex = -1;
+    engine::EventSystem::Current().QueuePointerDown({s.x, s.y});
+    world->Step();
+    engine::EventSystem::Current().QueuePointerUp({s.x, s.y});
+    world->Step();
+    EXPECT_EQ(region->dragIndex, -1);
+    UIPanelCtrl::Instance()->ClosePanel(PanelType::OffLinePanel);
+    EXPECT_FALSE(IsOpen(notice));
+    engine::EventSystem::Current().QueuePointerDown({s.x, s.y});
+    world->Step();
+    engine::EventSystem::Current().QueuePointerUp({s.x, s.y});
+    world->Step();
+    EXPECT_EQ(region->dragIndex, cell) << "the board answers again";
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-class SceneScreen : public SideWorld {
+class ScenePanelTest : public SideWorld {
 protected:
     void SetUp() override {
         SideWorld::SetUp();
@@ -58,7 +58,7 @@ protected:
 
 } // namespace
 
-TEST_F(SceneScreen, EntriesShowTheirRecordAndOwnership) {
+TEST_F(ScenePanelTest, EntriesShowTheirRecordAndOwnership) {
     EXPECT_TRUE(RegionItem::IsOverUI());
     for (const auto& config : ConfigData::Instance()->GetSceneConfigArr()) {
         SceneItem& e = Entry(config->sceneId);
@@ -83,7 +83,7 @@ TEST(SceneBonusLine, ByAttributeType) {
     for (const auto& c : cases) EXPECT_EQ(SceneItem::InfoText(c.type, c.value), c.line) << c.type;
 }
 
-TEST_F(SceneScreen, UnlockingThroughAVideoOwnsAndEquipsAtOnceWithItsBonus) {
+TEST_F(ScenePanelTest, UnlockingThroughAVideoOwnsAndEquipsAtOnceWithItsBonus) {
     const int before = UserdataCtrl::Instance()->SceneId();
     ASSERT_FALSE(UserdataCtrl::Instance()->IsExistScene(4));
     Tap(Shown(4).adBtn);
@@ -105,7 +105,7 @@ TEST_F(SceneScreen, UnlockingThroughAVideoOwnsAndEquipsAtOnceWithItsBonus) {
     EXPECT_EQ(unit->BloodVaue, ConfigData::Instance()->GetMonsterConfigByID(unit->MonsterID)->bloodValue * 2);
 }
 
-TEST_F(SceneScreen, EquippingAnOwnedSceneSwitchesCaptionsOnceAndTheInUseEntryDoesNothing) {
+TEST_F(ScenePanelTest, EquippingAnOwnedSceneSwitchesCaptionsOnceAndTheInUseEntryDoesNothing) {
     const int before = UserdataCtrl::Instance()->SceneId();
     UserdataCtrl::Instance()->AddScene(5);
     panel->OnHandleCallBack();
@@ -128,7 +128,7 @@ TEST_F(SceneScreen, EquippingAnOwnedSceneSwitchesCaptionsOnceAndTheInUseEntryDoe
     EXPECT_EQ(*refreshes, 2);
 }
 
-TEST_F(SceneScreen, WithoutAReadyVideoTheTipShowsAndTheSceneStaysLocked) {
+TEST_F(ScenePanelTest, WithoutAReadyVideoTheTipShowsAndTheSceneStaysLocked) {
     ADManager::Instance()->rewardAd.reset();
     engine::Settings::Set("AdsFill", "never");
     auto* tips = WatchTips();
@@ -140,7 +140,7 @@ TEST_F(SceneScreen, WithoutAReadyVideoTheTipShowsAndTheSceneStaysLocked) {
     EXPECT_EQ(*refreshes, 0);
 }
 
-TEST_F(SceneScreen, CloseAndBackgroundCloseSilentlyAndGiveTheBoardBack) {
+TEST_F(ScenePanelTest, CloseAndBackgroundCloseSilentlyAndGiveTheBoardBack) {
     for (int way = 0; way < 2; ++way) {
         if (way == 0) Tap(panel->closeBtn);
         else TapBackground();

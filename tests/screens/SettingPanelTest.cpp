@@ -3,6 +3,7 @@
 
 #include "SideWorld.h"
 #include "battle/RegionCtrl.h"
+#include "player/JsonTools.h"
 #include "screens/SettingPanel.h"
 #include "services/AudioCtrl.h"
 #include "services/VibrateTools.h"
@@ -86,6 +87,18 @@ TEST_F(SettingScreen, VibrationSwitchOffCancelsAndSilencesVibration) {
     VibrateTools::Instance()->StartVibrate(50);
     EXPECT_EQ(vibrator->vibrations, std::vector<int64_t>{50});
     EXPECT_EQ(TakeClips(), (std::vector<std::string>{"btn", "btn"}));
+}
+
+TEST_F(SettingScreen, EveryFlipIsInTheSavedRecordAtOnce) {
+    Tap(panel->soundBtn);
+    Tap(panel->musicBtn);
+    Tap(panel->vibBtn);
+    const UserData saved = JsonTools::ReadJson<UserData>(UserdataCtrl::Instance()->fileName);
+    EXPECT_EQ(saved.soundState, 0);
+    EXPECT_EQ(saved.musicState, 0);
+    EXPECT_EQ(saved.vibState, 0);
+    Tap(panel->musicBtn);
+    EXPECT_EQ(JsonTools::ReadJson<UserData>(UserdataCtrl::Instance()->fileName).musicState, 1);
 }
 
 TEST_F(SettingScreen, AStoredTwoCountsAsOnAndFlipsToZero) {

@@ -5,7 +5,7 @@
 #include "engine/Settings.h"
 #include "sdk/SdkOptions.h"
 
-TEST(SdkOptions, FlagsBecomeSettings) {
+TEST(SdkOptionsTest, FlagsBecomeSettings) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> args;
         bool headless;
@@ -30,7 +30,7 @@ TEST(SdkOptions, FlagsBecomeSettings) {
     engine::Settings::Clear();
 }
 
-TEST(SdkOptions, BadValuesAreRefusedWithoutApplyingAnything) {
+TEST(SdkOptionsTest, BadValuesAreRefusedWithoutApplyingAnything) {
     const std::vector<std::pair<std::string, std::string>> bad[] = {
         {{"ads", "sometimes"}}, {{"ads", "delay="}},     {{"ads", "delay=-1"}},
         {{"ads", "delay=2s"}},  {{"compliance", "abc"}}, {{"compliance", ""}},

@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "common/TempDir.h"
 #include "config/ConfigData.h"
 #include "engine/Application.h"
 #include "engine/AudioSource.h"
@@ -22,21 +21,7 @@
 
 class ServiceWorld : public ::testing::Test {
 protected:
-    static const std::string& DataFolder() {
-        static const std::string folder = [] {
-            auto p = std::filesystem::temp_directory_path() /
-                     ("dragons-battlefield-" + std::to_string(::getpid()));
-            std::filesystem::create_directories(p);
-            engine::Application::SetPersistentDataPath(p.string());
-            return p.string();
-        }();
-        return folder;
-    }
-
     void SetUp() override {
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(DataFolder(), ec))
-            std::filesystem::remove_all(e.path(), ec);
         world = std::make_unique<engine::World>();
         world->SetFrameTime(1.0f / 60.0f);
         engine::Screen::SetSize(1080, 2340);
@@ -81,6 +66,7 @@ protected:
         ASSERT_NE(ConfigData::Instance()->GetMonsterConfigByID(1), nullptr) << "tables not built";
     }
 
+    testing_support::TempDataFolder data; // the save of this test only
     std::unique_ptr<engine::World> world;
     engine::GameObject* container = nullptr;
     engine::GameObject* hud = nullptr;

@@ -21,7 +21,7 @@ const std::vector<Ease> kAll = {
 
 // A tween must land exactly on its end (and, played backwards, its start) value, and a
 // curve with a gap would make a visible jump mid-tween.
-TEST(Ease, EveryCurveRunsContinuouslyFromExactlyZeroToExactlyOne) {
+TEST(EaseTest, EveryCurveRunsContinuouslyFromExactlyZeroToExactlyOne) {
     for (float overshoot : {tween::kDefaultOvershoot, 3.0f}) {
         for (Ease e : kAll) {
             SCOPED_TRACE(static_cast<int>(e));
@@ -40,7 +40,7 @@ TEST(Ease, EveryCurveRunsContinuouslyFromExactlyZeroToExactlyOne) {
     }
 }
 
-TEST(Ease, CurvesHaveTheirShape) {
+TEST(EaseTest, CurvesHaveTheirShape) {
     const float third = 1.0f / 3, twoThirds = 2.0f / 3;
     const std::vector<std::tuple<Ease, float, float>> cases = {
         {Ease::Linear, 0.25f, 0.25f},

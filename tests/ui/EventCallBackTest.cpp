@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "engine/World.h"
+#include "ui/BaseLogic.h"
 #include "ui/EventCallBack.h"
 
 namespace {
@@ -61,4 +62,30 @@ TEST_F(EventCallBackTest, AGroupAddedAfterARemovalTakesTheFreedPlaceInTheOrder) 
     Router().RegisterEventCallBack(PanelBtnType::GamePanelBtn, Recorder(PanelBtnType::GamePanelBtn));
     Router().OnHandleBtnClick(static_cast<PanelBtnType>(150));
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{100, 150}, {100, 150}}));
+}
+
+namespace {
+class ClickLogic : public Base::BaseLogic {
+public:
+    static inline int clicks = 0;
+    void SetLogicId() override { btnType = PanelBtnType::TipPanelBtn; }
+    void BtnCallBack(PanelBtnType) override { ++clicks; }
+    void InitPanel() override {}
+};
+} // namespace
+
+TEST_F(EventCallBackTest, ALogicDroppedWithoutDisposeTakesOnlyItsOwnEntry) {
+    ClickLogic::clicks = 0;
+    auto logic = Base::BaseLogic::Create<ClickLogic>();
+    Router().OnHandleBtnClick(PanelBtnType::TipPanelBtn);
+    logic.reset();
+    EXPECT_FALSE(Router().btnCallBackDic.ContainsKey(PanelBtnType::TipPanelBtn));
+    // A group another party registered after a Dispose stays when the logic goes.
+    auto second = Base::BaseLogic::Create<ClickLogic>();
+    second->BaseLogic::Dispose();
+    Router().RegisterEventCallBack(PanelBtnType::TipPanelBtn, Recorder(PanelBtnType::TipPanelBtn));
+    second.reset();
+    Router().OnHandleBtnClick(PanelBtnType::TipPanelBtn);
+    EXPECT_EQ(ClickLogic::clicks, 1);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{400, 400}}));
 }

@@ -74,7 +74,7 @@ struct RecordingBackend : AudioBackend {
 
 } // namespace
 
-TEST(AudioDecode, WaveFormats) {
+TEST(AudioDecodeTest, WaveFormats) {
     struct Case {
         int format, bits, channels;
         std::string data;
@@ -107,7 +107,7 @@ TEST(AudioDecode, WaveFormats) {
     EXPECT_FLOAT_EQ(AudioDecode::DecodeWav(OneSecondWav(), "s")->length(), 1.0f);
 }
 
-TEST(AudioDecode, BadDataGivesNoClipAndAReason) {
+TEST(AudioDecodeTest, BadDataGivesNoClipAndAReason) {
     std::string why;
     EXPECT_EQ(AudioDecode::DecodeWav("RIFF", "x", &why), nullptr);
     EXPECT_EQ(why, "not a WAVE file");
@@ -125,7 +125,7 @@ TEST(AudioDecode, BadDataGivesNoClipAndAReason) {
     EXPECT_EQ(clip->samples().size(), 2u);
 }
 
-TEST(AudioDecode, LoadClipFromResources) {
+TEST(AudioDecodeTest, LoadClipFromResources) {
     World world;
     testing_support::TempDir dir;
     std::string old = Application::resourcesPath();
@@ -144,7 +144,7 @@ TEST(AudioDecode, LoadClipFromResources) {
     Application::SetResourcesPath(old);
 }
 
-TEST(AudioSource, PlaysForTheClipLengthInGameTime) {
+TEST(AudioSourceTest, PlaysForTheClipLengthInGameTime) {
     World world;
     world.SetFrameTime(0.1f);
     auto backend = std::make_shared<RecordingBackend>();
@@ -179,7 +179,7 @@ TEST(AudioSource, PlaysForTheClipLengthInGameTime) {
                                                          "stop", "play two", "stop"}));
 }
 
-TEST(AudioSource, EveryWorldStartsWithTheNullBackend) {
+TEST(AudioSourceTest, EveryWorldStartsWithTheNullBackend) {
     {
         World world;
         AudioBackend::Set(std::make_shared<RecordingBackend>());

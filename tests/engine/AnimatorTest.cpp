@@ -65,7 +65,6 @@ public:
 class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StateMachineBehaviourRegistry::Register<RecordingHook>();
         old_ = Application::resourcesPath();
         Application::SetResourcesPath(dir_.str());
         dir_.Write("Anim/Unit.asset.json", R"({
@@ -82,6 +81,7 @@ protected:
         g_calls = &calls_;
         world_ = std::make_unique<World>();
         world_->SetFrameTime(0.1f);
+        StateMachineBehaviourRegistry::Register<RecordingHook>();
     }
     void TearDown() override {
         world_.reset();

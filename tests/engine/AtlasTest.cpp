@@ -85,7 +85,7 @@ TEST_F(AtlasTest, RenderersFromPrefabs) {
     EXPECT_EQ(clone->GetComponent<MeshRenderer>()->DrawColor(), Color(0, 1, 0, 1));
 }
 
-TEST(AndroidBridge, AbsentOnDesktopAndFakeableInTests) {
+TEST(AndroidBridgeTest, AbsentOnDesktopAndFakeableInTests) {
     {
         World world;
         EXPECT_EQ(AndroidBridge::currentActivity(), nullptr);

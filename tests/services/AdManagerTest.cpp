@@ -22,12 +22,11 @@ protected:
         engine::Settings::Set("AdsSplashSeconds", "3");
         engine::Settings::Set("AdsVideoSeconds", "2");
         engine::Settings::Set("AdsFullScreenSeconds", "2");
-        ADManager::SetGameStartQuery([this] { return gameStarted; });
         world = std::make_unique<engine::World>();
+        ADManager::SetGameStartQuery([this] { return gameStarted; });
     }
     void TearDown() override {
         world.reset();
-        ADManager::SetGameStartQuery(nullptr);
         engine::Settings::Clear();
     }
     ADManager& Ads() { return *ADManager::Instance(); }
@@ -181,4 +180,12 @@ TEST_F(AdManagerTest, ListenersOutliveTheManagerSafely) {
     listener->OnHandleDone(); // the manager is gone: nothing
     world->StepSeconds(3);
     EXPECT_TRUE(engine::Overlay::Current().items().empty());
+}
+
+TEST_F(AdManagerTest, AManagerPlacedInTheSceneIsTheInstanceEvenWhenInactive) {
+    auto* go = engine::GameObject::Create("Main");
+    auto* placed = go->AddComponent<ADManager>();
+    go->SetActive(false); // the scene search finds inactive objects no more
+    EXPECT_EQ(ADManager::Instance(), placed);
+    EXPECT_EQ(world->roots().size(), 1u) << "no second manager object";
 }

@@ -26,7 +26,7 @@ constexpr int kLayer8 = 1 << 8;
 
 } // namespace
 
-TEST(Physics, SphereCastDistanceIsExactOnFacesEdgesAndMisses) {
+TEST(PhysicsTest, SphereCastDistanceIsExactOnFacesEdgesAndMisses) {
     World world;
     MakeBox({0, 0, 5});
     struct Case {
@@ -47,7 +47,7 @@ TEST(Physics, SphereCastDistanceIsExactOnFacesEdgesAndMisses) {
     }
 }
 
-TEST(Physics, SphereCastReportsTheContactPointAndNormal) {
+TEST(PhysicsTest, SphereCastReportsTheContactPointAndNormal) {
     World world;
     BoxCollider* box = MakeBox({0, 0, 5});
     auto hits = Physics::SphereCastAll({0, 0, 0}, 1, {0, 0, 1}, 10, kLayer8);
@@ -58,7 +58,7 @@ TEST(Physics, SphereCastReportsTheContactPointAndNormal) {
     EXPECT_NEAR(hits[0].normal.z, -1, 1e-4f);
 }
 
-TEST(Physics, SphereCastFiltersAndLimits) {
+TEST(PhysicsTest, SphereCastFiltersAndLimits) {
     World world;
     BoxCollider* near = MakeBox({0, 0, 2});
     BoxCollider* other = MakeBox({0, 0, 3}, {1, 1, 1}, 9);
@@ -82,7 +82,7 @@ TEST(Physics, SphereCastFiltersAndLimits) {
     EXPECT_EQ(Physics::SphereCastAll({0, 0, 0}, 1, {0, 0, 1}, 0.51f, kLayer8).size(), 1u);
 }
 
-TEST(Physics, StartingOverlapHasZeroDistanceAndZeroPoint) {
+TEST(PhysicsTest, StartingOverlapHasZeroDistanceAndZeroPoint) {
     World world;
     MakeBox({0, 0, 1});
     auto hits = Physics::SphereCastAll({0, 0, 0}, 1, {0, 0, 1}, 2, kLayer8);
@@ -92,7 +92,7 @@ TEST(Physics, StartingOverlapHasZeroDistanceAndZeroPoint) {
     EXPECT_NEAR(hits[0].normal.z, -1, 1e-5f);
 }
 
-TEST(Physics, BoxTurnsAndScalesWithItsObject) {
+TEST(PhysicsTest, BoxTurnsAndScalesWithItsObject) {
     World world;
     BoxCollider* box = MakeBox({0, 0, 10}, {1, 1, 4});
     box->center = {0, 0, 0};
@@ -112,7 +112,7 @@ TEST(Physics, BoxTurnsAndScalesWithItsObject) {
     EXPECT_NEAR(hits[0].distance, 7.5f, 1e-3f);
 }
 
-TEST(Physics, RaycastFindsTheNearestEnteredBox) {
+TEST(PhysicsTest, RaycastFindsTheNearestEnteredBox) {
     World world;
     MakeBox({0, 0, 8});
     BoxCollider* front = MakeBox({0, 0, 4});
@@ -127,7 +127,7 @@ TEST(Physics, RaycastFindsTheNearestEnteredBox) {
     EXPECT_EQ(Physics::RaycastAll({{0, 0, 0}, {0, 0, 1}}, 100, Physics::AllLayers).size(), 2u);
 }
 
-TEST(Physics, TemplatesAreNotHitButTheirClonesAreUntilDestroyed) {
+TEST(PhysicsTest, TemplatesAreNotHitButTheirClonesAreUntilDestroyed) {
     World world;
     nlohmann::json prefab = {{"name", "Unit"},
                              {"layer", 8},
@@ -148,7 +148,7 @@ TEST(Physics, TemplatesAreNotHitButTheirClonesAreUntilDestroyed) {
     EXPECT_TRUE(Physics::SphereCastAll({0, 0, 0}, 1, {0, 0, 1}, 10, kLayer8).empty());
 }
 
-TEST(Physics, QueriesSeeMovesOfTheObjectItsParentAndItsBox) {
+TEST(PhysicsTest, QueriesSeeMovesOfTheObjectItsParentAndItsBox) {
     World world;
     auto* parent = GameObject::Create("Container");
     BoxCollider* a = MakeBox({0, 0, 5});
@@ -176,7 +176,7 @@ TEST(Physics, QueriesSeeMovesOfTheObjectItsParentAndItsBox) {
     EXPECT_EQ(Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20, kLayer8).size(), 1u);
 }
 
-TEST(Physics, WithoutAutoSyncQueriesSeeThePosesOfTheFrameStart) {
+TEST(PhysicsTest, WithoutAutoSyncQueriesSeeThePosesOfTheFrameStart) {
     World world;
     EXPECT_TRUE(Physics::autoSyncTransforms());
     Physics::SetAutoSyncTransforms(false);

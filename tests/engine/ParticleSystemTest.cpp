@@ -24,7 +24,7 @@ ParticleSystem* MakeSystem(GameObject* go) {
 
 } // namespace
 
-TEST(ParticleSystem, PlayEmitsThenDiesOutAfterTheCycle) {
+TEST(ParticleSystemTest, PlayEmitsThenDiesOutAfterTheCycle) {
     World world;
     world.SetFrameTime(0.1f);
     ParticleSystem* ps = MakeSystem(GameObject::Create("Fx"));
@@ -44,7 +44,7 @@ TEST(ParticleSystem, PlayEmitsThenDiesOutAfterTheCycle) {
     EXPECT_EQ(ps->particleCount(), 0);
 }
 
-TEST(ParticleSystem, StopClearAndChildren) {
+TEST(ParticleSystemTest, StopClearAndChildren) {
     World world;
     auto* root = GameObject::Create("Effect");
     auto* child = GameObject::Create("Sparks");
@@ -68,7 +68,7 @@ TEST(ParticleSystem, StopClearAndChildren) {
     EXPECT_TRUE(b->isStopped());
 }
 
-TEST(ParticleSystem, PrefabSettingsAndPlayOnAwake) {
+TEST(ParticleSystemTest, PrefabSettingsAndPlayOnAwake) {
     World world;
     nlohmann::json prefab = {{"name", "Gold"},
                              {"components",

@@ -49,7 +49,7 @@ void ExpectNear(Vector2 a, Vector2 b, float eps = 0.05f) {
 
 } // namespace
 
-TEST(UICanvas, ScalerKeepsReferenceUnitsOnSmallerScreens) {
+TEST(UICanvasTest, ScalerKeepsReferenceUnitsOnSmallerScreens) {
     World world;
     struct Case {
         int w, h;
@@ -71,7 +71,7 @@ TEST(UICanvas, ScalerKeepsReferenceUnitsOnSmallerScreens) {
     }
 }
 
-TEST(UICanvas, CameraCanvasAgreesWithTheCameraProjection) {
+TEST(UICanvasTest, CameraCanvasAgreesWithTheCameraProjection) {
     World world;
     GameObject* camGo = GameObject::Create("UICamera");
     camGo->transform()->SetPosition({3, 4, -10});
@@ -98,7 +98,7 @@ TEST(UICanvas, CameraCanvasAgreesWithTheCameraProjection) {
     EXPECT_NEAR(cam->WorldToScreenPoint(c[2]).x - cam->WorldToScreenPoint(c[0]).x, 50, 0.05f);
 }
 
-TEST(UIImage, FillAmountIsClampedAndNativeSizeFollowsTheSprite) {
+TEST(UIImageTest, FillAmountIsClampedAndNativeSizeFollowsTheSprite) {
     World world;
     GameObject* canvas = MakeCanvas("Layer");
     auto* image = Child(canvas, "Bar", {}, {10, 10})->AddComponent<Image>();
@@ -114,7 +114,7 @@ TEST(UIImage, FillAmountIsClampedAndNativeSizeFollowsTheSprite) {
     EXPECT_EQ(image->spriteName(), "Icon");
 }
 
-TEST(UIImage, PrefabDataResolvesSpriteAndMaterial) {
+TEST(UIImageTest, PrefabDataResolvesSpriteAndMaterial) {
     World world;
     Image::SetSpriteResolver([](const std::string& atlas, const std::string& name) {
         return Sprite::Create(atlas + "/" + name, "x.png", {0, 0, 8, 8});
@@ -154,7 +154,7 @@ TEST(UIImage, PrefabDataResolvesSpriteAndMaterial) {
     EXPECT_FALSE(m.HasProperty("_SliderX"));
 }
 
-TEST(UIButton, ListenersRunInOrderAndCanBeRemoved) {
+TEST(UIButtonTest, ListenersRunInOrderAndCanBeRemoved) {
     World world;
     GameObject* canvas = MakeCanvas("Layer");
     auto* button = Child(canvas, "Btn", {}, {100, 100})->AddComponent<Button>();
@@ -191,7 +191,7 @@ TEST(UIButton, ListenersRunInOrderAndCanBeRemoved) {
     EXPECT_EQ(clone->GetComponent<Button>()->onClick().GetListenerCount(), 0);
 }
 
-TEST(UICanvasGroup, AlphaMultipliesUpToAGroupThatIgnoresItsParents) {
+TEST(UICanvasGroupTest, AlphaMultipliesUpToAGroupThatIgnoresItsParents) {
     World world;
     GameObject* canvas = MakeCanvas("Layer");
     GameObject* a = Child(canvas, "A", {}, {10, 10});
@@ -209,7 +209,7 @@ TEST(UICanvasGroup, AlphaMultipliesUpToAGroupThatIgnoresItsParents) {
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(c), 0.5f);
 }
 
-TEST(UIScrollRect, DraggingMovesTheContentWithinTheViewport) {
+TEST(UIScrollRectTest, DraggingMovesTheContentWithinTheViewport) {
     World world;
     GameObject* canvas = MakeCanvas("Layer");
     GameObject* view = Child(canvas, "CardList", {0, 0}, {800, 1000});
@@ -251,7 +251,7 @@ TEST(UIScrollRect, DraggingMovesTheContentWithinTheViewport) {
     EXPECT_NEAR(Rt(content)->anchoredPosition().y, 0, 0.01f);
 }
 
-TEST(UIGridLayout, RowsFromTheTopLeftAndAMaskClipsHits) {
+TEST(UIGridLayoutTest, RowsFromTheTopLeftAndAMaskClipsHits) {
     World world;
     GameObject* canvas = MakeCanvas("Layer");
     GameObject* view = Child(canvas, "SceneList", {0, 0}, {600, 200});

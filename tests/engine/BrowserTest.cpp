@@ -34,7 +34,7 @@ struct Launches {
 
 } // namespace
 
-TEST(Browser, HeadlessWritesOneInfoLineAndStartsNothing) {
+TEST(BrowserTest, HeadlessWritesOneInfoLineAndStartsNothing) {
     World world;
     Launches launches;
     Browser::SetLauncher(launches.Launcher());
@@ -48,7 +48,7 @@ TEST(Browser, HeadlessWritesOneInfoLineAndStartsNothing) {
     EXPECT_EQ(Browser::lastOpenedURL(), "https://example.com/a?b=c&d");
 }
 
-TEST(Browser, DesktopHandsTheAddressToTheOpenerAsItsOnlyArgument) {
+TEST(BrowserTest, DesktopHandsTheAddressToTheOpenerAsItsOnlyArgument) {
     World world;
     Launches launches;
     Browser::SetMode(Browser::Mode::Desktop);
@@ -66,7 +66,7 @@ TEST(Browser, DesktopHandsTheAddressToTheOpenerAsItsOnlyArgument) {
     EXPECT_EQ(Browser::lastOpenedURL(), url) << "a failed start is not an opened page";
 }
 
-TEST(Browser, RefusesWhatIsNotAWebAddressInEveryMode) {
+TEST(BrowserTest, RefusesWhatIsNotAWebAddressInEveryMode) {
     const char* bad[] = {"", "--help", "-x https://example.com", "file:///etc/passwd", "javascript:alert(1)",
                          "https://", "https://a b", "http://x\n", "ftp://example.com", "HTTPS//example.com"};
     for (Browser::Mode mode : {Browser::Mode::Headless, Browser::Mode::Desktop}) {
@@ -84,7 +84,7 @@ TEST(Browser, RefusesWhatIsNotAWebAddressInEveryMode) {
     }
 }
 
-TEST(Browser, StateBelongsToTheWorld) {
+TEST(BrowserTest, StateBelongsToTheWorld) {
     {
         World world;
         Browser::SetMode(Browser::Mode::Desktop);
@@ -97,7 +97,7 @@ TEST(Browser, StateBelongsToTheWorld) {
     EXPECT_EQ(Reachability::internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
 }
 
-TEST(Browser, DesktopStartsTheRealOpenerFromTheSearchPathWithoutAShell) {
+TEST(BrowserTest, DesktopStartsTheRealOpenerFromTheSearchPathWithoutAShell) {
     // A stand-in "xdg-open" first on the search path writes its arguments, one a line.
     testing_support::TempDir dir;
     const std::string out = dir.str() + "/args.txt";

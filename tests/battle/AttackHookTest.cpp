@@ -114,7 +114,7 @@ TEST_F(AttackHookTest, AnimatorManagerNeedsAnAnimator) {
               std::vector<std::string>{"the resources obj is null,check the pathAnimations/Nobody"});
 }
 
-TEST(AnimationClipOverrides, ReadAndWriteByBaseName) {
+TEST(AnimationClipOverridesTest, ReadAndWriteByBaseName) {
     AnimationClipOverrides overrides(4);
     auto run = AnimationClip::Create("Run", 1, true);
     auto fly = AnimationClip::Create("Fly", 2, true);

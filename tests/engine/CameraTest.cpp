@@ -27,7 +27,7 @@ Camera* MakeCamera(bool ortho, Vector3 pos, Vector3 euler) {
 
 } // namespace
 
-TEST(Camera, PerspectiveCentreAndEdges) {
+TEST(CameraTest, PerspectiveCentreAndEdges) {
     World world;
     Screen::SetSize(1080, 2340);
     Camera* cam = MakeCamera(false, {0, 0, 0}, {0, 0, 0});
@@ -41,7 +41,7 @@ TEST(Camera, PerspectiveCentreAndEdges) {
     EXPECT_LT(cam->WorldToScreenPoint({0, 0, -5}).z, 0);
 }
 
-TEST(Camera, OrthographicKeepsSizeAtAnyDepth) {
+TEST(CameraTest, OrthographicKeepsSizeAtAnyDepth) {
     World world;
     Screen::SetSize(1000, 2000);
     Camera* cam = MakeCamera(true, {0, 0, -10}, {0, 0, 0});
@@ -51,7 +51,7 @@ TEST(Camera, OrthographicKeepsSizeAtAnyDepth) {
     ExpectNear(cam->ScreenToWorldPoint({0, 0, 10}), {-2.5f, -5, 0});
 }
 
-TEST(Camera, ScreenAndWorldRoundTrip) {
+TEST(CameraTest, ScreenAndWorldRoundTrip) {
     World world;
     Screen::SetSize(1080, 2340);
     struct Case {
@@ -69,7 +69,7 @@ TEST(Camera, ScreenAndWorldRoundTrip) {
     }
 }
 
-TEST(Camera, ScreenPointToRayPassesThroughThePixel) {
+TEST(CameraTest, ScreenPointToRayPassesThroughThePixel) {
     World world;
     Screen::SetSize(1080, 2340);
     for (bool ortho : {false, true}) {
@@ -86,7 +86,7 @@ TEST(Camera, ScreenPointToRayPassesThroughThePixel) {
     }
 }
 
-TEST(Camera, MainPrefersTheMarkedActiveCamera) {
+TEST(CameraTest, MainPrefersTheMarkedActiveCamera) {
     World world;
     EXPECT_EQ(Camera::main(), nullptr);
     Camera* a = MakeCamera(false, {}, {});
