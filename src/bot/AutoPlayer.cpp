@@ -70,7 +70,9 @@ double Power(int id) {
 }
 
 /// Gold as the record keeps it: to a hundredth, so float noise stays out of the file.
-double Money(float gold) { return std::round(static_cast<double>(gold) * 100) / 100; }
+double Money(float gold) {
+    return std::round(static_cast<double>(gold) * 100) / 100;
+}
 
 bool CanMerge(int id) {
     if (id < 0 || !ConfigData::HasInstance()) return false;
@@ -283,7 +285,8 @@ void AutoPlayer::OpenFigures() {
     // The buy buttons' prices as the main screen will show them this phase.
     auto price = [&](int stored, bool dragon) {
         int level = std::min(ConstValue::MaxGoldValue, std::max(stored, user->Level()));
-        auto row = ConfigData::HasInstance() ? ConfigData::Instance()->GetMonsterConstConfigByLevel(level) : nullptr;
+        auto row =
+            ConfigData::HasInstance() ? ConfigData::Instance()->GetMonsterConstConfigByLevel(level) : nullptr;
         return row ? (dragon ? row->attackCost : row->longCost) : 0.0f;
     };
     figures_.cheapest = std::min(price(user->LeftLevel(), true), price(user->RightLevel(), false));
@@ -309,7 +312,8 @@ void AutoPlayer::CloseFigures() {
     }
     for (int id : GameReader::Board()) {
         if (id >= kFirstDragon && id <= kLastDragon) figures_.dragon = std::max(figures_.dragon, id);
-        if (id >= kFirstWarrior && id <= kLastWarrior) figures_.warrior = std::max(figures_.warrior, id - kLastDragon);
+        if (id >= kFirstWarrior && id <= kLastWarrior)
+            figures_.warrior = std::max(figures_.warrior, id - kLastDragon);
     }
 }
 

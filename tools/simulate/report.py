@@ -207,7 +207,8 @@ def checks(rows, battles_by_seed, meta):
 def summary(rows, battles_by_seed, meta, image_prefix):
     result, boss_lines, reached, won_count = checks(rows, battles_by_seed, meta)
     levels = by_level(rows)
-    lines = ["# Balance report", ""]
+    lines = ["# Balance report", "", "Written by tools/simulate/simulate.py; levels.csv and battles.csv beside "
+             "summary.md hold the raw rows.", ""]
     per_run = meta["per_run"]
     sim = sum(r["sim_time"] for r in per_run)
     fps = [r["fps"] for r in per_run if r["fps"] > 0]
@@ -221,6 +222,15 @@ def summary(rows, battles_by_seed, meta, image_prefix):
         "frames per second on average (%.0f to %.0f)." % (
             meta["wall"], meta["jobs"], sim, mean(fps, 0), min(fps, default=0), max(fps, default=0)),
         "",
+    ]
+    runs = list(battles_by_seed.values())
+    if len(runs) > 1 and all(r == runs[0] for r in runs[1:]):
+        # The battle itself draws no random number; the seed only moves floating
+        # numbers and picks tips and match line-ups, none of which a campaign win
+        # depends on.
+        lines += ["All runs played the same battles: with the bot's fixed choices a campaign does not depend on the "
+                  "seed.", ""]
+    lines += [
         "| seed | level reached | battles | simulated time (s) | wall (s) | frames per second |",
         "|---:|---:|---:|---:|---:|---:|",
     ]

@@ -15,12 +15,12 @@ reports how the curve plays; the constants below were tuned on its report
 
   Player units. Dragons have ids 1..50 (melee, attackType 1), warriors ids 51..100
   (archers, attackType 2); merging two units of level L gives level L+1, the top
-  level has nextLevelId -1. Health and damage grow by UNIT_GROWTH (1.9) per level up
-  to level 16 and by UNIT_LATE_GROWTH (1.15) after it, so that a merge keeps most of
-  the strength of the pair it replaces while the top levels fit 32-bit integers:
+  level has nextLevelId -1. Health and damage double per level up to level 16, so a
+  merge keeps the whole strength of the pair it replaces and frees a cell, and grow
+  by 1.15 per level after it, so the top levels fit 32-bit integers:
       dragon  health = 60 * g(L)   damage = 12 * g(L)
       warrior health = 40 * g(L)   damage = 15 * g(L)
-      g(L) = 1.9^(min(L,16)-1) * 1.15^max(0,L-16)
+      g(L) = 2^(min(L,16)-1) * 1.15^max(0,L-16)
       gold per hit taken (paid only when they stand on the opposing side of a match)
                      =  2 * 1.3^(L-1)
       scale          =  1 + 0.6 * (L-1) / 49
@@ -31,15 +31,18 @@ reports how the curve plays; the constants below were tuned on its report
   k(l) = min(24, 1 + (l-1) // 10) (the pool Enemy<k>); odd models fight in melee, even
   ones shoot arrows (their templates carry the arrow anchor). A line-up's strength is
   its total health times its total damage; level l aims at
-      strength(l) = 15867 * l^1.555 * pressure(l) * (0.45 for archers, else 1)
-  where 15867 * l^1.555 is the bot's board (total health times combat value) fitted
-  over the simulator's levels 5..230, and pressure(l) rises geometrically from 0.1 at
-  level 1 to PRESSURE by level 25. The n(l) = min(15, 1 + (l-1) // 5) opponents share
-  it with health = 5 * damage. Gold per hit: enough that a won battle (about two hits
-  an opponent) pays for 1.5 dragons at the price level reached by then, at least 4.
+      strength(l) = F(l) * pressure(l) * (0.33 for archers, else 1)
+      ln F(l)     = 3.5274 + 7.3559 x - 1.5449 x^2 + 0.1285 x^3,  x = ln l
+  where F is the bot's board (total health times combat value) fitted over levels
+  5..230 of the simulator's report, and pressure(l) rises geometrically from 0.1 at
+  level 1 to 1.8 at level 20, then falls linearly to 1.4 at level 230. The
+  n(l) = min(15, 1 + (l-1) // 5) opponents share it with health = 5 * damage. Gold per
+  hit: enough that a won battle (about two hits an opponent) pays for 1.5 dragons at
+  the price level reached by then (1.5 purchases a battle, 1.1 battles a level), at
+  least 4.
   Boss b (b = 1..23, level 10b) has id 330+b and the pool Boss<1 + (b-1)*9 // 23>; it
   stands at the centre instead of one opponent, in melee, with health and damage scaled
-  so that its line-up is BOSS_STRENGTH times as strong, and 3x gold.
+  by n * sqrt(1.25) - (n-1), so that its line-up is 1.25 times as strong, and 3x gold.
 
   Campaign line-ups (15 spawn points, -1 where empty): placed from the front centre
   outwards (SPAWN_ORDER).
@@ -66,7 +69,7 @@ import sys
 UNIT_LEVELS = 50
 # Health and damage grow by UNIT_GROWTH per merge level up to UNIT_GROWTH_KNEE, then by
 # UNIT_LATE_GROWTH, so the top levels still fit the tables' 32-bit integers.
-UNIT_GROWTH = 1.9
+UNIT_GROWTH = 2.0
 UNIT_GROWTH_KNEE = 16
 UNIT_LATE_GROWTH = 1.15
 UNIT_GOLD_GROWTH = 1.3
@@ -81,20 +84,21 @@ PRICE_GROWTH = 1.08
 
 # Opponent strength. A line-up's strength is its total health times its total damage.
 # A level's target is a share (the pressure) of the strength the player's board has
-# reached by then, BOARD_BASE * level^BOARD_POWER: the autoplay bot's board (total
-# health times combat value) fitted over levels 5 to 230 of the balance simulator's
-# report. The pressure rises from EARLY_PRESSURE at level 1 to PRESSURE by
-# PRESSURE_LEVEL, so that the first levels fall at once and later ones sit close to
-# what the board can beat; line-ups of archers, which stand behind their front line
-# and fight better than the formula says, get RANGED_STRENGTH of it; every tenth
-# level's boss lifts its line-up's strength by BOSS_STRENGTH.
-BOARD_BASE = 15867.0
-BOARD_POWER = 1.555
+# reached by then: the autoplay bot's board (total health times combat value) fitted
+# over levels 5 to 230 of the balance simulator's report, ln F a cubic in ln l with
+# the coefficients BOARD_LOG. The pressure rises from EARLY_PRESSURE at level 1 to
+# PRESSURE at PRESSURE_LEVEL, so that the first levels fall at once, then eases to
+# LATE_PRESSURE at level 230 (a board's strength grows less useful in the late levels'
+# crowds); line-ups of archers, which stand behind their front line and fight better
+# than the formula says, get RANGED_STRENGTH of it; every tenth level's boss lifts its
+# line-up's strength by BOSS_STRENGTH.
+BOARD_LOG = (3.5274, 7.3559, -1.5449, 0.1285)
 EARLY_PRESSURE = 0.1
-PRESSURE = 0.9
-PRESSURE_LEVEL = 25
-RANGED_STRENGTH = 0.45
-BOSS_STRENGTH = 1.3
+PRESSURE = 1.8
+LATE_PRESSURE = 1.4
+PRESSURE_LEVEL = 20
+RANGED_STRENGTH = 0.33
+BOSS_STRENGTH = 1.25
 HEALTH_PER_DAMAGE = 5.0  # opponents' health over their damage per hit
 # Opponents per level: one more every COUNT_STEP levels, up to the 15 spawn points.
 COUNT_STEP = 5
@@ -144,17 +148,26 @@ def enemy_count(level):
 
 
 def pressure(level):
-    t = min(1.0, (level - 1) / (PRESSURE_LEVEL - 1))
-    return EARLY_PRESSURE * (PRESSURE / EARLY_PRESSURE) ** t
+    if level <= PRESSURE_LEVEL:
+        t = (level - 1) / (PRESSURE_LEVEL - 1)
+        return EARLY_PRESSURE * (PRESSURE / EARLY_PRESSURE) ** t
+    t = (level - PRESSURE_LEVEL) / (MAX_LEVEL - PRESSURE_LEVEL)
+    return PRESSURE + (LATE_PRESSURE - PRESSURE) * t
 
 
 def expected_battles(level):
     return max(1, int(round(BATTLES_PER_LEVEL * level)))
 
 
+def board(level):
+    """The strength of the bot's board at a level: ln F, a cubic in ln l."""
+    x = math.log(level)
+    return math.exp(sum(c * x ** i for i, c in enumerate(BOARD_LOG)))
+
+
 def strength(level):
     ranged = enemy_kind(level) % 2 == 0
-    return BOARD_BASE * level ** BOARD_POWER * pressure(level) * (RANGED_STRENGTH if ranged else 1.0)
+    return board(level) * pressure(level) * (RANGED_STRENGTH if ranged else 1.0)
 
 
 def price(level, rate_base):
