@@ -12,6 +12,7 @@ missing=()
 want+=(libzip-dev zlib1g-dev) # asset bundles
 want+=(python3-matplotlib) # the balance report's plots (tools/simulate)
 want+=(clang-format)           # scripts/check_format.sh
+want+=(libcairo2-dev)          # the build draws the game's art with cairo (tools/assetgen)
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

@@ -186,7 +186,7 @@ void ADManager::LoadExpressBannerAd(bool showState) {
     slot.expressHeight = std::trunc(width / 250 * 50);
     slot.mediation.bidNotify = true;
     slot.mediation.scenarioId = Setting("AdBannerScenarioId", "banner-scenario-001");
-    slot.mediation.wxAppId = Setting("AdBannerMiniAppId", "mini-app-0001");
+    slot.mediation.miniAppId = Setting("AdBannerMiniAppId", "mini-app-0001");
     slot.mediation.allowShowCloseBtn = true;
     slot.mediation.muted = true;
     slot.mediation.volume = 0.7f;

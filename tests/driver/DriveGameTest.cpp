@@ -19,7 +19,7 @@ using json = nlohmann::json;
 namespace {
 
 /// A pipe session of a new player's game.
-class DriveGame : public ::testing::Test {
+class DriveGameTest : public ::testing::Test {
 protected:
     json Ask(const json& command, double seconds = 60) {
         auto line = game.Ask(command.dump(), seconds);
@@ -59,7 +59,7 @@ int Units(const json& board) {
 
 } // namespace
 
-TEST_F(DriveGame, NewPlayerBuysMergesByDragWinsLevelOneAndTheSaveKeepsTheLevel) {
+TEST_F(DriveGameTest, NewPlayerBuysMergesByDragWinsLevelOneAndTheSaveKeepsTheLevel) {
     // Loading, login and the five-second bar, then the main screen.
     Ok({{"cmd", "until"}, {"panel", "GamePanel"}, {"max_frames", 1800}});
     json state = State();
@@ -137,7 +137,7 @@ TEST_F(DriveGame, NewPlayerBuysMergesByDragWinsLevelOneAndTheSaveKeepsTheLevel) 
     EXPECT_EQ(saved.tutorialStep, 5);
 }
 
-TEST_F(DriveGame, BadCommandsDuringAGameAnswerWithErrorsAndTheGameGoesOn) {
+TEST_F(DriveGameTest, BadCommandsDuringAGameAnswerWithErrorsAndTheGameGoesOn) {
     Ok({{"cmd", "until"}, {"panel", "GamePanel"}, {"max_frames", 1800}});
     const json before = State();
     for (const char* line : {"{", R"({"cmd":"jump"})", R"({"cmd":"drag","from":3,"to":15})",
@@ -156,7 +156,7 @@ TEST_F(DriveGame, BadCommandsDuringAGameAnswerWithErrorsAndTheGameGoesOn) {
     EXPECT_EQ(game.Wait(), 0) << game.Log();
 }
 
-TEST(Autoplay, FromANewSaveWinsAtLeastFiveLevelsAndEndsCleanly) {
+TEST(AutoplayTest, FromANewSaveWinsAtLeastFiveLevelsAndEndsCleanly) {
     // Half an hour watching every rewarded video it is offered; ten minutes with none.
     struct Case {
         const char* ads;

@@ -4,7 +4,7 @@
 
 #include "app/Options.h"
 
-TEST(DriveOptions, DriverAndBotSwitches) {
+TEST(DriveOptionsTest, DriverAndBotSwitches) {
     std::string error;
     auto o = ParseOptions({"--headless", "--drive-port", "7777", "--drive-token", "abc", "--autoplay", "--bot-ads", "skip"},
                           error);

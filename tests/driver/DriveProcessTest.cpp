@@ -24,7 +24,7 @@ json Parse(const std::optional<std::string>& line) {
 
 } // namespace
 
-TEST(DriveProcess, PipeSessionAnswersEveryLineAndQuitsCleanly) {
+TEST(DriveProcessTest, PipeSessionAnswersEveryLineAndQuitsCleanly) {
     testing_support::TempDir dir;
     GameProcess game({"--headless", "--drive", "--data-dir", dir.str(), "--seed", "3"}, dir.str() + "/err.log");
     ASSERT_TRUE(game.started());
@@ -48,7 +48,7 @@ TEST(DriveProcess, PipeSessionAnswersEveryLineAndQuitsCleanly) {
     EXPECT_FALSE(game.ReadLine(1)) << "nothing but replies on standard output";
 }
 
-TEST(DriveProcess, EndOfInputEndsTheSessionCleanly) {
+TEST(DriveProcessTest, EndOfInputEndsTheSessionCleanly) {
     testing_support::TempDir dir;
     GameProcess game({"--headless", "--drive", "--data-dir", dir.str()}, dir.str() + "/err.log");
     EXPECT_EQ(Parse(game.Ask(R"({"cmd":"step","frames":2})"))["ok"], true);
@@ -58,7 +58,7 @@ TEST(DriveProcess, EndOfInputEndsTheSessionCleanly) {
     EXPECT_EQ(game.Wait(), 0) << game.Log();
 }
 
-TEST(DriveProcess, PortSessionWantsTheTokenFirst) {
+TEST(DriveProcessTest, PortSessionWantsTheTokenFirst) {
     testing_support::TempDir dir;
     GameProcess game({"--headless", "--drive-port", "0", "--data-dir", dir.str()}, dir.str() + "/err.log");
     int port = game.ListeningPort();
@@ -97,7 +97,7 @@ TEST(DriveProcess, PortSessionWantsTheTokenFirst) {
     EXPECT_NE(::stat(tokenFile.c_str(), &st), 0) << "the token file goes with the session";
 }
 
-TEST(DriveProcess, PortSessionTakesAGivenToken) {
+TEST(DriveProcessTest, PortSessionTakesAGivenToken) {
     testing_support::TempDir dir;
     GameProcess game({"--headless", "--drive-port", "0", "--drive-token", "given-secret", "--data-dir", dir.str()},
                      dir.str() + "/err.log");

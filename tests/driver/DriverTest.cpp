@@ -294,7 +294,7 @@ TEST_F(DriverTest, ScreenshotGoesThroughTheInstalledHookOnly) {
     EXPECT_EQ(written, "shot.png");
 }
 
-TEST(DriveLines, LongLinesAreDroppedWholeAndLineEndsTrimmed) {
+TEST(DriveLinesTest, LongLinesAreDroppedWholeAndLineEndsTrimmed) {
     driver::LineBuffer lines(8);
     lines.Append("ab\r\n0123456789");
     auto first = lines.Next();
@@ -312,7 +312,7 @@ TEST(DriveLines, LongLinesAreDroppedWholeAndLineEndsTrimmed) {
     EXPECT_EQ(lines.Rest()->text, "last");
 }
 
-TEST(DriveToken, TokensAreFreshComparedWholeAndStoredForTheOwnerOnly) {
+TEST(DriveTokenTest, TokensAreFreshComparedWholeAndStoredForTheOwnerOnly) {
     std::string error;
     auto a = driver::NewToken(error), b = driver::NewToken(error);
     ASSERT_TRUE(a && b) << error;

@@ -17,7 +17,7 @@
 
 namespace {
 
-class GameLoop : public ScreenWorld {
+class GameLoopTest : public ScreenWorld {
 protected:
     engine::Vector2 CellPoint(int index) {
         auto* cells = CommonCtrl::MonsterTrans();
@@ -39,7 +39,7 @@ protected:
     static int SavedAt(int index) { return UserdataCtrl::Instance()->MonsterArr()[static_cast<size_t>(index)]; }
 };
 
-TEST_F(GameLoop, BuyMergeBattleClaimAndTheNextLevel) {
+TEST_F(GameLoopTest, BuyMergeBattleClaimAndTheNextLevel) {
     engine::LogCapture log;
     BootToReady();
     GamePanel* game = Game();
@@ -143,7 +143,7 @@ namespace {
 // The program itself, headless with the defaults (a guest account, compliance 500):
 // twenty simulated seconds take it past the loading screen into Ready, where the new
 // player's record is saved.
-TEST(Program, AHeadlessRunReachesTheGameAndSavesTheNewPlayer) {
+TEST(ProgramTest, AHeadlessRunReachesTheGameAndSavesTheNewPlayer) {
     testing_support::TempDir dir;
     std::string command = std::string("'") + DRAGONS_BINARY_DIR + "/src/app/dragons' --headless --seconds 20 --data-dir '" +
                           dir.str() + "' > /dev/null 2>&1";

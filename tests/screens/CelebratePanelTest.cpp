@@ -11,7 +11,7 @@ namespace {
 
 using PanelParts::IsShown;
 
-class ResultScreen : public ScreenWorld {
+class ResultScreenTest : public ScreenWorld {
 protected:
     void SetUp() override {
         ScreenWorld::SetUp();
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST(ResultWheel, SectorsByAngle) {
+TEST(ResultWheelTest, SectorsByAngle) {
     struct Case {
         float angle;
         int expected;
@@ -42,7 +42,7 @@ TEST(ResultWheel, SectorsByAngle) {
     for (const Case& c : cases) EXPECT_EQ(CelebratePanel::StopNumOfAngle(c.angle, 3), c.expected) << c.angle;
 }
 
-TEST_F(ResultScreen, TheWheelTurnsAndTheLabelShowsTheBonus) {
+TEST_F(ResultScreenTest, TheWheelTurnsAndTheLabelShowsTheBonus) {
     CelebratePanel* result = Show(10, MonsterType::Enemy);
     EXPECT_EQ(result->goldNumText.Get()->text(), "10");
     std::set<int> seen;
@@ -54,7 +54,7 @@ TEST_F(ResultScreen, TheWheelTurnsAndTheLabelShowsTheBonus) {
     EXPECT_EQ(seen, (std::set<int>{2, 3, 4, 5})) << "a whole turn passes every multiplier";
 }
 
-TEST_F(ResultScreen, ClaimingPaysTheFrozenBonusOnceAndPreparesTheNextBattle) {
+TEST_F(ResultScreenTest, ClaimingPaysTheFrozenBonusOnceAndPreparesTheNextBattle) {
     CelebratePanel* result = Show(10, MonsterType::Enemy);
     Seconds(0.5f);
     auto* user = UserdataCtrl::Instance();
@@ -76,7 +76,7 @@ TEST_F(ResultScreen, ClaimingPaysTheFrozenBonusOnceAndPreparesTheNextBattle) {
     EXPECT_EQ(watch.Count(GameState::Ready), 1);
 }
 
-TEST_F(ResultScreen, ALateRewardAfterDecliningIsPaidOnceWithoutASecondBattle) {
+TEST_F(ResultScreenTest, ALateRewardAfterDecliningIsPaidOnceWithoutASecondBattle) {
     engine::Settings::Set("AdsVideoSeconds", "4");
     CelebratePanel* result = Show(10, MonsterType::Enemy);
     auto* user = UserdataCtrl::Instance();
@@ -97,7 +97,7 @@ TEST_F(ResultScreen, ALateRewardAfterDecliningIsPaidOnceWithoutASecondBattle) {
     EXPECT_FALSE(IsOpen(Result()));
 }
 
-TEST_F(ResultScreen, ARewardAfterTheScreenClosedOtherwiseIsPaidOnceWithoutABattle) {
+TEST_F(ResultScreenTest, ARewardAfterTheScreenClosedOtherwiseIsPaidOnceWithoutABattle) {
     engine::Settings::Set("AdsVideoSeconds", "3");
     CelebratePanel* result = Show(6, MonsterType::Enemy);
     float gold = UserdataCtrl::Instance()->GoldCost();
@@ -110,11 +110,11 @@ TEST_F(ResultScreen, ARewardAfterTheScreenClosedOtherwiseIsPaidOnceWithoutABattl
     EXPECT_EQ(watch.Count(GameState::Ready), 0);
 }
 
-class ResultWithoutAds : public ResultScreen {
+class ResultWithoutAdsTest : public ResultScreenTest {
     void Configure() override { engine::Settings::Set("AdsFill", "never"); }
 };
 
-TEST_F(ResultWithoutAds, NoAdvertisementFreezesTheWheelAndNoStillCloses) {
+TEST_F(ResultWithoutAdsTest, NoAdvertisementFreezesTheWheelAndNoStillCloses) {
     CelebratePanel* result = Show(0, MonsterType::Enemy);
     float gold = UserdataCtrl::Instance()->GoldCost();
     Tap(result->claimBtn.Get());
@@ -134,7 +134,7 @@ TEST_F(ResultWithoutAds, NoAdvertisementFreezesTheWheelAndNoStillCloses) {
     EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready);
 }
 
-TEST_F(ResultScreen, DefeatShowsFailWithoutFireworksAndCoinsBurstEitherWay) {
+TEST_F(ResultScreenTest, DefeatShowsFailWithoutFireworksAndCoinsBurstEitherWay) {
     CelebratePanel* result = Show(5, MonsterType::Boss);
     EXPECT_FALSE(result->winObj.Get()->activeSelf());
     EXPECT_TRUE(result->failObj.Get()->activeSelf());
@@ -148,7 +148,7 @@ TEST_F(ResultScreen, DefeatShowsFailWithoutFireworksAndCoinsBurstEitherWay) {
     EXPECT_TRUE(Playing(result->winParticleArr));
 }
 
-TEST_F(ResultScreen, TheRatingPromptFollowsOnlyWhenItIsDue) {
+TEST_F(ResultScreenTest, TheRatingPromptFollowsOnlyWhenItIsDue) {
     auto* user = UserdataCtrl::Instance();
     // Game count 2 before this result: the screen counts it to 3, a rating day.
     user->UserData.gameCount = 2;
@@ -161,7 +161,7 @@ TEST_F(ResultScreen, TheRatingPromptFollowsOnlyWhenItIsDue) {
     EXPECT_NE(user->UserData.rateTimestamp, 0);
 }
 
-TEST_F(ResultScreen, NoRatingPromptWhenNotDue) {
+TEST_F(ResultScreenTest, NoRatingPromptWhenNotDue) {
     UserdataCtrl::Instance()->UserData.gameCount = 0;
     CelebratePanel* result = Show(0, MonsterType::Enemy);
     Seconds(2.1f);

@@ -7,7 +7,7 @@
 
 namespace {
 
-class FloatingNumbers : public ScreenWorld {
+class FloatingNumbersTest : public ScreenWorld {
 protected:
     void SetUp() override {
         ScreenWorld::SetUp();
@@ -18,7 +18,7 @@ protected:
     GamePanel* game = nullptr;
 };
 
-TEST_F(FloatingNumbers, BusyNumbersAreNotReusedIdleOnesAre) {
+TEST_F(FloatingNumbersTest, BusyNumbersAreNotReusedIdleOnesAre) {
     MessageCtrl::BroadMessage("OnHandleDropGoldValue", 3, Board());
     Seconds(0.3f);
     MessageCtrl::BroadMessage("OnHandleDropGoldValue", 4, Board());
@@ -32,7 +32,7 @@ TEST_F(FloatingNumbers, BusyNumbersAreNotReusedIdleOnesAre) {
     EXPECT_FALSE(game->dropGoldList[0]->CompleteState);
 }
 
-TEST_F(FloatingNumbers, EachGoldNumberPaysOnceAtTheTopOfItsRise) {
+TEST_F(FloatingNumbersTest, EachGoldNumberPaysOnceAtTheTopOfItsRise) {
     auto* user = UserdataCtrl::Instance();
     float gold = user->GoldCost();
     MessageCtrl::BroadMessage("OnHandleDropGoldValue", 7, Board());
@@ -63,7 +63,7 @@ TEST_F(FloatingNumbers, EachGoldNumberPaysOnceAtTheTopOfItsRise) {
     EXPECT_EQ(calls, 3);
 }
 
-TEST_F(FloatingNumbers, GoldRisesAboveTheBoardAndDamageDriftsALittle) {
+TEST_F(FloatingNumbersTest, GoldRisesAboveTheBoardAndDamageDriftsALittle) {
     MessageCtrl::BroadMessage("OnHandleDropGoldValue", 1, Board());
     DropGold& g = *game->dropGoldList.back();
     engine::Vector3 start = DropGold::BoardToUI(Board());

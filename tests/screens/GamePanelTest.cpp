@@ -13,7 +13,7 @@ namespace {
 
 using PanelParts::IsShown;
 
-class MainScreen : public ScreenWorld {
+class MainScreenTest : public ScreenWorld {
 protected:
     void SetUp() override {
         ScreenWorld::SetUp();
@@ -43,7 +43,7 @@ protected:
     GamePanel* game = nullptr;
 };
 
-TEST_F(MainScreen, ButtonsByLevel) {
+TEST_F(MainScreenTest, ButtonsByLevel) {
     struct Case {
         int level;
         bool attack, lng, attackAd, longAd, late;
@@ -64,7 +64,7 @@ TEST_F(MainScreen, ButtonsByLevel) {
     }
 }
 
-TEST_F(MainScreen, ShortGoldOffersTheAdvertisementFromLevelThreeOnly) {
+TEST_F(MainScreenTest, ShortGoldOffersTheAdvertisementFromLevelThreeOnly) {
     Player(3, 0, 6);
     EXPECT_FALSE(IsShown(game->attackBtn.Get()));
     EXPECT_TRUE(IsShown(game->attackADBtn.Get()));
@@ -75,7 +75,7 @@ TEST_F(MainScreen, ShortGoldOffersTheAdvertisementFromLevelThreeOnly) {
     EXPECT_FALSE(IsShown(game->longADBtn.Get()));
 }
 
-TEST_F(MainScreen, TheThirdDragonOfAVisitNeedsAnAdvertisementUntilTheNextOpening) {
+TEST_F(MainScreenTest, TheThirdDragonOfAVisitNeedsAnAdvertisementUntilTheNextOpening) {
     Player(3, 1000, 6);
     auto* user = UserdataCtrl::Instance();
     for (int i = 0; i < 2; ++i) {
@@ -96,7 +96,7 @@ TEST_F(MainScreen, TheThirdDragonOfAVisitNeedsAnAdvertisementUntilTheNextOpening
     EXPECT_TRUE(IsShown(game->attackBtn.Get()));
 }
 
-TEST_F(MainScreen, PriceLevelsAreStoredBackWithinTheirBounds) {
+TEST_F(MainScreenTest, PriceLevelsAreStoredBackWithinTheirBounds) {
     auto& u = UserdataCtrl::Instance()->UserData;
     u.leftLevel = 75;
     u.rightLevel = 2;
@@ -107,7 +107,7 @@ TEST_F(MainScreen, PriceLevelsAreStoredBackWithinTheirBounds) {
     EXPECT_FLOAT_EQ(game->leftCostValue, row->attackCost);
 }
 
-TEST_F(MainScreen, TutorialStepsGuardTheButtons) {
+TEST_F(MainScreenTest, TutorialStepsGuardTheButtons) {
     auto* user = UserdataCtrl::Instance();
     // Step 0: the dragon button does nothing at all.
     Player(1, 1000, 0);
@@ -131,7 +131,7 @@ TEST_F(MainScreen, TutorialStepsGuardTheButtons) {
     }
 }
 
-TEST_F(MainScreen, TheTutorialHandFollowsTheStep) {
+TEST_F(MainScreenTest, TheTutorialHandFollowsTheStep) {
     Player(1, 1000, 1);
     ASSERT_TRUE(IsShown(game->hand.Get()));
     engine::Vector2 at = game->hand.Get()->anchoredPosition();
@@ -142,7 +142,7 @@ TEST_F(MainScreen, TheTutorialHandFollowsTheStep) {
     EXPECT_FALSE(IsShown(game->hand.Get()));
 }
 
-TEST_F(MainScreen, APressTwiceInOneFrameBuysOnce) {
+TEST_F(MainScreenTest, APressTwiceInOneFrameBuysOnce) {
     Player(1, 0, 6);
     float price = game->leftCostValue;
     UserdataCtrl::Instance()->UserData.goldNum = price * 1.5f;
@@ -158,7 +158,7 @@ TEST_F(MainScreen, APressTwiceInOneFrameBuysOnce) {
     EXPECT_EQ(Units(), before + 1);
 }
 
-TEST_F(MainScreen, StartTwiceInOneFrameStartsOneBattle) {
+TEST_F(MainScreenTest, StartTwiceInOneFrameStartsOneBattle) {
     Player(1, 0, 6);
     StateWatch watch;
     DoubleTap(game->startBtn.Get());
@@ -168,7 +168,7 @@ TEST_F(MainScreen, StartTwiceInOneFrameStartsOneBattle) {
     EXPECT_EQ(watch.Count(GameState::Runing), 1);
 }
 
-TEST_F(MainScreen, AFullBoardRefusesThePurchaseWithAToast) {
+TEST_F(MainScreenTest, AFullBoardRefusesThePurchaseWithAToast) {
     auto& u = UserdataCtrl::Instance()->UserData;
     u.monsterArr.assign(15, 51);
     u.monsterArr[0] = 2;
@@ -182,7 +182,7 @@ TEST_F(MainScreen, AFullBoardRefusesThePurchaseWithAToast) {
     EXPECT_EQ(Toast()->tipText.Get()->text(), "没有空位了!");
 }
 
-TEST_F(MainScreen, TipBubblePlacesTypeThreeApartAndClosesAfterThreeSeconds) {
+TEST_F(MainScreenTest, TipBubblePlacesTypeThreeApartAndClosesAfterThreeSeconds) {
     for (int type : {3, 1, 2}) {
         MessageCtrl::BroadMessage("OnHandleShowTipText", type);
         engine::Vector2 at = game->tipMask.Get()->anchoredPosition();
@@ -199,7 +199,7 @@ TEST_F(MainScreen, TipBubblePlacesTypeThreeApartAndClosesAfterThreeSeconds) {
     }
 }
 
-TEST_F(MainScreen, InAMatchTheLevelLabelIsOffButUpToDate) {
+TEST_F(MainScreenTest, InAMatchTheLevelLabelIsOffButUpToDate) {
     RegionCtrl::Instance()->PVPState = true;
     Player(4, 0, 6);
     EXPECT_FALSE(game->levelText.Get()->enabled());
@@ -209,7 +209,7 @@ TEST_F(MainScreen, InAMatchTheLevelLabelIsOffButUpToDate) {
     EXPECT_TRUE(game->levelText.Get()->enabled());
 }
 
-TEST_F(MainScreen, HealthBarsShowTheTotalsAndFollowTheHits) {
+TEST_F(MainScreenTest, HealthBarsShowTheTotalsAndFollowTheHits) {
     Player(1, 0, 6);
     Tap(game->startBtn.Get());
     Seconds(0.25f);
@@ -227,7 +227,7 @@ TEST_F(MainScreen, HealthBarsShowTheTotalsAndFollowTheHits) {
     EXPECT_FLOAT_EQ(game->bottom.Get()->anchoredPosition().y, game->startVal);
 }
 
-TEST_F(MainScreen, AStartDuringTheOpeningSlidesStillHidesTheBars) {
+TEST_F(MainScreenTest, AStartDuringTheOpeningSlidesStillHidesTheBars) {
     Player(1, 1000, 6);
     Reopen();
     world->Step();

@@ -11,10 +11,10 @@ namespace {
 
 using PanelParts::IsShown;
 
-class LoadingScreen : public ScreenWorld {};
+class LoadingScreenTest : public ScreenWorld {};
 #define Loading ViewOfLoading
 
-TEST_F(LoadingScreen, ASignedInPlayerGoesStraightToTheBarAndThenToReady) {
+TEST_F(LoadingScreenTest, ASignedInPlayerGoesStraightToTheBarAndThenToReady) {
     ASSERT_TRUE(Until([] { return Loading() && Loading()->progressObj.Get()->activeSelf(); }, 2));
     LoadingPanel* loading = Loading();
     EXPECT_FALSE(loading->loginBtn.Get()->gameObject()->activeSelf());
@@ -35,7 +35,7 @@ TEST_F(LoadingScreen, ASignedInPlayerGoesStraightToTheBarAndThenToReady) {
     EXPECT_TRUE(IsOpen(Game()));
 }
 
-TEST_F(LoadingScreen, TheAgeNoticeOpensAndCloses) {
+TEST_F(LoadingScreenTest, TheAgeNoticeOpensAndCloses) {
     world->Step();
     LoadingPanel* loading = Loading();
     ASSERT_NE(loading, nullptr);
@@ -46,14 +46,14 @@ TEST_F(LoadingScreen, TheAgeNoticeOpensAndCloses) {
     EXPECT_FALSE(loading->anchorObj.Get()->activeSelf());
 }
 
-class SignedOut : public ScreenWorld {
+class SignedOutTest : public ScreenWorld {
     void Configure() override {
         engine::Settings::Set("LoginStartAccount", "none");
         engine::Settings::Set("LoginDialogAuto", "cancel");
     }
 };
 
-TEST_F(SignedOut, TheLoginButtonStaysAndACancelledLoginAsksAgain) {
+TEST_F(SignedOutTest, TheLoginButtonStaysAndACancelledLoginAsksAgain) {
     Seconds(8.0f);
     LoadingPanel* loading = Loading();
     ASSERT_NE(loading, nullptr);
@@ -76,11 +76,11 @@ struct CodeCase {
     bool toast, loginShown;
 };
 
-class ComplianceAnswer : public ScreenWorld, public ::testing::WithParamInterface<CodeCase> {
+class ComplianceAnswerTest : public ScreenWorld, public ::testing::WithParamInterface<CodeCase> {
     void Configure() override { engine::Settings::Set("ComplianceCode", GetParam().code); }
 };
 
-TEST_P(ComplianceAnswer, LeavesTheScreenAsTheTableSays) {
+TEST_P(ComplianceAnswerTest, LeavesTheScreenAsTheTableSays) {
     Seconds(8.0f);
     LoadingPanel* loading = Loading();
     ASSERT_NE(loading, nullptr) << "no code but 500 lets the player past";
@@ -93,7 +93,7 @@ TEST_P(ComplianceAnswer, LeavesTheScreenAsTheTableSays) {
     if (GetParam().loginShown) EXPECT_FALSE(sdk::login::LoginSdk::StoredAccount().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ComplianceAnswer,
+INSTANTIATE_TEST_SUITE_P(Codes, ComplianceAnswerTest,
                          ::testing::Values(CodeCase{"1200", true, false}, CodeCase{"1030", false, false},
                                            CodeCase{"4242", false, false}, CodeCase{"1100", false, true},
                                            CodeCase{"1001", false, true}, CodeCase{"9002", false, true}));

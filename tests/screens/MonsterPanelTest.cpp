@@ -8,7 +8,7 @@
 
 namespace {
 
-class MonsterScreen : public SideWorld {
+class MonsterScreenTest : public SideWorld {
 protected:
     void SetUp() override {
         SideWorld::SetUp();
@@ -56,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST_F(MonsterScreen, ARecordMergeAnnouncesTheNewUnitAndHoldsTheBoardUntilClosed) {
+TEST_F(MonsterScreenTest, ARecordMergeAnnouncesTheNewUnitAndHoldsTheBoardUntilClosed) {
     const int at = MergeTwo(1);
     ASSERT_GE(at, 0);
     ASSERT_EQ(UserdataCtrl::Instance()->MonsterArr()[at], 2) << "the merge itself";
@@ -95,7 +95,7 @@ TEST_F(MonsterScreen, ARecordMergeAnnouncesTheNewUnitAndHoldsTheBoardUntilClosed
     EXPECT_EQ(UserdataCtrl::Instance()->MonsterArr()[to], 52) << "the board answers again";
 }
 
-TEST_F(MonsterScreen, ThePanelShowsTheLastUnitAnnouncedAndTheBackgroundClosesIt) {
+TEST_F(MonsterScreenTest, ThePanelShowsTheLastUnitAnnouncedAndTheBackgroundClosesIt) {
     UIPanelCtrl::Instance()->OpenPanel(PanelType::MonsterPanel);
     MessageCtrl::BroadMessage("OnHandleMonster", 53);
     Seconds(0.6f);

@@ -12,7 +12,7 @@
 
 namespace {
 
-class NetworkScreen : public SideWorld {
+class NetworkScreenTest : public SideWorld {
 protected:
     void SetUp() override {
         SideWorld::SetUp();
@@ -27,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(NetworkScreen, WithoutANetworkTheRetryComesBackAfterTwoSeconds) {
+TEST_F(NetworkScreenTest, WithoutANetworkTheRetryComesBackAfterTwoSeconds) {
     engine::Reachability::SetOverride(engine::NetworkReachability::NotReachable);
     EXPECT_TRUE(IsOpen(panel));
     EXPECT_EQ(panel->tipText->text(), "No Internet Connection");
@@ -45,7 +45,7 @@ TEST_F(NetworkScreen, WithoutANetworkTheRetryComesBackAfterTwoSeconds) {
     EXPECT_TRUE(IsOpen(panel));
 }
 
-TEST_F(NetworkScreen, WithANetworkThePanelClosesAndTheGameForgetsIt) {
+TEST_F(NetworkScreenTest, WithANetworkThePanelClosesAndTheGameForgetsIt) {
     MessageCtrl::BroadMessage("OnHandleNetworkPanelState", true);
     ASSERT_TRUE(GameCtrl::Instance()->NetworkPanelState());
     engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
@@ -57,7 +57,7 @@ TEST_F(NetworkScreen, WithANetworkThePanelClosesAndTheGameForgetsIt) {
     EXPECT_FALSE(panel->checkTimer);
 }
 
-TEST_F(NetworkScreen, ClosingDuringACheckCancelsIt) {
+TEST_F(NetworkScreenTest, ClosingDuringACheckCancelsIt) {
     engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     Tap(panel->againBtn);
     std::shared_ptr<Timer> timer = panel->checkTimer;
@@ -69,7 +69,7 @@ TEST_F(NetworkScreen, ClosingDuringACheckCancelsIt) {
     EXPECT_TRUE(GameCtrl::Instance()->NetworkPanelState()) << "no late check after the close";
 }
 
-TEST_F(NetworkScreen, TheOffLineNoticeCoversTheBoardUntilClosed) {
+TEST_F(NetworkScreenTest, TheOffLineNoticeCoversTheBoardUntilClosed) {
     UIPanelCtrl::Instance()->ClosePanel(PanelType::NetworkPanel);
     auto* notice = Open<OffLinePanel>(PanelType::OffLinePanel);
     ASSERT_NE(notice, nullptr);

@@ -5,7 +5,7 @@
 
 namespace {
 
-class RateScreen : public SideWorld {
+class RateScreenTest : public SideWorld {
 protected:
     void SetUp() override {
         SideWorld::SetUp();
@@ -25,7 +25,7 @@ protected:
 
 } // namespace
 
-TEST_F(RateScreen, TappedStarLightsItAndTheOnesBeforeIt) {
+TEST_F(RateScreenTest, TappedStarLightsItAndTheOnesBeforeIt) {
     EXPECT_TRUE(IsOpen(panel));
     EXPECT_TRUE(RegionItem::IsOverUI());
     Tap(panel->btnArr[2]);
@@ -39,7 +39,7 @@ TEST_F(RateScreen, TappedStarLightsItAndTheOnesBeforeIt) {
     EXPECT_EQ(UserdataCtrl::Instance()->UserData.rateState, -1) << "stars alone rate nothing";
 }
 
-TEST_F(RateScreen, RatingOpensTheStorePageClosesAndStopsEveryLaterPrompt) {
+TEST_F(RateScreenTest, RatingOpensTheStorePageClosesAndStopsEveryLaterPrompt) {
     engine::Settings::Set(RatePanel::kStoreUrlKey, "https://example.org/store");
     UserdataCtrl* user = UserdataCtrl::Instance();
     ASSERT_TRUE(user->IsRate()) << "a new record is due for a prompt";
@@ -56,7 +56,7 @@ TEST_F(RateScreen, RatingOpensTheStorePageClosesAndStopsEveryLaterPrompt) {
     EXPECT_FALSE(user->IsRate());
 }
 
-TEST_F(RateScreen, ClosingWithoutRatingLeavesThePromptDueLater) {
+TEST_F(RateScreenTest, ClosingWithoutRatingLeavesThePromptDueLater) {
     UserdataCtrl* user = UserdataCtrl::Instance();
     for (int way = 0; way < 2; ++way) {
         if (way == 0) Tap(panel->closeBtn);

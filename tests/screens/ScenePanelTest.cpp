@@ -75,7 +75,7 @@ TEST_F(ScenePanelTest, EntriesShowTheirRecordAndOwnership) {
     }
 }
 
-TEST(SceneBonusLine, ByAttributeType) {
+TEST(SceneBonusLineTest, ByAttributeType) {
     const struct {
         int type, value;
         const char* line;

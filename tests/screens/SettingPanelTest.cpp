@@ -10,7 +10,7 @@
 
 namespace {
 
-class SettingScreen : public SideWorld {
+class SettingScreenTest : public SideWorld {
 protected:
     void SetUp() override {
         SideWorld::SetUp();
@@ -26,14 +26,14 @@ protected:
 
 } // namespace
 
-TEST_F(SettingScreen, OpensFromTheMainScreenOverAStillBoard) {
+TEST_F(SettingScreenTest, OpensFromTheMainScreenOverAStillBoard) {
     EXPECT_TRUE(IsOpen(panel));
     EXPECT_TRUE(RegionItem::IsOverUI());
     EXPECT_EQ(panel->versionText->text(), "版本:" + SettingPanel::Version());
     for (engine::Button* b : {panel->soundBtn, panel->musicBtn, panel->vibBtn}) EXPECT_EQ(SpriteOf(b), "SE_On_001");
 }
 
-TEST_F(SettingScreen, SoundSwitchOffIsSilentAndQuietsEffectsOnIsHeard) {
+TEST_F(SettingScreenTest, SoundSwitchOffIsSilentAndQuietsEffectsOnIsHeard) {
     UserdataCtrl* user = UserdataCtrl::Instance();
     AudioCtrl::Instance()->PlayAudio("victory");
     ASSERT_TRUE(CommonCtrl::ClipAudioSource()->isPlaying());
@@ -52,7 +52,7 @@ TEST_F(SettingScreen, SoundSwitchOffIsSilentAndQuietsEffectsOnIsHeard) {
     EXPECT_EQ(TakeClips(), std::vector<std::string>{"btn"});
 }
 
-TEST_F(SettingScreen, MusicSwitchPausesTheBattleMusicAndResumesItOnlyInABattle) {
+TEST_F(SettingScreenTest, MusicSwitchPausesTheBattleMusicAndResumesItOnlyInABattle) {
     UserdataCtrl* user = UserdataCtrl::Instance();
     engine::AudioSource* bgm = CommonCtrl::BGMAudioSource();
     AudioCtrl::Instance()->PlayBGM(true);
@@ -74,7 +74,7 @@ TEST_F(SettingScreen, MusicSwitchPausesTheBattleMusicAndResumesItOnlyInABattle) 
     EXPECT_EQ(clicks, (std::vector<std::string>{"btn", "btn", "btn", "btn"}));
 }
 
-TEST_F(SettingScreen, VibrationSwitchOffCancelsAndSilencesVibration) {
+TEST_F(SettingScreenTest, VibrationSwitchOffCancelsAndSilencesVibration) {
     UserdataCtrl* user = UserdataCtrl::Instance();
     Tap(panel->vibBtn);
     EXPECT_EQ(user->VibState(), 0);
@@ -89,7 +89,7 @@ TEST_F(SettingScreen, VibrationSwitchOffCancelsAndSilencesVibration) {
     EXPECT_EQ(TakeClips(), (std::vector<std::string>{"btn", "btn"}));
 }
 
-TEST_F(SettingScreen, EveryFlipIsInTheSavedRecordAtOnce) {
+TEST_F(SettingScreenTest, EveryFlipIsInTheSavedRecordAtOnce) {
     Tap(panel->soundBtn);
     Tap(panel->musicBtn);
     Tap(panel->vibBtn);
@@ -101,7 +101,7 @@ TEST_F(SettingScreen, EveryFlipIsInTheSavedRecordAtOnce) {
     EXPECT_EQ(JsonTools::ReadJson<UserData>(UserdataCtrl::Instance()->fileName).musicState, 1);
 }
 
-TEST_F(SettingScreen, AStoredTwoCountsAsOnAndFlipsToZero) {
+TEST_F(SettingScreenTest, AStoredTwoCountsAsOnAndFlipsToZero) {
     UserdataCtrl::Instance()->UpdateSoundState(2);
     UserdataCtrl::Instance()->UpdateVibState(2);
     panel->Refresh();
@@ -113,7 +113,7 @@ TEST_F(SettingScreen, AStoredTwoCountsAsOnAndFlipsToZero) {
     EXPECT_EQ(UserdataCtrl::Instance()->VibState(), 0);
 }
 
-TEST_F(SettingScreen, PrivacyLinkOpensTheAddressOfTheSettingsFile) {
+TEST_F(SettingScreenTest, PrivacyLinkOpensTheAddressOfTheSettingsFile) {
     const std::string packaged = engine::Settings::Get(SettingPanel::kPrivacyUrlKey, "");
     EXPECT_TRUE(engine::Browser::IsWebAddress(packaged)) << packaged;
     engine::Settings::Set(SettingPanel::kPrivacyUrlKey, "https://example.org/p");
@@ -124,7 +124,7 @@ TEST_F(SettingScreen, PrivacyLinkOpensTheAddressOfTheSettingsFile) {
     EXPECT_EQ(TakeClips(), std::vector<std::string>{"btn"});
 }
 
-TEST_F(SettingScreen, CloseButtonAndBackgroundCloseWithAClickAndGiveTheBoardBack) {
+TEST_F(SettingScreenTest, CloseButtonAndBackgroundCloseWithAClickAndGiveTheBoardBack) {
     for (int way = 0; way < 2; ++way) {
         if (way == 0) Tap(panel->closeBtn);
         else TapBackground();

@@ -8,14 +8,14 @@
 
 namespace {
 
-TEST(TextFormat, FillsPositionalArguments) {
+TEST(TextFormatTest, FillsPositionalArguments) {
     EXPECT_EQ(TextFormat::Format("第{0}关", 12), "第12关");
     EXPECT_EQ(TextFormat::Format("{0}/{0}", 340), "340/340");
     EXPECT_EQ(TextFormat::Format("{0}/{1}", 12, 340), "12/340");
     EXPECT_EQ(TextFormat::Format("+${0}", 0), "+$0");
 }
 
-TEST(TextFormat, AMissingArgumentDropsItsPlaceholderWithOneWarning) {
+TEST(TextFormatTest, AMissingArgumentDropsItsPlaceholderWithOneWarning) {
     struct Case {
         const char* pattern;
         const char* expected;
@@ -35,7 +35,7 @@ TEST(TextFormat, AMissingArgumentDropsItsPlaceholderWithOneWarning) {
     }
 }
 
-TEST(TextFormat, NumbersUseSevenSignificantDigits) {
+TEST(TextFormatTest, NumbersUseSevenSignificantDigits) {
     struct Case {
         float value;
         const char* expected;
@@ -47,7 +47,7 @@ TEST(TextFormat, NumbersUseSevenSignificantDigits) {
     for (const Case& c : cases) EXPECT_EQ(TextFormat::Number(c.value), c.expected) << c.value;
 }
 
-TEST(TextFormat, PercentIsAWholeNumber) {
+TEST(TextFormatTest, PercentIsAWholeNumber) {
     EXPECT_EQ(TextFormat::Percent(0), "0%");
     EXPECT_EQ(TextFormat::Percent(0.456f), "46%");
     EXPECT_EQ(TextFormat::Percent(1), "100%");

@@ -7,7 +7,7 @@
 
 namespace {
 
-class ToastAndMatch : public ScreenWorld {
+class ToastAndMatchTest : public ScreenWorld {
 protected:
     void SetUp() override {
         ScreenWorld::SetUp();
@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(ToastAndMatch, ASecondToastRestartsFromTheStartAndClosesLater) {
+TEST_F(ToastAndMatchTest, ASecondToastRestartsFromTheStartAndClosesLater) {
     Say("one");
     TipPanel* toast = Toast();
     ASSERT_TRUE(IsOpen(toast));
@@ -36,7 +36,7 @@ TEST_F(ToastAndMatch, ASecondToastRestartsFromTheStartAndClosesLater) {
     EXPECT_NEAR(toast->tipTrans.Get()->anchoredPosition().y, 500.0f, 0.01f);
 }
 
-TEST(ToastUnbuilt, ABroadcastWithoutThePanelIsTheBusError) {
+TEST(ToastUnbuiltTest, ABroadcastWithoutThePanelIsTheBusError) {
     engine::World world;
     engine::LogCapture log;
     MessageCtrl::BroadMessage("OnHandleTipMessage", std::string("lost"));
@@ -44,7 +44,7 @@ TEST(ToastUnbuilt, ABroadcastWithoutThePanelIsTheBusError) {
     EXPECT_EQ(log.Errors()[0], "the message name is not existOnHandleTipMessage");
 }
 
-TEST_F(ToastAndMatch, TheMatchBannerClosesAfterThreeSecondsAndThenPreparesAMatch) {
+TEST_F(ToastAndMatchTest, TheMatchBannerClosesAfterThreeSecondsAndThenPreparesAMatch) {
     auto* region = RegionCtrl::Instance();
     UIPanelCtrl::Instance()->OpenPanel(PanelType::PVPPanel);
     auto* banner = ViewOf<PVPPanel>(PanelType::PVPPanel);
@@ -63,7 +63,7 @@ TEST_F(ToastAndMatch, TheMatchBannerClosesAfterThreeSecondsAndThenPreparesAMatch
     EXPECT_FALSE(region->bossMonsterList.empty());
 }
 
-TEST_F(ToastAndMatch, ABattleBegunUnderTheBannerIsNotTornDown) {
+TEST_F(ToastAndMatchTest, ABattleBegunUnderTheBannerIsNotTornDown) {
     UserdataCtrl::Instance()->UserData.tutorialStep = 6;
     UIPanelCtrl::Instance()->OpenPanel(PanelType::PVPPanel);
     Seconds(0.2f);

@@ -1,21 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the battlefield's placeholder designer data under assets/Resources.
+"""Writes the battlefield's starting designer data under assets/Resources.
 
 The unit templates (one per pool type the unit table names), their animator
-controllers, the arrow, the effects, the health bar, the pool configuration, the
-sprite atlases with every sprite the game names, and short tone clips for the sounds.
-The images are flat coloured tiles, the sounds plain tones: the front end draws and
-records the real art later. Run from anywhere; it only rewrites its own files.
+controllers, the arrow, the effects, the health bar and the pool configuration. The
+atlases and sounds are drawn and synthesized by the build (tools/assetgen/artgen).
+Run from anywhere; it only rewrites its own files.
 
     python3 tools/assetgen/placeholders.py
 """
 
 import csv
 import json
-import math
-import struct
-import wave
-import zlib
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -31,71 +26,12 @@ POOL_TYPES.update({f"Boss{i}": 52 + i for i in range(1, 10)})
 
 EFFECTS = {"LevelUpEffect": 0, "OverEffect": 1, "GoldEffect": 2, "BloodEffect": 3, "UpGradeEffect": 4}
 
-SOUNDS = {  # name: (frequency Hz, seconds)
-    "btn": (880, 0.08), "ding": (1320, 0.15), "ground": (220, 0.12), "compose": (660, 0.25),
-    "compose_02": (740, 0.3), "compose_03": (990, 0.4), "dragon": (180, 0.2), "shot": (1500, 0.06),
-    "hurt": (300, 0.1), "victory": (523, 0.8), "fail": (196, 0.8), "coin": (1760, 0.12), "bgm": (262, 4.0),
-}
 
 
 def write_json(rel, data):
     path = RES / rel
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(data, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
-
-
-def write_png(path, width, height, pixel):
-    """An 8-bit RGBA PNG; pixel(x, y) -> (r, g, b, a), y counted from the top."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(tag, body):
-        c = struct.pack(">I", len(body)) + tag + body
-        return c + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n"
-    data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    data += chunk(b"IEND", b"")
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(data)
-
-
-def colour_of(name):
-    h = zlib.crc32(name.encode("utf-8"))
-    return ((h & 0xFF) | 0x40, ((h >> 8) & 0xFF) | 0x40, ((h >> 16) & 0xFF) | 0x40)
-
-
-def atlas(name, sprites, tile=64, fixed=None):
-    """A grid of tiles, one per sprite; fixed maps sprite names to RGB colours."""
-    fixed = fixed or {}
-    cols = max(1, min(8, len(sprites)))
-    rows = (len(sprites) + cols - 1) // cols
-    width, height = cols * tile, rows * tile
-    colours = [fixed.get(s, colour_of(s)) for s in sprites]
-
-    def pixel(x, y):
-        i = (y // tile) * cols + x // tile
-        if i >= len(sprites):
-            return (0, 0, 0, 0)
-        edge = x % tile in (0, tile - 1) or y % tile in (0, tile - 1)
-        r, g, b = colours[i]
-        return (r // 2, g // 2, b // 2, 255) if edge else (r, g, b, 255)
-
-    write_png(RES / "Atlas" / f"{name}.png", width, height, pixel)
-    entries = []
-    for i, s in enumerate(sprites):
-        col, row = i % cols, i // cols
-        # Rects count from the bottom-left of the texture.
-        y = height - (row + 1) * tile
-        r, g, b = colours[i]
-        entries.append({"name": s, "rect": [col * tile, y, tile, tile],
-                        "color": [round(r / 255, 3), round(g / 255, 3), round(b / 255, 3), 1]})
-    write_json(f"Atlas/{name}.asset.json", {"texture": f"Atlas/{name}.png", "pixelsPerUnit": 64,
-                                            "sprites": entries})
 
 
 def controller(name, attack_length):
@@ -133,25 +69,9 @@ def unit_template(pool, ranged, icon, controller_name):
     })
 
 
-def tone(path, freq, seconds, rate=22050):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    n = int(rate * seconds)
-    frames = bytearray()
-    for i in range(n):
-        fade = min(1.0, i / 200, (n - i) / 200)  # no clicks at the ends
-        frames += struct.pack("<h", int(8000 * fade * math.sin(2 * math.pi * freq * i / rate)))
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(bytes(frames))
-
-
 def main():
     with open(TABLES / "monsterinfo.csv", encoding="utf-8") as f:
         units = list(csv.DictReader(f))
-    with open(TABLES / "platform.csv", encoding="utf-8") as f:
-        scenes = list(csv.DictReader(f))
 
     # One template per pool type the table names; ranged when its units shoot.
     pools = {}
@@ -201,18 +121,6 @@ def main():
                          "templatePath": "Prefabs/Arrow"})
     effect_records = [{"effectType": v, "templatePath": f"Prefabs/Effects/{k}"} for k, v in EFFECTS.items()]
     write_json("Config/PoolConfig.asset.json", {"poolConfigArr": pool_records, "effectArr": effect_records})
-
-    atlas("Game", ["GA_Bloodred_001", "GA_Bloodgreen_001", "GA_Arrow_001", "GA_Coin_001"],
-          fixed={"GA_Bloodred_001": (220, 40, 40), "GA_Bloodgreen_001": (40, 200, 60),
-                 "GA_Arrow_001": (200, 180, 120), "GA_Coin_001": (250, 200, 40)})
-    atlas("Monsters", list(dict.fromkeys(u["iconName"] for u in units)))
-    atlas("Scenes", list(dict.fromkeys(s["sceneIcon"] for s in scenes)))
-    atlas("Setting", ["SE_On_001", "SE_Off_001", "RA_Star_001a", "RA_Star_001b"],
-          fixed={"SE_On_001": (60, 200, 80), "SE_Off_001": (140, 140, 140),
-                 "RA_Star_001a": (250, 210, 40), "RA_Star_001b": (90, 90, 90)})
-
-    for name, (freq, seconds) in SOUNDS.items():
-        tone(RES / "Audio" / f"{name}.wav", freq, seconds)
 
 
 if __name__ == "__main__":

@@ -70,7 +70,7 @@ struct MediationAdSlot {
     float volume = 1;
     bool useSurfaceView = false;
     bool allowShowCloseBtn = false;
-    std::string wxAppId;
+    std::string miniAppId;
     std::map<std::string, std::string> extraObject;
 };
 
