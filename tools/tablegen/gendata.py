@@ -100,6 +100,8 @@ PRESSURE_LEVEL = 20
 RANGED_STRENGTH = 0.33
 BOSS_STRENGTH = 1.25
 HEALTH_PER_DAMAGE = 5.0  # opponents' health over their damage per hit
+# The weakest opponent still takes a few hits, so the first battles last a moment.
+FIRST_DAMAGE = 9.0
 # Opponents per level: one more every COUNT_STEP levels, up to the 15 spawn points.
 COUNT_STEP = 5
 # Gold per hit on an opponent: a won battle pays for about PURCHASES_PER_BATTLE dragons
@@ -178,7 +180,7 @@ def enemy_stats(level):
     """Health, damage and gold per hit of one of a level's ordinary opponents."""
     n = enemy_count(level)
     # n units of health h = HEALTH_PER_DAMAGE * d: strength = n^2 * HEALTH_PER_DAMAGE * d^2.
-    damage = max(1.0, math.sqrt(strength(level) / HEALTH_PER_DAMAGE) / n)
+    damage = max(FIRST_DAMAGE, math.sqrt(strength(level) / HEALTH_PER_DAMAGE) / n)
     health = HEALTH_PER_DAMAGE * damage
     # Each dragon bought raises the dragon price level by one, and it never falls
     # below the player's level.
@@ -216,7 +218,7 @@ def monsters():
         health, damage, gold = enemy_stats(level)
         rows.append([uid, "%s %d级" % (ENEMY_NAMES[k - 1], level - 10 * (k - 1)), -1, "Enemy%d" % k,
                      health, 1 if k % 2 else 2, damage, gold,
-                     num(round(1 + 0.02 * (k - 1), 3)), "monster_%03d" % (100 + k)])
+                     num(round(1 + 0.02 * (k - 1), 3)), "monster_%03d" % uid])
     for b in range(1, BOSSES + 1):
         uid = 100 + MAX_LEVEL + b
         level = b * 10
@@ -224,7 +226,7 @@ def monsters():
         f = boss_factor(level)
         rows.append([uid, BOSS_NAMES[b - 1], -1, "Boss%d" % (1 + (b - 1) * 9 // BOSSES),
                      int(round(health * f)), 1, int(round(damage * f)), int(round(gold * 3)),
-                     num(round(1.6 + 0.02 * (b - 1), 3)), "monster_%03d" % (124 + b)])
+                     num(round(1.6 + 0.02 * (b - 1), 3)), "monster_%03d" % uid])
     return (["id", "monsterIconName", "nextLevelId", "poolType", "bloodValue", "attackType",
              "reduceValue", "dropGold", "scale", "iconName"], rows)
 
