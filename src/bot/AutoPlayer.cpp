@@ -108,6 +108,7 @@ void AutoPlayer::Watch() {
         ++battles_;
         bool won = RegionCtrl::Instance()->winMonster == MonsterType::Enemy;
         won ? ++wins_ : ++losses_;
+        winPending_ = won;
         engine::Debug::Log(fmt::format("autoplay: battle {} {}", battles_, won ? "won" : "lost"));
         RecordBattle(won);
     }
@@ -123,6 +124,8 @@ void AutoPlayer::Watch() {
     if (adWaitFrames_ >= 0) ++adWaitFrames_;
     lastState_ = state;
     if (GameReader::IsPanelOpen("CelebratePanel")) {
+        // The result screen opens as the won level is raised.
+        winPending_ = false;
         ++resultFrames_;
     } else {
         // A claim that was not given up on with the "no" button paid its bonus.
@@ -378,8 +381,8 @@ std::string AutoPlayer::Summary() const {
     float gold = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->GoldCost() : 0;
     return fmt::format("autoplay: levels won {} lost {}, level {}, gold {:.7g}, highest dragon {} warrior {}, "
                        "battles {}, simulated time {:.1f} s",
-                       wins_, losses_, level, gold, highestDragon_, highestWarrior_, battles_,
-                       engine::Time::realtimeSinceStartup());
+                       wins_ - (winPending_ ? 1 : 0), losses_, level, gold, highestDragon_, highestWarrior_,
+                       battles_, engine::Time::realtimeSinceStartup());
 }
 
 } // namespace bot

@@ -67,6 +67,9 @@ private:
     int battles_ = 0, wins_ = 0, losses_ = 0;
     int highestDragon_ = 0, highestWarrior_ = 0;
     int adsTaken_ = 0;
+    /// A battle won whose level has not been raised yet (that happens as the result
+    /// screen opens, two seconds later): the summary counts levels passed.
+    bool winPending_ = false;
     /// The battle under way, as the balance record needs it: the preparation phase's
     /// start and the battle's opening figures.
     struct BattleFigures {
