@@ -32,17 +32,20 @@ reports how the curve plays; the constants below were tuned on its report
   ones shoot arrows (their templates carry the arrow anchor). A line-up's strength is
   its total health times its total damage; level l aims at
       strength(l) = F(l) * pressure(l) * (0.33 for archers, else 1)
-      ln F(l)     = 3.5274 + 7.3559 x - 1.5449 x^2 + 0.1285 x^3,  x = ln l
+      ln F(l)     = 5.1632 + 5.0391 x - 0.7084 x^2 + 0.0489 x^3,  x = ln l
   where F is the bot's board (total health times combat value) fitted over levels
   5..230 of the simulator's report, and pressure(l) rises geometrically from 0.1 at
-  level 1 to 1.8 at level 20, then falls linearly to 1.4 at level 230. The
-  n(l) = min(15, 1 + (l-1) // 5) opponents share it with health = 5 * damage. Gold per
-  hit: enough that a won battle (about two hits an opponent) pays for 1.5 dragons at
-  the price level reached by then (1.5 purchases a battle, 1.1 battles a level), at
-  least 4.
+  level 1 to 2.5 at level 20, then falls linearly to 2.3 at level 230. The
+  n(l) = min(15, 1 + (l-1) // 5) opponents share it with health = 5 * damage (at
+  least the first opponent's 45 and 9). The board wins at a pressure above 1: its
+  units are fewer and stronger, so less of its strength is lost to overkill. Gold per
+  hit: enough that a won battle (about two hits an opponent) pays for 2.5 dragons at
+  the price level reached by then (2.5 purchases a battle, 1.1 battles a level), at
+  least 4. Stronger line-ups take more hits and so pay more: a board that meets
+  tougher opponents grows faster, which keeps retries short.
   Boss b (b = 1..23, level 10b) has id 330+b and the pool Boss<1 + (b-1)*9 // 23>; it
   stands at the centre instead of one opponent, in melee, with health and damage scaled
-  by n * sqrt(1.25) - (n-1), so that its line-up is 1.25 times as strong, and 3x gold.
+  by n * sqrt(1.3) - (n-1), so that its line-up is 1.3 times as strong, and 3x gold.
 
   Campaign line-ups (15 spawn points, -1 where empty): placed from the front centre
   outwards (SPAWN_ORDER).
@@ -56,7 +59,7 @@ reports how the curve plays; the constants below were tuned on its report
   Scenes 1..5: 2 is the default; 3, 4 and 5 show the gold, health and attack bonuses.
 
 Economy: the first dragon costs the starting 2 gold; prices reach their cap (188 /
-282) after about 60 purchases; a battle pays for one or two units, fewer than the four
+282) after about 30 levels; a battle pays for two or three units, fewer than the four
 a visit allows, so gold stays worth having and the board keeps free cells.
 """
 
@@ -83,8 +86,8 @@ PRICE_LEVELS = 60
 PRICE_GROWTH = 1.08
 
 # Opponent strength. A line-up's strength is its total health times its total damage.
-# A level's target is a share (the pressure) of the strength the player's board has
-# reached by then: the autoplay bot's board (total health times combat value) fitted
+# A level's target is a multiple (the pressure) of the strength the player's board
+# has reached by then: the autoplay bot's board (total health times combat value) fitted
 # over levels 5 to 230 of the balance simulator's report, ln F a cubic in ln l with
 # the coefficients BOARD_LOG. The pressure rises from EARLY_PRESSURE at level 1 to
 # PRESSURE at PRESSURE_LEVEL, so that the first levels fall at once, then eases to
@@ -92,13 +95,13 @@ PRICE_GROWTH = 1.08
 # crowds); line-ups of archers, which stand behind their front line and fight better
 # than the formula says, get RANGED_STRENGTH of it; every tenth level's boss lifts its
 # line-up's strength by BOSS_STRENGTH.
-BOARD_LOG = (3.5274, 7.3559, -1.5449, 0.1285)
+BOARD_LOG = (5.1632, 5.0391, -0.7084, 0.0489)
 EARLY_PRESSURE = 0.1
-PRESSURE = 1.8
-LATE_PRESSURE = 1.4
+PRESSURE = 2.5
+LATE_PRESSURE = 2.3
 PRESSURE_LEVEL = 20
 RANGED_STRENGTH = 0.33
-BOSS_STRENGTH = 1.25
+BOSS_STRENGTH = 1.3
 HEALTH_PER_DAMAGE = 5.0  # opponents' health over their damage per hit
 # The weakest opponent still takes a few hits, so the first battles last a moment.
 FIRST_DAMAGE = 9.0
@@ -109,7 +112,7 @@ COUNT_STEP = 5
 # the hits it takes (about HITS_PER_OPPONENT); never below GOLD_FLOOR.
 # Fewer purchases than the four a visit allows keep gold worth having, and keep a board
 # of one family's merge chain from filling all 15 cells with unequal units.
-PURCHASES_PER_BATTLE = 1.5
+PURCHASES_PER_BATTLE = 2.5
 BATTLES_PER_LEVEL = 1.1
 GOLD_SURPLUS = 1.0
 GOLD_FLOOR = 4
