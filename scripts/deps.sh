@@ -3,11 +3,11 @@
 set -euo pipefail
 want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libfmt-dev libsqlite3-dev
       libcurl4-openssl-dev nettle-dev libmpg123-dev libgtest-dev libgmock-dev
-      libbenchmark-dev openssl ca-certificates python3)
-if [ "${DRAGONS_FRONTEND:-0}" = 1 ]; then
-  # xdg-utils: the desktop's opener for the privacy and store pages.
-  want+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk xdg-utils)
-fi
+      libbenchmark-dev openssl ca-certificates python3 libsndfile1-dev
+      libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk
+      xvfb xauth libimgui-dev
+      xdg-utils   # xdg-utils: the desktop's opener for the privacy and store pages
+      imagemagick) # scripts/screens.sh lays its contact sheet out with montage
 missing=()
 want+=(libzip-dev zlib1g-dev) # asset bundles
 want+=(python3-matplotlib) # the balance report's plots (tools/simulate)

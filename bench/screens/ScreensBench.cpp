@@ -9,53 +9,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-
-#include <unistd.h>
-
-#include "app/GameSetup.h"
-#include "battle/GameCtrl.h"
+#include "BenchGame.h"
 #include "core/MessageCtrl.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Settings.h"
-#include "engine/World.h"
 #include "screens/GamePanel.h"
-#include "screens/LoadingPanel.h"
-#include "ui/UIPanelCtrl.h"
 
 namespace {
 
-struct Game {
-    std::unique_ptr<engine::World> world;
-    GamePanel* panel = nullptr;
-
-    Game() {
-        auto dir = std::filesystem::temp_directory_path() / ("dragons-bench-screens-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::Application::SetPersistentDataPath(dir.string());
-        engine::Debug::SetEcho(false);
-        engine::Settings::Set("LoginStartAccount", "guest");
-        world = std::make_unique<engine::World>();
-        world->SetFrameTime(1.0f / 60.0f);
-        engine::Screen::SetSize(1080, 2340);
-        InstallGame();
-        LoadStartScene();
-        for (int i = 0; i < 60 * 20 && !panel; ++i) {
-            world->Step();
-            if (!LoadingPanel::GameStart()) continue;
-            if (auto* logic = UIPanelCtrl::Instance()->GetLogic(PanelType::GamePanel))
-                panel = dynamic_cast<GamePanel*>(logic->UiPanel());
-        }
-    }
-    ~Game() {
-        world->UnloadSceneObjects();
-        engine::PlayerPrefs::Close();
-        world.reset();
-    }
+/// The booted game with its main game screen (null when it never opened).
+struct Game : BenchGame {
+    GamePanel* panel = ViewOf<GamePanel>(PanelType::GamePanel);
+    Game() : BenchGame("dragons-bench-screens") {}
 };
 
 void BM_FloatingNumbers(benchmark::State& state) {

@@ -5,6 +5,8 @@
 #include "config/ConfigureManager.h"
 #include "core/CommonCtrl.h"
 #include "core/Game.h"
+#include "diag/FPS.h"
+#include "engine/Overlay.h"
 #include "engine/Resources.h"
 #include "screens/GameScreens.h"
 #include "screens/LoadingPanel.h"
@@ -21,6 +23,9 @@ void InstallGame() {
     ADManager::RegisterComponent();
     RegisterGameScreens();
     RegisterSideScreens();
+    RegisterDiagComponents();
+    // A window's diagnostics key switches the frame-rate and log overlay.
+    engine::Overlay::Current().SetDiagnosticsSwitch([](bool shown) { FPS::ShowInScene(shown); });
     // The facade asks before a splash whether the player is past the loading screen.
     ADManager::SetGameStartQuery([] { return LoadingPanel::GameStart(); });
     auto& hooks = CommonCtrl::Hooks();

@@ -24,9 +24,10 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
 const char* Usage() {
     return "usage: dragons [--headless] [--realtime] [--frames N] [--seconds S] [--data-dir DIR]\n"
            "               [--seed N] [--screen WxH] [--ads always|never|delay=SECONDS|error]\n"
-           "               [--compliance CODE] [--account none]\n"
+           "               [--compliance CODE] [--account none] [--fps-cap N]\n"
+           "               [--screenshot FILE.png]\n"
            "               [--drive | --drive-port PORT [--drive-token TOKEN]]\n"
-           "               [--autoplay [--bot-ads take|skip]]\n";
+           "               [--autoplay [--bot-ads take|skip]] [--fps]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -86,6 +87,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = s;
+        } else if (a == "--fps-cap") {
+            int n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n) || n < 0 || n > 1000) {
+                error = "--fps-cap needs a whole number of frames per second (0 to 1000), got '" + v + "'";
+                return std::nullopt;
+            }
+            o.fpsCap = n;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            o.screenshot = v;
         } else if (a == "--screen") {
             if (!value(v)) return std::nullopt;
             if (!ParseScreen(v, o.screenWidth, o.screenHeight)) {
@@ -112,6 +128,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.driveToken = v;
+        } else if (a == "--fps") {
+            o.fps = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--bot-ads") {

@@ -12,6 +12,10 @@ struct Options {
     std::optional<double> seconds;
     std::optional<std::string> dataDir;
     std::optional<unsigned> seed;
+    /// --fps-cap N: frames per second at most in a window (0: vsync or 60).
+    int fpsCap = 0;
+    /// --screenshot FILE: a PNG of the last frame (frame N with --frames N), then exit.
+    std::optional<std::string> screenshot;
     int screenWidth = 1080;
     int screenHeight = 2340;
     /// Options handed on to the SDKs (--ads, --compliance, --account) as name/value.
@@ -24,6 +28,8 @@ struct Options {
     /// The autoplay bot, and whether it takes rewarded advertisements.
     bool autoplay = false;
     bool botAds = true;
+    /// --fps: the frame-rate and log overlay in the start scene.
+    bool fps = false;
 };
 
 /// Parses argv; on a bad argument returns nullopt and fills error with one line.

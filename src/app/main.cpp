@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrontendSetup.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "bot/AutoPlayer.h"
+#include "diag/FPS.h"
 #include "driver/DriveHost.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -44,13 +46,6 @@ int main(int argc, char** argv) {
     const bool driving = options->drive || options->drivePort;
     // The pipe driver steps the simulated clock itself.
     if (options->drive) options->headless = true;
-    if (!options->headless) {
-        std::fprintf(stderr, "dragons: this build has no window front end; running headless\n");
-        options->headless = true;
-        if (!options->frames && !options->seconds && !driving) options->seconds = 12;
-    }
-    // A port session runs beside the frame loop, which keeps the wall clock's pace.
-    if (options->drivePort && options->headless) options->realtime = true;
     if (!sdk::ConfigureFromArgs(options->sdk, options->headless, error)) {
         std::fprintf(stderr, "dragons: %s\n%s", error.c_str(), Usage());
         return 2;
@@ -67,9 +62,16 @@ int main(int argc, char** argv) {
         engine::Screen::SetSize(options->screenWidth, options->screenHeight);
         const float frameTime = 1.0f / 60.0f;
         world.SetFrameTime(frameTime);
+        // Drivers may ask for screenshots: a headless driven run draws them offscreen.
+        auto window = GameWindow::Open(*options, /*offscreenForCaptures=*/driving, /*limitHeadless=*/!driving);
+        // A window paces itself on the wall clock; a screenshot run keeps the simulated one.
+        if (window && window->windowed() && !options->screenshot) options->realtime = true;
+        // A port session runs beside the frame loop, which keeps the wall clock's pace.
+        if (options->drivePort && options->headless) options->realtime = true;
         if (options->realtime) world.SetRealClock(WallSeconds);
         InstallGame();
         if (!LoadStartScene()) return 1;
+        if (options->fps) FPS::AddToScene();
         driver::DriveHost drive;
         if (driving && !drive.Open({options->drive, options->drivePort, options->driveToken}, error)) {
             std::fprintf(stderr, "dragons: %s\n", error.c_str());
@@ -86,7 +88,18 @@ int main(int argc, char** argv) {
             if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6) break;
             drive.BetweenFrames();
             if (autoplay) autoplay->BetweenFrames();
-            if (options->realtime) {
+            if (window) {
+                window->BeforeStep();
+                if (window->SkipFrame()) {
+                    last = WallSeconds();
+                    continue;
+                }
+            }
+            if (window && options->realtime) {
+                double now = WallSeconds();
+                world.Step(static_cast<float>(now - last));
+                last = now;
+            } else if (options->realtime) {
                 double now = WallSeconds();
                 double wait = frameTime - (now - last);
                 if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -96,8 +109,10 @@ int main(int argc, char** argv) {
             } else {
                 world.Step(frameTime);
             }
+            if (window) window->AfterStep();
             ++frame;
         }
+        if (window && !window->Finish()) exitCode = 1;
         drive.Close();
         if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
         } catch (const std::exception& e) {

@@ -28,6 +28,9 @@ BloodImage::BloodImage(Vector3 position, MonsterType monsterType) {
     GameObject* obj = GameTools::ResourceLoad(imagePath, parentTrans());
     if (obj) {
         bloodTrans_ = obj->transform();
+        // Bars go under the HUD's own parts (its bars, tip bubble, hand, floating numbers),
+        // which they would otherwise cover, having been added after them.
+        if (obj->transform()->parent()) obj->transform()->SetAsFirstSibling();
         if (Transform* blood = obj->transform()->Find("Blood")) {
             bloodImage_ = blood->gameObject()->GetComponent<Image>();
             if (Image* img = bloodImage_.Get())

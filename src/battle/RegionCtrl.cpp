@@ -99,6 +99,7 @@ void RegionCtrl::GameReady() {
     InitBossArr();
     RefreshScene();
     RegisterTipTimer();
+    if (pendingMonster_ >= 0) ShowNewMonsterLater(pendingMonster_);
 }
 
 void RegionCtrl::GameStart() {
@@ -410,7 +411,14 @@ void RegionCtrl::RefreshMaxLV(int id) {
 
 void RegionCtrl::ShowNewMonsterLater(int monsterId) {
     if (monsterPanelTimer_) monsterPanelTimer_->Cancel();
-    monsterPanelTimer_ = Timer::Register(0.5f, CallBack([monsterId] {
+    pendingMonster_ = -1;
+    monsterPanelTimer_ = Timer::Register(0.5f, CallBack([this, monsterId] {
+        // A battle started in the meantime: the panel would stand over it, so the
+        // announcement waits for the board to be back.
+        if (GameCtrl::Instance()->GameStating() != GameState::Ready) {
+            pendingMonster_ = monsterId;
+            return;
+        }
         UIPanelCtrl::Instance()->OpenPanel(PanelType::MonsterPanel);
         MessageCtrl::BroadMessage("OnHandleMonster", monsterId);
     }));

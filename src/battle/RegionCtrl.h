@@ -178,4 +178,5 @@ private:
     std::shared_ptr<Timer> celebrateTimer_;
     std::shared_ptr<Timer> tipTimer_;
     std::shared_ptr<Timer> monsterPanelTimer_;
+    int pendingMonster_ = -1; // a new unit whose panel waits for the end of a battle
 };

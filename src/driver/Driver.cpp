@@ -70,12 +70,12 @@ json PathOrNull(GameObject* go) { return IsMissing(go) ? json(nullptr) : json(Ga
 /// The object that took the primary pointer's press (or lay under it with no handler).
 GameObject* PressedObject() {
     const PointerEventData* data = EventSystem::Current().GetPointerData(-1);
-    if (!data) return nullptr;
+    // A press the overlay took reached no object; what the fields still hold is an older press.
+    if (!data || data->overlayCaptured) return nullptr;
     if (GameObject* go = data->pointerPress.Get()) return go;
-    if (GameObject* go = data->rawPointerPress.Get()) return go;
-    return data->pointerPressRaycast.gameObject && data->pointerPressRaycast.gameObject->IsAlive()
-               ? data->pointerPressRaycast.gameObject
-               : nullptr;
+    // The raycast's own pointer is not a handle: once its object is gone it must not be
+    // read, and the raw press already names whatever lay under the pointer.
+    return data->rawPointerPress.Get();
 }
 
 /// The object under the primary pointer right now.

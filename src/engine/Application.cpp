@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/Browser.h"
 #include "engine/Debug.h"
 #include "engine/World.h"
 
@@ -137,8 +138,8 @@ void Application::Quit() {
     P().quit = true;
 }
 void Application::OpenURL(const std::string& url) {
-    P().lastUrl = url;
-    Debug::Log("open url: " + url);
+    // One opener for every caller: it checks the address and picks headless or desktop.
+    if (Browser::OpenURL(url)) P().lastUrl = url;
 }
 const std::string& Application::lastOpenedURL() {
     return P().lastUrl;

@@ -53,7 +53,8 @@ public:
     static bool quitRequested();
     static void Quit();
 
-    /// Opens a web page in the device's browser; recorded, never executed headless.
+    /// Opens a web page through Browser (checked, logged headless, the desktop's
+    /// opener in a window); the address is recorded when it was handed over.
     static void OpenURL(const std::string& url);
     static const std::string& lastOpenedURL();
 

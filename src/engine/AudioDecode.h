@@ -1,6 +1,7 @@
 #pragma once
-// Sound files into clips: RIFF WAVE (8/16/24/32-bit PCM and 32-bit float) and MP3
-// (through libmpg123). Shared by the audio resources and the web download handler.
+// Sound files into clips through one decoder (libsndfile): WAVE, Ogg Vorbis and MP3,
+// whatever the sample format inside. Shared by the audio resources, the web download
+// handler and the SDL mixer, so every sound is decoded exactly once.
 
 #include <memory>
 #include <string>
@@ -12,21 +13,21 @@ namespace engine {
 
 class AudioDecode {
 public:
-    /// A clip from WAVE bytes; null (and the reason in error, if given) when the data
-    /// is not a WAVE file this decoder reads.
-    static std::shared_ptr<AudioClip> DecodeWav(std::string_view bytes, std::string name,
-                                                std::string* error = nullptr);
-    /// A clip from MP3 bytes; null (and the reason) when no audio could be decoded.
-    static std::shared_ptr<AudioClip> DecodeMp3(std::string_view bytes, std::string name,
-                                                std::string* error = nullptr);
-    /// By content: WAVE when the bytes start with "RIFF....WAVE", else MP3.
+    /// A clip from the bytes of any supported file, recognised by content; null (and
+    /// the reason in error, if given) when nothing decodes.
     static std::shared_ptr<AudioClip> Decode(std::string_view bytes, std::string name,
                                              std::string* error = nullptr);
+    /// Decode, refusing data that does not start as a WAVE file.
+    static std::shared_ptr<AudioClip> DecodeWav(std::string_view bytes, std::string name,
+                                                std::string* error = nullptr);
+    /// Decode for data that should be MP3 (a download); any supported file is accepted.
+    static std::shared_ptr<AudioClip> DecodeMp3(std::string_view bytes, std::string name,
+                                                std::string* error = nullptr);
 
     /// The clip resource at the path (no extension) under the resources root: the
-    /// first of "<path>.wav", "<path>.mp3" that exists, decoded and named after the
-    /// path's last part. Null when there is none or it does not decode (one error line
-    /// for a file that is there but broken).
+    /// first of "<path>.wav", "<path>.ogg", "<path>.mp3" that exists, decoded and named
+    /// after the path's last part. Null when there is none or it does not decode (one
+    /// error line naming the file that is there but broken).
     static std::shared_ptr<AudioClip> LoadClip(std::string_view path);
 };
 

@@ -18,6 +18,8 @@ public:
     /// Pivot in the region, 0..1.
     Vector2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
+    /// Nine-slice borders in texture pixels: left, bottom, right, top (all 0: none).
+    Vector4 border{};
     /// Fallback colour the renderer uses when the texture is a placeholder.
     Color tint = Color::white();
 

@@ -37,6 +37,8 @@ void SpriteAtlas::LoadFromJson(const nlohmann::json& d) {
         sprite->pixelsPerUnit = ppu;
         if (auto p = s.value("pivot", nlohmann::json()); p.is_array() && p.size() == 2)
             sprite->pivot = {p[0].get<float>(), p[1].get<float>()};
+        if (auto b = s.value("border", nlohmann::json()); b.is_array() && b.size() == 4)
+            sprite->border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
         if (auto c = s.value("color", nlohmann::json()); c.is_array() && c.size() >= 3)
             sprite->tint = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
                             c.size() > 3 ? c[3].get<float>() : 1.0f};

@@ -3,7 +3,7 @@
 // configuration asset "<path>.asset.json":
 //   { "texture": "Atlas/Game.png", "pixelsPerUnit": 100,
 //     "sprites": [ {"name": "GA_Bloodred_001", "rect": [x, y, w, h], "pivot": [0.5, 0.5],
-//                   "color": [r, g, b, a]} ] }
+//                   "border": [left, bottom, right, top], "color": [r, g, b, a]} ] }
 // ("color" is the placeholder tint the renderer may use when the image is missing.)
 
 #include <map>

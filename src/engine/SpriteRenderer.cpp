@@ -19,6 +19,8 @@ void SpriteRenderer::Load(const nlohmann::json& d) {
                  c.size() > 3 ? c[3].get<float>() : 1.0f};
     if (auto s = d.value("size", nlohmann::json()); s.is_array() && s.size() == 2)
         size = {s[0].get<float>(), s[1].get<float>()};
+    if (auto s = d.value("tileSize", nlohmann::json()); s.is_array() && s.size() == 2)
+        tileSize = {s[0].get<float>(), s[1].get<float>()};
     flipX = d.value("flipX", flipX);
     flipY = d.value("flipY", flipY);
     billboard = d.value("billboard", billboard);

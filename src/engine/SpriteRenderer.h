@@ -25,9 +25,12 @@ public:
     int sortingOrder = 0;
     /// World size; zero means the sprite's own size (pixels / pixelsPerUnit).
     Vector2 size{};
+    /// World size of one copy of an image that tiles (grounds); zero stretches one copy
+    /// over the whole size.
+    Vector2 tileSize{};
 
     /// Prefab properties: "atlas" and "sprite" (looked up in "Atlas/<atlas>"), "color",
-    /// "flipX", "flipY", "billboard", "sortingOrder", "size", "enabled".
+    /// "flipX", "flipY", "billboard", "sortingOrder", "size", "tileSize", "enabled".
     void Load(const nlohmann::json& data) override;
 };
 

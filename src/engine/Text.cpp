@@ -11,6 +11,10 @@ void Text::Load(const nlohmann::json& d) {
     fontSize = d.value("fontSize", fontSize);
     lineSpacing = d.value("lineSpacing", lineSpacing);
     bestFit = d.value("bestFit", bestFit);
+    outlineWidth = d.value("outlineWidth", outlineWidth);
+    if (auto it = d.find("outlineColor"); it != d.end() && it->is_array() && it->size() >= 3)
+        outlineColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+                        it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
     if (auto it = d.find("fontStyle"); it != d.end()) {
         if (it->is_number_integer())
             fontStyle = static_cast<FontStyle>(it->get<int>());

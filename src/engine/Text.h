@@ -5,7 +5,8 @@
 // Prefab entry:
 //   { "type": "Text", "text": "0", "font": "Default", "fontSize": 40,
 //     "fontStyle": "Bold", "alignment": "MiddleCenter", "color": [1,1,1,1],
-//     "lineSpacing": 1, "bestFit": false, "raycastTarget": false }
+//     "lineSpacing": 1, "bestFit": false, "raycastTarget": false,
+//     "outlineColor": [0, 0, 0, 1], "outlineWidth": 3 }
 
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     float lineSpacing = 1;
     /// Shrink the text to fit the rectangle (down to half the font size).
     bool bestFit = false;
+    /// An outline around the glyphs, in canvas units; 0 draws none.
+    float outlineWidth = 0;
+    Color outlineColor = Color::black();
 
     void Load(const nlohmann::json& data) override;
 

@@ -364,6 +364,7 @@ void GamePanel::OnHandleStartBtn() {
     if (battleStarting_ || GameCtrl::Instance()->GameStating() != GameState::Ready) return;
     if (step == 3) user->UpdateTutorialStep(5);
     battleStarting_ = true;
+    refreshSinceStart_.reset();
     AudioCtrl::Instance()->PlayBGM(true);
     GameCtrl::Instance()->OnHandleGameState(GameState::Start);
     // A start right after the opening: its growth and slides must not undo the hiding.
@@ -384,6 +385,9 @@ void GamePanel::OnHandleStartBtn() {
         if (engine::Text* t = bossBloodText.Get()) t->SetText(TextFormat::Format("{0}/{0}", region->BossBlood()));
         if (engine::Image* i = userPro.Get()) i->SetFillAmount(1);
         if (engine::Image* i = bossPro.Get()) i->SetFillAmount(1);
+        // Ranged units hit before the bar is down: their refresh would be undone by the
+        // full totals above, leaving the strip full over a side that has lost units.
+        if (refreshSinceStart_) OnHandleBloodRefresh(refreshSinceStart_->first, refreshSinceStart_->second);
         if (engine::RectTransform* s = bloodTrans.Get())
             tween::DOAnchorPosY(s, bloodEndVal, 0.3f).SetEase(tween::Ease::OutBounce);
     });
@@ -392,6 +396,7 @@ void GamePanel::OnHandleStartBtn() {
 // -- messages ------------------------------------------------------------------------------
 
 void GamePanel::OnHandleBloodRefresh(int bossBlood, int userBlood) {
+    refreshSinceStart_ = std::make_pair(bossBlood, userBlood);
     auto* region = RegionCtrl::Instance();
     int bossTotal = region->BossBlood();
     int userTotal = region->UserBlood();

@@ -8,6 +8,8 @@
 // messages when built and leaves them only when disposed.
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "config/TipConfig.h"
@@ -99,6 +101,7 @@ private:
     void StartHandTween(bool pulse, engine::Vector2 from);
     /// True between a start press that began a battle and the next opening.
     bool battleStarting_ = false;
+    std::optional<std::pair<int, int>> refreshSinceStart_; // last health totals heard since the start
     bool subscribed_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
+#include "engine/Overlay.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
 #include "engine/ScreenCapture.h"
@@ -141,6 +142,21 @@ TEST_F(DriverTest, TapByNameClicksTheButtonThroughTheEventSystem) {
     reply = Send({{"cmd", "tap"}, {"x", 540}, {"y", 1940}});
     EXPECT_EQ(reply["hit"], "Canvas/Play");
     EXPECT_EQ(clicks.size(), 2u);
+}
+
+TEST_F(DriverTest, ATapOnAnOverlayButtonPressesItAndHitsNoObject) {
+    ASSERT_EQ(Send({{"cmd", "tap"}, {"name", "Play"}})["hit"], "Canvas/Play");
+    int pressed = 0;
+    OverlayItem item;
+    item.kind = "signIn";
+    item.rect = {0, 1000, 1080, 400};
+    item.buttons.push_back({"guest", "guest", {100, 1100, 300, 140}, [&] { ++pressed; }});
+    Overlay::Current().Show(std::move(item));
+    json reply = Send({{"cmd", "tap"}, {"x", 250}, {"y", 2340 - 1170}});
+    ASSERT_TRUE(reply["ok"]) << reply.dump();
+    EXPECT_TRUE(reply["hit"].is_null()) << reply.dump();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(clicks.size(), 1u) << "nothing under the overlay was clicked";
 }
 
 TEST_F(DriverTest, ACoveredButtonDoesNotGetTheTap) {

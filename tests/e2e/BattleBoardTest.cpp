@@ -18,6 +18,7 @@
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/EventSystem.h"
+#include "engine/MeshRenderer.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/World.h"
 #include "player/UserdataCtrl.h"
@@ -80,8 +81,20 @@ TEST_F(BattleBoardTest, TheCameraFramesTheBoardBelowTheOpponents) {
         Vector2 s = ScreenOf(board->GetChild(i)->position());
         EXPECT_GT(s.x, 0.05f * 1080) << i;
         EXPECT_LT(s.x, 0.95f * 1080) << i;
-        EXPECT_GT(s.y, 0.12f * 2340) << "above the buy bar: cell " << i;
         boardTop = std::max(boardTop, s.y);
+    }
+    // Every cell whole, corners included, above the buy bar, whose top edge stands 429
+    // screen pixels up while the bar is shown.
+    for (int i = 0; i < board->childCount(); ++i) {
+        auto* mesh = board->GetChild(i)->gameObject()->GetComponentInChildren<MeshRenderer>();
+        ASSERT_NE(mesh, nullptr) << i;
+        Vector3 h = mesh->size * 0.5f;
+        for (Vector3 corner : {Vector3{-h.x, 0, -h.z}, Vector3{h.x, 0, -h.z}, Vector3{-h.x, 0, h.z}, Vector3{h.x, 0, h.z}}) {
+            Vector2 s = ScreenOf(mesh->transform()->TransformPoint(corner));
+            EXPECT_GT(s.y, 429 + 20) << "above the buy bar: cell " << i;
+            EXPECT_GT(s.x, 0) << i;
+            EXPECT_LT(s.x, 1080) << i;
+        }
     }
     for (int i = 0; i < spawns->childCount(); ++i) {
         Vector2 s = ScreenOf(spawns->GetChild(i)->position());

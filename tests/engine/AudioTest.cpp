@@ -111,8 +111,9 @@ TEST(AudioDecodeTest, BadDataGivesNoClipAndAReason) {
     std::string why;
     EXPECT_EQ(AudioDecode::DecodeWav("RIFF", "x", &why), nullptr);
     EXPECT_EQ(why, "not a WAVE file");
+    why.clear();
     EXPECT_EQ(AudioDecode::DecodeWav(Wav(2, 4, 1, 8000, "abcd"), "x", &why), nullptr);
-    EXPECT_EQ(why, "unsupported sample format 2/4");
+    EXPECT_FALSE(why.empty()); // the decoder's own words
     std::string noData = Wav(1, 16, 1, 8000, "").substr(0, 36);
     EXPECT_EQ(AudioDecode::DecodeWav(noData, "x", &why), nullptr);
     EXPECT_EQ(AudioDecode::Decode(std::string(600, 'z'), "x", &why), nullptr);
@@ -139,8 +140,8 @@ TEST(AudioDecodeTest, LoadClipFromResources) {
     EXPECT_EQ(AudioDecode::LoadClip("Audio/missing"), nullptr);
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_EQ(AudioDecode::LoadClip("Audio/broken"), nullptr);
-    EXPECT_EQ(log.Errors(),
-              std::vector<std::string>{"bad audio file Audio/broken.wav: missing fmt or data chunk"});
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0].rfind("bad audio file Audio/broken.wav: ", 0), 0u) << log.Errors()[0];
     Application::SetResourcesPath(old);
 }
 

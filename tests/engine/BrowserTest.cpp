@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/TempDir.h"
+#include "engine/Application.h"
 
 #include "engine/Browser.h"
 #include "engine/Debug.h"
@@ -120,4 +121,19 @@ TEST(BrowserTest, DesktopStartsTheRealOpenerFromTheSearchPathWithoutAShell) {
     std::ifstream in(out);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "https://example.com/x;echo$IFS'hi'>/tmp/no\n");
+}
+
+TEST(BrowserTest, ApplicationOpenURLGoesThroughTheBrowser) {
+    World world;
+    Launches launches;
+    Browser::SetLauncher(launches.Launcher());
+    LogCapture log;
+    Application::OpenURL("ftp://example.com");
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the url is not a web address" + std::string("ftp://example.com")});
+    EXPECT_TRUE(Application::lastOpenedURL().empty()) << "a refused address is not an opened page";
+    Browser::SetMode(Browser::Mode::Desktop);
+    Application::OpenURL("https://example.com/privacy");
+    ASSERT_EQ(launches.calls.size(), 1u);
+    EXPECT_EQ(launches.calls[0], (std::vector<std::string>{"xdg-open", "https://example.com/privacy"}));
+    EXPECT_EQ(Application::lastOpenedURL(), "https://example.com/privacy");
 }

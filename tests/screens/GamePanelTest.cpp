@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/Monster.h"
 #include "battle/RegionCtrl.h"
 #include "config/ConfigData.h"
 #include "screens/PanelParts.h"
@@ -215,9 +216,16 @@ TEST_F(MainScreenTest, HealthBarsShowTheTotalsAndFollowTheHits) {
     Seconds(0.25f);
     auto* region = RegionCtrl::Instance();
     std::string user = std::to_string(region->UserBlood()), boss = std::to_string(region->BossBlood());
-    EXPECT_EQ(game->userBloodText.Get()->text(), user + "/" + user);
-    EXPECT_EQ(game->bossBloodText.Get()->text(), boss + "/" + boss);
-    EXPECT_FLOAT_EQ(game->userPro.Get()->fillAmount(), 1.0f);
+    // The strip is down: full totals, less what the archer's first arrows (faster than the
+    // bar's slide) have already taken.
+    int bossNow = 0, userNow = 0;
+    for (const auto& m : region->bossMonsterList) bossNow += m->BloodVaue;
+    for (const auto& m : region->enemyMonsterList) userNow += m->BloodVaue;
+    EXPECT_EQ(game->userBloodText.Get()->text(), std::to_string(userNow) + "/" + user);
+    EXPECT_EQ(game->bossBloodText.Get()->text(), std::to_string(bossNow) + "/" + boss);
+    EXPECT_LT(bossNow, region->BossBlood()) << "a hit landed before the strip came down";
+    Seconds(0.15f);
+    EXPECT_NEAR(game->bossPro.Get()->fillAmount(), static_cast<float>(bossNow) / region->BossBlood(), 0.05f);
     game->OnHandleBloodRefresh(region->BossBlood() / 2, region->UserBlood());
     EXPECT_EQ(game->bossBloodText.Get()->text(), std::to_string(region->BossBlood() / 2) + "/" + boss);
     Seconds(0.15f);

@@ -2,6 +2,7 @@
 // shows, that the board stays still under it, and closing it.
 
 #include "SideWorld.h"
+#include "battle/GameCtrl.h"
 #include "battle/RegionCtrl.h"
 #include "config/ConfigData.h"
 #include "screens/MonsterPanel.h"
@@ -28,10 +29,6 @@ protected:
         }
         events.QueuePointerUp(b);
         world->Step();
-    }
-    static engine::Vector2 ScreenPointOfWorld(engine::Vector3 p) {
-        engine::Vector3 s = CommonCtrl::SceneCamera()->WorldToScreenPoint(p);
-        return {s.x, s.y};
     }
     /// The cells holding units of the id, lowest first.
     static std::vector<int> CellsOf(int id) {
@@ -93,6 +90,26 @@ TEST_F(MonsterScreenTest, ARecordMergeAnnouncesTheNewUnitAndHoldsTheBoardUntilCl
     EXPECT_EQ(TakeClips(), std::vector<std::string>{"btn"});
     DragCell(from, to);
     EXPECT_EQ(UserdataCtrl::Instance()->MonsterArr()[to], 52) << "the board answers again";
+}
+
+TEST_F(MonsterScreenTest, ABattleStartedBeforeTheAnnouncementPutsThePanelOffUntilTheBoardIsBack) {
+    const int at = MergeTwo(1);
+    ASSERT_GE(at, 0);
+    GameCtrl::Instance()->OnHandleGameState(GameState::Start);
+    Seconds(1.0f);
+    auto* panel = ViewOf<MonsterPanel>(PanelType::MonsterPanel);
+    EXPECT_TRUE(panel == nullptr || !IsOpen(panel)) << "no panel over the battle";
+    GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+    Seconds(0.45f);
+    panel = ViewOf<MonsterPanel>(PanelType::MonsterPanel);
+    EXPECT_TRUE(panel == nullptr || !IsOpen(panel)) << "half a second after the board is back";
+    Seconds(0.7f);
+    panel = ViewOf<MonsterPanel>(PanelType::MonsterPanel);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(IsOpen(panel));
+    EXPECT_EQ(panel->monsterNameText->text(), ConfigData::Instance()->GetMonsterConfigByID(2)->monsterIconName);
+    Tap(panel->continueBtn);
+    EXPECT_FALSE(RegionItem::IsOverUI());
 }
 
 TEST_F(MonsterScreenTest, ThePanelShowsTheLastUnitAnnouncedAndTheBackgroundClosesIt) {

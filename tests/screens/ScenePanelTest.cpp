@@ -141,16 +141,5 @@ TEST_F(ScenePanelTest, WithoutAReadyVideoTheTipShowsAndTheSceneStaysLocked) {
 }
 
 TEST_F(ScenePanelTest, CloseAndBackgroundCloseSilentlyAndGiveTheBoardBack) {
-    for (int way = 0; way < 2; ++way) {
-        if (way == 0) Tap(panel->closeBtn);
-        else TapBackground();
-        EXPECT_FALSE(RegionItem::IsOverUI());
-        Seconds(0.5f);
-        EXPECT_FALSE(IsOpen(panel)) << way;
-        EXPECT_TRUE(TakeClips().empty());
-        Tap(GamePart<engine::Button>("SceneBtn"));
-        Seconds(0.6f);
-        ASSERT_TRUE(IsOpen(panel));
-        TakeSounds();
-    }
+    ExpectClosesBothWays(panel, panel->closeBtn, "SceneBtn", {});
 }

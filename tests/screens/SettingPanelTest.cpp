@@ -125,16 +125,5 @@ TEST_F(SettingScreenTest, PrivacyLinkOpensTheAddressOfTheSettingsFile) {
 }
 
 TEST_F(SettingScreenTest, CloseButtonAndBackgroundCloseWithAClickAndGiveTheBoardBack) {
-    for (int way = 0; way < 2; ++way) {
-        if (way == 0) Tap(panel->closeBtn);
-        else TapBackground();
-        EXPECT_FALSE(RegionItem::IsOverUI());
-        Seconds(0.5f);
-        EXPECT_FALSE(IsOpen(panel)) << way;
-        EXPECT_EQ(TakeClips(), std::vector<std::string>{"btn"}) << way;
-        Tap(GamePart<engine::Button>("SettingBtn"));
-        Seconds(0.6f);
-        ASSERT_TRUE(IsOpen(panel));
-        TakeSounds();
-    }
+    ExpectClosesBothWays(panel, panel->closeBtn, "SettingBtn", {"btn"});
 }

@@ -1,9 +1,8 @@
 #pragma once
-// The real game in a test, for the popups around the board: start scene, boot,
-// loading screen and frame loop on a fixed 60 Hz clock, the save in a folder of the
-// test's own, ads that fill at once and play for one second. Helpers tap UI parts at
-// their screen position through the event system, record the sounds played and the
-// messages broadcast, and reach the built panels.
+// The real game in a test, for the popups around the board: the GameWorld fixture with
+// ads that fill at once and play for one second and a recording vibrator. Helpers
+// record the sounds played and the messages broadcast, and reach the main screen's
+// parts.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GameWorld.h"
 #include "app/GameSetup.h"
 #include "battle/GameCtrl.h"
 #include "battle/RegionItem.h"
@@ -36,43 +36,19 @@
 #include "screens/LoadingPanel.h"
 #include "ui/UIPanelCtrl.h"
 
-class SideWorld : public ::testing::Test {
+class SideWorld : public GameWorld {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    void SetUp() override {
-        engine::Application::SetPersistentDataPath(dir.str());
-        engine::Settings::Set("LoginStartAccount", "guest");
-        engine::Settings::Set("AdsFill", "always");
+    void Configure() override {
         engine::Settings::Set("AdsLoadDelay", "0.1");
         engine::Settings::Set("AdsVideoSeconds", "1");
-        world = std::make_unique<engine::World>();
-        world->SetFrameTime(kFrame);
-        engine::Screen::SetSize(1080, 2340);
+    }
+    void BeforeInstall() override {
         auto activity = std::make_shared<engine::FakeAndroidActivity>();
         activity->services["vibrator"] = vibrator;
         engine::AndroidBridge::SetCurrentActivity(activity);
-        InstallGame();
-        ASSERT_TRUE(LoadStartScene());
-        engine::AudioBackend::Set(audio);
     }
-    void TearDown() override {
-        world->UnloadSceneObjects();
-        engine::PlayerPrefs::Close();
-        world.reset();
-        engine::Settings::Clear();
-    }
+    void AfterStartScene() override { engine::AudioBackend::Set(audio); }
 
-    void Seconds(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) world->Step();
-    }
-    bool Until(const std::function<bool()>& done, float limitSeconds = 30) {
-        for (int i = 0, n = static_cast<int>(limitSeconds / kFrame); i < n; ++i) {
-            if (done()) return true;
-            world->Step();
-        }
-        return done();
-    }
     /// Lets the loading screen sign in and run its bar, so the game stands in Ready
     /// with the main screen open.
     void BootToReady() {
@@ -82,14 +58,6 @@ protected:
         ASSERT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready);
     }
 
-    template <class View> static View* ViewOf(PanelType type) {
-        if (!UIPanelCtrl::HasInstance()) return nullptr;
-        Base::BaseLogic* logic = UIPanelCtrl::Instance()->GetLogic(type);
-        return logic ? dynamic_cast<View*>(logic->UiPanel()) : nullptr;
-    }
-    static bool IsOpen(Base::BasePanel* panel) {
-        return panel && panel->PanelObj() && panel->PanelObj()->activeInHierarchy();
-    }
     /// A part of the main game screen by its registry name.
     template <class T = engine::GameObject> static T* GamePart(const std::string& name) {
         GamePanel* game = ViewOf<GamePanel>(PanelType::GamePanel);
@@ -102,27 +70,29 @@ protected:
         return ViewOf<View>(type);
     }
 
-    static engine::Vector2 ScreenPointOf(engine::GameObject* part) {
-        auto* rect = dynamic_cast<engine::RectTransform*>(part->transform());
-        engine::Vector3 c[4];
-        rect->GetWorldCorners(c);
-        return engine::RectTransformUtility::WorldToScreenPoint(CommonCtrl::UICamera(), (c[0] + c[2]) * 0.5f);
-    }
-    /// Taps the part where the player sees it, through the event system.
-    void Tap(engine::GameObject* part) {
-        ASSERT_NE(part, nullptr);
-        engine::EventSystem::Current().QueueTap(ScreenPointOf(part));
-        world->Step();
-    }
-    void Tap(engine::Component* part) {
-        ASSERT_NE(part, nullptr);
-        Tap(part->gameObject());
-    }
     /// Taps the top-left corner, the dimmed background of a centred popup (the bottom
     /// edge carries the banner advertisement while a popup is open).
     void TapBackground() {
         engine::EventSystem::Current().QueueTap({60, 2280});
         world->Step();
+    }
+    /// Closes the open popup by its close button, then by the background, and each time
+    /// expects it shut with these clips and the board touchable again; reopens it in
+    /// between through the main screen's shortcut.
+    void ExpectClosesBothWays(Base::BasePanel* panel, engine::Component* closeBtn, const std::string& shortcut,
+                              const std::vector<std::string>& clips) {
+        for (int way = 0; way < 2; ++way) {
+            if (way == 0) Tap(closeBtn);
+            else TapBackground();
+            EXPECT_FALSE(RegionItem::IsOverUI());
+            Seconds(0.5f);
+            EXPECT_FALSE(IsOpen(panel)) << way;
+            EXPECT_EQ(TakeClips(), clips) << way;
+            Tap(GamePart<engine::Button>(shortcut));
+            Seconds(0.6f);
+            ASSERT_TRUE(IsOpen(panel));
+            TakeSounds();
+        }
     }
 
     /// The sprite name an image shows.
@@ -178,8 +148,6 @@ protected:
         std::vector<std::string> events;
     };
 
-    testing_support::TempDir dir;
-    std::unique_ptr<engine::World> world;
     std::shared_ptr<engine::RecordingVibrator> vibrator = std::make_shared<engine::RecordingVibrator>();
     std::shared_ptr<AudioLog> audio = std::make_shared<AudioLog>();
     std::vector<std::shared_ptr<int>> counters;

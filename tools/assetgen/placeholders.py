@@ -63,7 +63,7 @@ def unit_template(pool, ranged, icon, controller_name):
         "components": [
             {"type": "BoxCollider", "center": [0, 1, 0], "size": [1.2, 2, 1.2]},
             {"type": "Animator", "controller": f"Animators/{controller_name}"},
-            {"type": "SpriteRenderer", "atlas": "Monsters", "sprite": icon, "size": [2, 2]},
+            {"type": "SpriteRenderer", "atlas": "Monsters", "sprite": icon, "size": [3.2, 3.2]},
         ],
         "children": children,
     })

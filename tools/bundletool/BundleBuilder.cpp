@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ReadWholeFile.h"
 #include "engine/AssetBundle.h"
 
 namespace fs = std::filesystem;
@@ -36,15 +37,6 @@ bool StoreUncompressed(const std::string& path) {
     for (const char* ext : {".png", ".jpg", ".jpeg", ".mp3", ".ogg"})
         if (EndsWith(lower, ext)) return true;
     return false;
-}
-
-bool ReadFile(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 std::string ZipError(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
@@ -81,7 +73,7 @@ bool ScanSources(const std::string& sourceRoot, std::vector<BundleSource>& bundl
         }
         if (fs::exists(folder / kDependencyFile)) {
             std::string text;
-            nlohmann::json deps = ReadFile(folder / kDependencyFile, text)
+            nlohmann::json deps = tools::ReadWholeFile(folder / kDependencyFile, text)
                                       ? nlohmann::json::parse(text, nullptr, false)
                                       : nlohmann::json(nlohmann::json::value_t::discarded);
             auto list = deps.is_object() ? deps.find("dependencies") : deps.end();
@@ -111,7 +103,7 @@ bool ScanSources(const std::string& sourceRoot, std::vector<BundleSource>& bundl
             if (rel == kDependencyFile) continue;
             if (EndsWith(rel, ".json")) {
                 std::string text;
-                if (!ReadFile(it->path(), text) || nlohmann::json::parse(text, nullptr, false).is_discarded()) {
+                if (!tools::ReadWholeFile(it->path(), text) || nlohmann::json::parse(text, nullptr, false).is_discarded()) {
                     error = "not a readable JSON asset: " + it->path().string();
                     return false;
                 }

@@ -7,20 +7,12 @@
 
 #include <fmt/format.h>
 
+#include "ReadWholeFile.h"
 #include "config/ConfigData.h"
 #include "config/ReflectionUtil.h"
 
 namespace tablegen {
 namespace {
-
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
 
 template <class T> bool ParseInteger(std::string_view text, T& out) {
     long long v = 0;
@@ -259,7 +251,7 @@ bool ReadCsv(const std::string& path, const RecordType& type, Table& table,
              std::vector<std::string>& errors) {
     table = Table{&type, path, {}};
     std::string text;
-    if (!ReadFile(path, text)) {
+    if (!tools::ReadWholeFile(path, text)) {
         errors.push_back(fmt::format("{}:0: -: the file can not be read", path));
         return false;
     }
@@ -311,7 +303,7 @@ bool ReadBytes(const std::string& path, const RecordType& type, Table& table,
                std::vector<std::string>& errors) {
     table = Table{&type, path, {}};
     std::string text;
-    if (!ReadFile(path, text)) {
+    if (!tools::ReadWholeFile(path, text)) {
         errors.push_back(fmt::format("{}:0: -: the file can not be read", path));
         return false;
     }

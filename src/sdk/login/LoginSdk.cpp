@@ -72,7 +72,8 @@ void ShowDialog(LoginRuntime& rt) {
     engine::OverlayItem item;
     item.kind = "signIn";
     item.title = "登录";
-    item.body = "Sign in to play";
+    item.body = "登录后开始游戏";
+    item.background = {0.12f, 0.12f, 0.15f, 1}; // opaque: the loading art must not read through the texts
     item.rect = {w * 0.1f, h * 0.35f, w * 0.8f, h * 0.3f};
     float by = item.rect.y + 60;
     item.buttons.push_back(

@@ -6,6 +6,7 @@
 
 #include "Atlas.h"
 #include "Paint.h"
+#include "Table.h"
 
 namespace art {
 
@@ -314,12 +315,7 @@ void Ground(cairo_t* cr, Theme t, double s) {
                 cairo_move_to(cr, pts[0] + ox, pts[1] + oy);
                 for (size_t k = 2; k < pts.size(); k += 2)
                     cairo_line_to(cr, pts[k] + ox, pts[k + 1] + oy);
-                Set(cr, Hex(0xFF5A1F));
-                cairo_set_line_width(cr, 6);
-                cairo_stroke_preserve(cr);
-                Set(cr, Hex(0xFFD060));
-                cairo_set_line_width(cr, 2.4);
-                cairo_stroke(cr);
+                StrokeEdged(cr, Hex(0xFFD060), 2.4, Hex(0xFF5A1F), 6);
             });
         }
     }
@@ -383,14 +379,8 @@ void Prop(cairo_t* cr, Theme t, int which, double w, double h) {
         Glow(cr, cx, base - 120, 90, Hex(0xC9A0FF, 0.3));
         break;
     case kForest * 3 + 2: // old stump
-        cairo_move_to(cr, cx - 60, base);
-        cairo_line_to(cr, cx - 46, base - 90);
-        cairo_line_to(cr, cx - 20, base - 104);
-        cairo_line_to(cr, cx - 4, base - 86);
-        cairo_line_to(cr, cx + 20, base - 108);
-        cairo_line_to(cr, cx + 46, base - 88);
-        cairo_line_to(cr, cx + 62, base);
-        cairo_close_path(cr);
+        Polygon(cr, {cx - 60, base, cx - 46, base - 90, cx - 20, base - 104, cx - 4, base - 86, cx + 20,
+                     base - 108, cx + 46, base - 88, cx + 62, base});
         Shade(cr, Hex(0x6B4423), 3.5, 0.3);
         Ellipse(cr, cx - 20, base - 30, 18, 8);
         Flat(cr, Hex(0x4FA83A));
@@ -457,24 +447,12 @@ void Prop(cairo_t* cr, Theme t, int which, double w, double h) {
         cairo_line_to(cr, cx - 10, base - 80);
         cairo_line_to(cr, cx + 20, base - 60);
         cairo_line_to(cr, cx + 50, base - 40);
-        Set(cr, Hex(0xFF5A1F));
-        cairo_set_line_width(cr, 8);
-        cairo_stroke_preserve(cr);
-        Set(cr, Hex(0xFFD060));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        StrokeEdged(cr, Hex(0xFFD060), 3, Hex(0xFF5A1F), 8);
         break;
     case kLava * 3 + 1: // charred tree
-        cairo_move_to(cr, cx - 14, base);
-        cairo_line_to(cr, cx - 8, base - 140);
-        cairo_line_to(cr, cx - 60, base - 200);
-        cairo_line_to(cr, cx - 4, base - 160);
-        cairo_line_to(cr, cx + 2, base - 220);
-        cairo_line_to(cr, cx + 10, base - 150);
-        cairo_line_to(cr, cx + 60, base - 190);
-        cairo_line_to(cr, cx + 12, base - 120);
-        cairo_line_to(cr, cx + 16, base);
-        cairo_close_path(cr);
+        Polygon(cr,
+                {cx - 14, base, cx - 8, base - 140, cx - 60, base - 200, cx - 4, base - 160, cx + 2,
+                 base - 220, cx + 10, base - 150, cx + 60, base - 190, cx + 12, base - 120, cx + 16, base});
         Shade(cr, Hex(0x2A1A1A), 3.5, 0.2);
         for (int i = 0; i < 4; ++i)
             Glow(cr, cx - 30 + i * 20, base - 160 + (i % 2) * 30, 10, Hex(0xFF8A1F, 0.7));
@@ -517,44 +495,11 @@ void SceneIcon(cairo_t* cr, Theme t, double w, double h) {
 
 std::vector<SceneSpec> SceneSpecs(const std::string& path, std::string& error) {
     std::vector<SceneSpec> out;
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return out;
-    }
-    std::string line;
-    std::getline(in, line);
-    std::vector<std::string> head;
-    auto split = [](const std::string& l) {
-        std::vector<std::string> f;
-        std::string cur;
-        for (char c : l) {
-            if (c == ',') {
-                f.push_back(cur);
-                cur.clear();
-            } else if (c != '\r')
-                cur += c;
-        }
-        f.push_back(cur);
-        return f;
-    };
-    head = split(line);
-    int cId = -1, cTemplate = -1, cIcon = -1;
-    for (size_t i = 0; i < head.size(); ++i) {
-        if (head[i] == "sceneId") cId = static_cast<int>(i);
-        if (head[i] == "templatePath") cTemplate = static_cast<int>(i);
-        if (head[i] == "sceneIcon") cIcon = static_cast<int>(i);
-    }
-    if (cId < 0 || cTemplate < 0 || cIcon < 0) {
-        error = path + ": missing one of the columns sceneId, templatePath, sceneIcon";
-        return out;
-    }
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        auto f = split(line);
-        if (static_cast<int>(f.size()) <= std::max({cId, cTemplate, cIcon})) continue;
+    Table table;
+    if (!ReadTable(path, {"sceneId", "templatePath", "sceneIcon"}, table, error)) return out;
+    const int cId = table.columns[0], cTemplate = table.columns[1], cIcon = table.columns[2];
+    for (const auto& f : table.rows)
         out.push_back({std::atoi(f[cId].c_str()), f[cTemplate], f[cIcon]});
-    }
     return out;
 }
 

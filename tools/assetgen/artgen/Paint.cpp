@@ -66,6 +66,15 @@ void Flat(cairo_t* cr, Col c) {
     cairo_fill(cr);
 }
 
+void StrokeEdged(cairo_t* cr, Col c, double width, Col outline, double outlineWidth) {
+    Set(cr, outline);
+    cairo_set_line_width(cr, outlineWidth);
+    cairo_stroke_preserve(cr);
+    Set(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);

@@ -35,6 +35,9 @@ void Shade(cairo_t* cr, Col base, double line = 2.2, double light = 0.35);
 void ShadeOutlined(cairo_t* cr, Col base, Col outline, double line, double light = 0.35);
 /// Flat fill of the current path, then clear.
 void Flat(cairo_t* cr, Col c);
+/// Strokes the current path as a line with an edge: `outline` at `outlineWidth`, then
+/// `c` at `width` over it, with the current caps and joins. Clears the path.
+void StrokeEdged(cairo_t* cr, Col c, double width, Col outline, double outlineWidth);
 
 // -- paths (add to the current path) --------------------------------------------------------
 void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);

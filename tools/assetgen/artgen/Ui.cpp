@@ -177,12 +177,7 @@ void Speaker(cairo_t* cr, double w, double h, Col c) {
     for (int i = 0; i < 2; ++i) {
         cairo_new_path(cr);
         cairo_arc(cr, 62 * s, 56 * s, (16 + i * 14) * s, -0.8, 0.8);
-        Set(cr, OutlineOf(c));
-        cairo_set_line_width(cr, 10 * s);
-        cairo_stroke_preserve(cr);
-        Set(cr, c);
-        cairo_set_line_width(cr, 5 * s);
-        cairo_stroke(cr);
+        StrokeEdged(cr, c, 5 * s, OutlineOf(c), 10 * s);
     }
 }
 
@@ -193,12 +188,7 @@ void Lock(cairo_t* cr, double w, double h, Col body) {
     cairo_line_to(cr, 76 * s, 56 * s);
     cairo_move_to(cr, 36 * s, 56 * s);
     cairo_line_to(cr, 36 * s, 46 * s);
-    Set(cr, Hex(0x4A4A5A));
-    cairo_set_line_width(cr, 14 * s);
-    cairo_stroke_preserve(cr);
-    Set(cr, Hex(0xC3CCD9));
-    cairo_set_line_width(cr, 8 * s);
-    cairo_stroke(cr);
+    StrokeEdged(cr, Hex(0xC3CCD9), 8 * s, Hex(0x4A4A5A), 14 * s);
     RoundRect(cr, 26 * s, 52 * s, 60 * s, 46 * s, 10 * s);
     Shade(cr, body, 3 * s, 0.5);
     Ellipse(cr, 56 * s, 70 * s, 6 * s, 6 * s);
@@ -213,12 +203,7 @@ void Check(cairo_t* cr, double w, double h, Col c) {
     cairo_line_to(cr, 92 * s, 30 * s);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    Set(cr, OutlineOf(c));
-    cairo_set_line_width(cr, 24 * s);
-    cairo_stroke_preserve(cr);
-    Set(cr, c);
-    cairo_set_line_width(cr, 14 * s);
-    cairo_stroke(cr);
+    StrokeEdged(cr, c, 14 * s, OutlineOf(c), 24 * s);
 }
 
 void DragonHead(cairo_t* cr, double cx, double cy, double s, Col c) {
@@ -508,12 +493,7 @@ bool WriteUi(const std::string& dir) {
         cairo_line_to(cr, w / 2 + d, h / 2 + d);
         cairo_move_to(cr, w / 2 + d, h / 2 - d);
         cairo_line_to(cr, w / 2 - d, h / 2 + d);
-        Set(cr, Hex(0x6B1010));
-        cairo_set_line_width(cr, 17);
-        cairo_stroke_preserve(cr);
-        Set(cr, Hex(0xFFFFFF));
-        cairo_set_line_width(cr, 10);
-        cairo_stroke(cr);
+        StrokeEdged(cr, Hex(0xFFFFFF), 10, Hex(0x6B1010), 17);
         Highlight(cr, w * 0.34, h * 0.26, w * 0.12, h * 0.07, 0.5);
     }));
 
@@ -597,12 +577,7 @@ bool WriteUi(const std::string& dir) {
         // a helmeted archer's head with a bow behind
         cairo_move_to(cr, 80, 12);
         cairo_curve_to(cr, 112, 36, 112, 76, 80, 100);
-        Set(cr, Hex(0x5A3210));
-        cairo_set_line_width(cr, 11);
-        cairo_stroke_preserve(cr);
-        Set(cr, Hex(0xB5763A));
-        cairo_set_line_width(cr, 6);
-        cairo_stroke(cr);
+        StrokeEdged(cr, Hex(0xB5763A), 6, Hex(0x5A3210), 11);
         cairo_move_to(cr, 80, 12);
         cairo_line_to(cr, 80, 100);
         Set(cr, Hex(0xFFFFFF));

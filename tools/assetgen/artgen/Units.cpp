@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Paint.h"
+#include "Table.h"
 
 namespace art {
 
@@ -210,12 +211,27 @@ void Limb(cairo_t* cr, double x1, double y1, double x2, double y2, double w, Col
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, x1, y1);
     cairo_line_to(cr, x2, y2);
-    Set(cr, OutlineOf(c));
-    cairo_set_line_width(cr, w + 4.4);
-    cairo_stroke_preserve(cr);
-    Set(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_stroke(cr);
+    StrokeEdged(cr, c, w, OutlineOf(c), w + 4.4);
+}
+
+/// Saves the drawing state and enters the body's frame: moved by the pose's bob and
+/// tilted by `lean` times its lean about the point `hip` above the feet. Ends with
+/// cairo_restore.
+void EnterBody(cairo_t* cr, const Pose& p, double hip = 20, double lean = 1) {
+    cairo_save(cr);
+    cairo_translate(cr, 0, p.bob);
+    cairo_translate(cr, 0, -hip);
+    cairo_rotate(cr, p.lean * lean);
+    cairo_translate(cr, 0, hip);
+}
+
+/// Scales the figure by its level: `base` at level 1, `base + range` at level 50.
+/// Returns the level's share of the way, 0..1.
+double ScaleByLevel(cairo_t* cr, const UnitSpec& u, double base, double range) {
+    double grow = (u.level - 1) / 49.0;
+    double sz = base + range * grow;
+    cairo_scale(cr, sz, sz);
+    return grow;
 }
 
 /// A curved horn from a base point, pointing back and up.
@@ -298,9 +314,7 @@ void DragonWing(cairo_t* cr, double rx, double ry, double len, double flap, cons
 
 void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     const DragonLook& L = kDragons[std::clamp(u.tier, 0, 11)];
-    double grow = (u.level - 1) / 49.0;
-    double sz = 0.8 + 0.2 * grow;
-    cairo_scale(cr, sz, sz);
+    double grow = ScaleByLevel(cr, u, 0.8, 0.2);
     int step = u.step;
 
     // legs (they stay on the ground while the body bobs)
@@ -311,11 +325,7 @@ void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     Ellipse(cr, -12 + backDx, -7 + backLift, 8, 8.5);
     Shade(cr, Darken(L.body, 0.15));
 
-    cairo_save(cr);
-    cairo_translate(cr, 0, p.bob);
-    cairo_translate(cr, 0, -20);
-    cairo_rotate(cr, p.lean);
-    cairo_translate(cr, 0, 20);
+    EnterBody(cr, p);
 
     // tail
     cairo_move_to(cr, -12, -34);
@@ -429,11 +439,7 @@ void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
         Flat(cr, Hex(0xFFF6E0));
     }
 
-    cairo_save(cr);
-    cairo_translate(cr, 0, p.bob);
-    cairo_translate(cr, 0, -20);
-    cairo_rotate(cr, p.lean);
-    cairo_translate(cr, 0, 20);
+    EnterBody(cr, p);
 
     // near wing
     DragonWing(cr, -2, -42, wingLen, p.wing, L, false, u.tier);
@@ -481,12 +487,7 @@ void DrawDragon(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     // tier headwear
     if (u.tier == 9) { // halo
         Ellipse(cr, hx - 2, hy - 26, 11, 3.4);
-        Set(cr, OutlineOf(L.accent));
-        cairo_set_line_width(cr, 4.6);
-        cairo_stroke_preserve(cr);
-        Set(cr, L.accent);
-        cairo_set_line_width(cr, 2.4);
-        cairo_stroke(cr);
+        StrokeEdged(cr, L.accent, 2.4, OutlineOf(L.accent), 4.6);
     } else if (u.tier == 11) {
         Crown(cr, hx - 1, hy - 13, 17);
     } else if (u.tier == 8) { // forehead gem
@@ -539,13 +540,8 @@ void Bow(cairo_t* cr, double x, double y, double h, double pull, const ArcherLoo
     // limbs
     cairo_move_to(cr, x - 2, top);
     cairo_curve_to(cr, x + h * 0.36, top + h * 0.18, x + h * 0.36, bot - h * 0.18, x - 2, bot);
-    Set(cr, OutlineOf(L.bow));
-    cairo_set_line_width(cr, 6.4);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke_preserve(cr);
-    Set(cr, L.bow);
-    cairo_set_line_width(cr, 3.2);
-    cairo_stroke(cr);
+    StrokeEdged(cr, L.bow, 3.2, OutlineOf(L.bow), 6.4);
     if (tier >= 7) { // glowing tips on the grand bows
         Glow(cr, x - 2, top, 5, WithAlpha(L.accent, 0.9));
         Glow(cr, x - 2, bot, 5, WithAlpha(L.accent, 0.9));
@@ -579,9 +575,7 @@ void Bow(cairo_t* cr, double x, double y, double h, double pull, const ArcherLoo
 
 void DrawArcher(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     const ArcherLook& L = kArchers[std::clamp(u.tier, 0, 11)];
-    double grow = (u.level - 1) / 49.0;
-    double sz = 0.9 + 0.14 * grow;
-    cairo_scale(cr, sz, sz);
+    ScaleByLevel(cr, u, 0.9, 0.14);
     int step = u.step;
     bool metal = u.tier >= 7;
     Col armour = u.tier >= 9 ? Hex(0xFFD23F) : Hex(0xC3CCD9);
@@ -599,11 +593,7 @@ void DrawArcher(cairo_t* cr, const UnitSpec& u, const Pose& p) {
         Shade(cr, side == 0 ? Hex(0x4A3222) : Hex(0x5E4030), 1.4);
     }
 
-    cairo_save(cr);
-    cairo_translate(cr, 0, p.bob);
-    cairo_translate(cr, 0, -20);
-    cairo_rotate(cr, p.lean);
-    cairo_translate(cr, 0, 20);
+    EnterBody(cr, p);
 
     // cape for the higher ranks
     if (step >= 3 || u.tier >= 6) {
@@ -808,12 +798,7 @@ void DrawArcher(cairo_t* cr, const UnitSpec& u, const Pose& p) {
         cairo_curve_to(cr, hx - 8, hy - 4, hx - 12, hy - 1, hx - 15, hy);
         Shade(cr, L.hair);
         Ellipse(cr, hx, hy - 22, 11, 3.4);
-        Set(cr, OutlineOf(L.accent));
-        cairo_set_line_width(cr, 4.6);
-        cairo_stroke_preserve(cr);
-        Set(cr, L.accent);
-        cairo_set_line_width(cr, 2.4);
-        cairo_stroke(cr);
+        StrokeEdged(cr, L.accent, 2.4, OutlineOf(L.accent), 4.6);
         break;
     case 11: // royal hair and crown
         cairo_move_to(cr, hx - 15, hy);
@@ -855,6 +840,21 @@ void DrawArcher(cairo_t* cr, const UnitSpec& u, const Pose& p) {
 
 enum Weapon { kNone, kDagger, kClub, kSword, kSpear, kAxe, kStaff, kBow, kTrident, kIceClub, kWhip };
 
+// Traits of a kind's figure, combined in Brute::traits.
+enum BruteTrait : unsigned {
+    kWings = 1 << 0,
+    kTail = 1 << 1,
+    kRibs = 1 << 2,
+    kBandages = 1 << 3,
+    kRobe = 1 << 4,
+    kSpots = 1 << 5,
+    kBelly = 1 << 6,
+    kShield = 1 << 7,
+    kCape = 1 << 8,
+    kFlames = 1 << 9,
+    kNose = 1 << 10,
+};
+
 struct Brute {
     Col skin, outfit, trim;
     double bulk = 1, height = 1;
@@ -864,194 +864,62 @@ struct Brute {
     int horns = 0; // 0 none, 1 small, 2 big curved, 3 four
     Weapon weapon = kNone;
     Col glow{0, 0, 0, 0};
-    bool wings = false, tail = false, ribs = false, bandages = false, robe = false, spots = false,
-         belly = false, shield = false, cape = false, flames = false, nose = false;
+    unsigned traits = 0;
+    bool Has(BruteTrait t) const { return (traits & t) != 0; }
+};
+
+struct BruteRow {
+    const char* name; // what the figure is, for reading the table
+    int kind;
+    uint32_t skin, outfit, trim;
+    double bulk, height;
+    int head, ears, mouth, horns; // as in Brute
+    Weapon weapon;
+    uint32_t glow; // 0: none
+    unsigned traits;
+};
+
+// The kinds drawn as a standing figure; any other kind is a grey one. Columns: name,
+// kind, skin, outfit, trim, bulk, height, head, ears, mouth, horns, weapon, glow, traits.
+const BruteRow kBrutes[] = {
+    {"goblin", 0, 0x86C34A, 0x8B5A2B, 0xC9A06A, 1, 0.82, 0, 2, 1, 0, kDagger, 0, kNose},
+    {"skeleton soldier", 1, 0xF2EEDD, 0x6B5A4A, 0x9AA6B8, 1, 1, 1, 0, 0, 0, kBow, 0xFF4A4A, kRibs},
+    {"gnoll", 5, 0xD9A441, 0x7A4A2A, 0xE0C080, 1, 1, 2, 1, 3, 0, kSpear, 0, kSpots | kTail},
+    {"gargoyle", 8, 0x8E9AAF, 0x6B7488, 0xB8C2D4, 1, 1, 0, 1, 3, 1, kNone, 0xFFB020, kWings | kTail},
+    {"orc", 9, 0x6E9B3A, 0x7A6A5A, 0xB9C3D3, 1.18, 1, 0, 1, 2, 0, kAxe, 0, 0},
+    {"lizardman", 10, 0x3FAE8F, 0x9B6B3A, 0xE8D27A, 1, 1, 3, 0, 0, 0, kSpear, 0, kTail | kShield | kSpots},
+    {"mummy", 11, 0xE8DDBE, 0xD9CBA3, 0xB8A77A, 1, 1, 0, 0, 0, 0, kNone, 0x4AE3FF, kBandages},
+    {"troll", 12, 0x5FA7A0, 0x8B6B4A, 0xB5A07A, 1.22, 1.05, 0, 2, 2, 0, kClub, 0, kNose},
+    {"ogre", 13, 0xD9A066, 0x7A5A3A, 0xA88A5A, 1.35, 1.05, 0, 1, 4, 0, kClub, 0, kBelly},
+    {"necromancer", 14, 0xB9C7B0, 0x5B2E86, 0x9BE23B, 1, 1, 4, 0, 0, 0, kStaff, 0x7CFF4A, kRobe},
+    {"rock giant", 16, 0x9A8F84, 0x6E665E, 0x6FA34A, 1.4, 1.08, 6, 0, 0, 0, kNone, 0xFFB020, 0},
+    {"frost giant", 17, 0x8FD3F4, 0x4A6B9B, 0xFFFFFF, 1.3, 1.08, 0, 0, 5, 1, kIceClub, 0, 0},
+    {"shadow assassin", 19, 0x5E5470, 0x2A2438, 0xC0304A, 1, 1, 4, 0, 0, 0, kDagger, 0xFF3B3B, kCape},
+    {"death knight", 20, 0x4A5068, 0x3B3F55, 0x8FA0C0, 1.1, 1, 5, 0, 0, 0, kSword, 0x5CF2FF, kCape},
+    {"flame demon", 21, 0xE5402A, 0x5A1A1A, 0xFFB020, 1.15, 1, 0, 0, 3, 2, kWhip, 0xFFE04A,
+     kWings | kTail | kFlames},
+    {"abyss lord", 22, 0x6A34A0, 0x2B1846, 0x5CF2FF, 1.2, 1, 0, 0, 3, 3, kStaff, 0x5CF2FF, kTail | kCape},
+    {"demon king", 23, 0x8E1B2E, 0x1E1420, 0xFFC928, 1.25, 1.05, 0, 0, 3, 2, kTrident, 0xFFE04A,
+     kCape | kWings},
 };
 
 Brute BruteFor(int kind) {
+    BruteRow row{"", kind, 0xAAAAAA, 0x777777, 0xDDDDDD, 1, 1, 0, 0, 0, 0, kNone, 0, 0};
+    for (const BruteRow& r : kBrutes)
+        if (r.kind == kind) row = r;
     Brute b;
-    switch (kind) {
-    case 0: // goblin
-        b.skin = Hex(0x86C34A);
-        b.outfit = Hex(0x8B5A2B);
-        b.trim = Hex(0xC9A06A);
-        b.height = 0.82;
-        b.ears = 2;
-        b.mouth = 1;
-        b.weapon = kDagger;
-        b.nose = true;
-        break;
-    case 1: // skeleton soldier
-        b.skin = Hex(0xF2EEDD);
-        b.outfit = Hex(0x6B5A4A);
-        b.trim = Hex(0x9AA6B8);
-        b.head = 1;
-        b.ribs = true;
-        b.weapon = kBow;
-        b.glow = Hex(0xFF4A4A);
-        break;
-    case 5: // gnoll
-        b.skin = Hex(0xD9A441);
-        b.outfit = Hex(0x7A4A2A);
-        b.trim = Hex(0xE0C080);
-        b.head = 2;
-        b.ears = 1;
-        b.mouth = 3;
-        b.weapon = kSpear;
-        b.spots = true;
-        b.tail = true;
-        break;
-    case 8: // gargoyle
-        b.skin = Hex(0x8E9AAF);
-        b.outfit = Hex(0x6B7488);
-        b.trim = Hex(0xB8C2D4);
-        b.horns = 1;
-        b.ears = 1;
-        b.mouth = 3;
-        b.wings = true;
-        b.tail = true;
-        b.glow = Hex(0xFFB020);
-        break;
-    case 9: // orc
-        b.skin = Hex(0x6E9B3A);
-        b.outfit = Hex(0x7A6A5A);
-        b.trim = Hex(0xB9C3D3);
-        b.bulk = 1.18;
-        b.mouth = 2;
-        b.ears = 1;
-        b.weapon = kAxe;
-        break;
-    case 10: // lizardman
-        b.skin = Hex(0x3FAE8F);
-        b.outfit = Hex(0x9B6B3A);
-        b.trim = Hex(0xE8D27A);
-        b.head = 3;
-        b.tail = true;
-        b.weapon = kSpear;
-        b.shield = true;
-        b.spots = true;
-        break;
-    case 11: // mummy
-        b.skin = Hex(0xE8DDBE);
-        b.outfit = Hex(0xD9CBA3);
-        b.trim = Hex(0xB8A77A);
-        b.bandages = true;
-        b.glow = Hex(0x4AE3FF);
-        b.mouth = 0;
-        break;
-    case 12: // troll
-        b.skin = Hex(0x5FA7A0);
-        b.outfit = Hex(0x8B6B4A);
-        b.trim = Hex(0xB5A07A);
-        b.bulk = 1.22;
-        b.height = 1.05;
-        b.ears = 2;
-        b.mouth = 2;
-        b.weapon = kClub;
-        b.nose = true;
-        break;
-    case 13: // ogre
-        b.skin = Hex(0xD9A066);
-        b.outfit = Hex(0x7A5A3A);
-        b.trim = Hex(0xA88A5A);
-        b.bulk = 1.35;
-        b.height = 1.05;
-        b.mouth = 4;
-        b.weapon = kClub;
-        b.belly = true;
-        b.ears = 1;
-        break;
-    case 14: // necromancer
-        b.skin = Hex(0xB9C7B0);
-        b.outfit = Hex(0x5B2E86);
-        b.trim = Hex(0x9BE23B);
-        b.head = 4;
-        b.robe = true;
-        b.weapon = kStaff;
-        b.glow = Hex(0x7CFF4A);
-        break;
-    case 16: // rock giant
-        b.skin = Hex(0x9A8F84);
-        b.outfit = Hex(0x6E665E);
-        b.trim = Hex(0x6FA34A);
-        b.head = 6;
-        b.bulk = 1.4;
-        b.height = 1.08;
-        b.glow = Hex(0xFFB020);
-        break;
-    case 17: // frost giant
-        b.skin = Hex(0x8FD3F4);
-        b.outfit = Hex(0x4A6B9B);
-        b.trim = Hex(0xFFFFFF);
-        b.bulk = 1.3;
-        b.height = 1.08;
-        b.mouth = 5;
-        b.weapon = kIceClub;
-        b.horns = 1;
-        break;
-    case 19: // shadow assassin
-        b.skin = Hex(0x5E5470);
-        b.outfit = Hex(0x2A2438);
-        b.trim = Hex(0xC0304A);
-        b.head = 4;
-        b.weapon = kDagger;
-        b.glow = Hex(0xFF3B3B);
-        b.cape = true;
-        break;
-    case 20: // death knight
-        b.skin = Hex(0x4A5068);
-        b.outfit = Hex(0x3B3F55);
-        b.trim = Hex(0x8FA0C0);
-        b.head = 5;
-        b.weapon = kSword;
-        b.glow = Hex(0x5CF2FF);
-        b.cape = true;
-        b.bulk = 1.1;
-        break;
-    case 21: // flame demon
-        b.skin = Hex(0xE5402A);
-        b.outfit = Hex(0x5A1A1A);
-        b.trim = Hex(0xFFB020);
-        b.horns = 2;
-        b.wings = true;
-        b.tail = true;
-        b.weapon = kWhip;
-        b.mouth = 3;
-        b.flames = true;
-        b.bulk = 1.15;
-        b.glow = Hex(0xFFE04A);
-        break;
-    case 22: // abyss lord
-        b.skin = Hex(0x6A34A0);
-        b.outfit = Hex(0x2B1846);
-        b.trim = Hex(0x5CF2FF);
-        b.horns = 3;
-        b.tail = true;
-        b.weapon = kStaff;
-        b.mouth = 3;
-        b.glow = Hex(0x5CF2FF);
-        b.cape = true;
-        b.bulk = 1.2;
-        break;
-    case 23: // demon king
-        b.skin = Hex(0x8E1B2E);
-        b.outfit = Hex(0x1E1420);
-        b.trim = Hex(0xFFC928);
-        b.horns = 2;
-        b.weapon = kTrident;
-        b.mouth = 3;
-        b.glow = Hex(0xFFE04A);
-        b.cape = true;
-        b.wings = true;
-        b.bulk = 1.25;
-        b.height = 1.05;
-        break;
-    default:
-        b.skin = Hex(0xAAAAAA);
-        b.outfit = Hex(0x777777);
-        b.trim = Hex(0xDDDDDD);
-        break;
-    }
+    b.skin = Hex(row.skin);
+    b.outfit = Hex(row.outfit);
+    b.trim = Hex(row.trim);
+    b.bulk = row.bulk;
+    b.height = row.height;
+    b.head = row.head;
+    b.ears = row.ears;
+    b.mouth = row.mouth;
+    b.horns = row.horns;
+    b.weapon = row.weapon;
+    if (row.glow) b.glow = Hex(row.glow);
+    b.traits = row.traits;
     return b;
 }
 
@@ -1119,12 +987,7 @@ void WeaponDraw(cairo_t* cr, Weapon w, double hx, double hy, double swing, const
         cairo_line_to(cr, 7, -40);
         cairo_move_to(cr, 0, -44);
         cairo_line_to(cr, 0, -30);
-        Set(cr, OutlineOf(b.trim));
-        cairo_set_line_width(cr, 5);
-        cairo_stroke_preserve(cr);
-        Set(cr, b.trim);
-        cairo_set_line_width(cr, 2.6);
-        cairo_stroke(cr);
+        StrokeEdged(cr, b.trim, 2.6, OutlineOf(b.trim), 5);
         break;
     case kWhip:
         cairo_move_to(cr, 0, 2);
@@ -1246,13 +1109,13 @@ void BruteHead(cairo_t* cr, const Brute& b, double hx, double hy, double r, cons
         Shade(cr, b.skin);
         break;
     }
-    if (b.spots) {
+    if (b.Has(kSpots)) {
         for (int i = 0; i < 3; ++i) {
             Ellipse(cr, hx - r * 0.5 + i * r * 0.3, hy - r * 0.5 + (i % 2) * r * 0.3, r * 0.12, r * 0.1);
             Flat(cr, Darken(b.skin, 0.3));
         }
     }
-    if (b.bandages) {
+    if (b.Has(kBandages)) {
         Set(cr, Darken(b.skin, 0.18));
         cairo_set_line_width(cr, 1.4);
         for (int i = 0; i < 4; ++i) {
@@ -1266,7 +1129,7 @@ void BruteHead(cairo_t* cr, const Brute& b, double hx, double hy, double r, cons
     int mode = p.eyes == 0 ? 3 : p.eyes;
     Eye(cr, ex, ey, r * 0.3, mode, eyeGlow, 0.4);
     Eye(cr, ex + r * 0.55, ey, r * 0.25, mode, eyeGlow, 0.4);
-    if (b.nose) {
+    if (b.Has(kNose)) {
         Ellipse(cr, hx + r * 0.95, hy + r * 0.2, r * 0.28, r * 0.22);
         Shade(cr, Darken(b.skin, 0.08), 1.3);
     }
@@ -1332,35 +1195,31 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     double ph = p.leg >= 0 ? p.leg * 2 * M_PI : 0;
     double sw = p.leg >= 0 ? 0.5 * std::sin(ph) : 0;
     double hipY = -18 * hgt;
-    if (!b.robe) {
+    if (!b.Has(kRobe)) {
         for (int side = 0; side < 2; ++side) {
             double a = side == 0 ? sw : -sw;
             double hx = (side == 0 ? -6 : 6) * w;
             double len = -hipY - 2;
             double fx = hx + len * std::sin(a), fy = std::min(hipY + len * std::cos(a), -2.0);
-            Col leg = b.bandages || b.ribs || u.kind == 16 ? b.skin : Darken(outfit, 0.15);
+            Col leg = b.Has(kBandages) || b.Has(kRibs) || u.kind == 16 ? b.skin : Darken(outfit, 0.15);
             Limb(cr, hx, hipY, fx, fy, 7 * w, side == 0 ? Darken(leg, 0.12) : leg);
             Ellipse(cr, fx + 2, fy, 5.5 * w, 3.8);
             Shade(cr, side == 0 ? Darken(b.skin, 0.3) : Darken(b.skin, 0.2));
         }
     }
 
-    cairo_save(cr);
-    cairo_translate(cr, 0, p.bob);
-    cairo_translate(cr, 0, -20);
-    cairo_rotate(cr, p.lean);
-    cairo_translate(cr, 0, 20);
+    EnterBody(cr, p);
 
     double top = -46 * hgt;
     // cape and wings behind
-    if (b.cape || boss) {
+    if (b.Has(kCape) || boss) {
         cairo_move_to(cr, -9 * w, top + 2);
         cairo_curve_to(cr, -22 * w, top + 14, -26 * w, -16, -24 * w, -6);
         cairo_line_to(cr, -4, -10);
         cairo_close_path(cr);
         Shade(cr, boss ? Hex(0xB0182E) : Darken(b.trim, 0.35));
     }
-    if (b.wings) {
+    if (b.Has(kWings)) {
         cairo_save(cr);
         cairo_translate(cr, -6 * w, top + 6);
         cairo_rotate(cr, -(p.wing - 0.5) * 0.8);
@@ -1373,7 +1232,7 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
         Shade(cr, Darken(b.skin, 0.25));
         cairo_restore(cr);
     }
-    if (b.tail) {
+    if (b.Has(kTail)) {
         cairo_move_to(cr, -8 * w, -20 * hgt);
         cairo_curve_to(cr, -22 * w, -18, -30 * w, -10, -34 * w, -22);
         cairo_curve_to(cr, -26 * w, -8, -18 * w, -6, -6 * w, -12);
@@ -1384,12 +1243,12 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     // back arm
     double shY = top + 6;
     double backHandX = -14 * w - p.arm * 2, backHandY = p.arm > 0.5 ? top - 10 : -24 * hgt;
-    if (b.bandages && p.arm < 0.5) { // the mummy's arms reach forward
+    if (b.Has(kBandages) && p.arm < 0.5) { // the mummy's arms reach forward
         backHandX = 16 * w;
         backHandY = shY + 4;
     }
     Limb(cr, -6 * w, shY, backHandX, backHandY, 6 * w, Darken(b.skin, 0.12));
-    if (b.shield) {
+    if (b.Has(kShield)) {
         Ellipse(cr, backHandX + 2, backHandY - 2, 9, 11);
         Shade(cr, b.trim, 1.8, 0.5);
         Ellipse(cr, backHandX + 2, backHandY - 2, 3.5, 4);
@@ -1397,7 +1256,7 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     }
 
     // torso
-    if (b.robe) {
+    if (b.Has(kRobe)) {
         cairo_move_to(cr, -10 * w, top);
         cairo_line_to(cr, 9 * w, top);
         cairo_curve_to(cr, 14 * w, -24, 16 * w, -10, 17 * w, 0);
@@ -1408,19 +1267,19 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
         Polygon(cr, {-2, top + 2, 2, top + 2, 4, -2, -4, -2});
         Flat(cr, WithAlpha(b.trim, 0.8));
     } else {
-        double bw = (b.belly ? 16 : 13) * w;
+        double bw = (b.Has(kBelly) ? 16 : 13) * w;
         cairo_move_to(cr, -bw * 0.8, top);
         cairo_curve_to(cr, -bw * 0.2, top - 3, bw * 0.4, top - 3, bw * 0.85, top);
         cairo_curve_to(cr, bw * 1.1, top + 12, bw * 1.05, -20 * hgt, bw * 0.8, -14 * hgt);
         cairo_line_to(cr, -bw * 0.85, -14 * hgt);
         cairo_curve_to(cr, -bw * 1.0, -22 * hgt, -bw * 1.0, top + 10, -bw * 0.8, top);
         cairo_close_path(cr);
-        Shade(cr, b.ribs || b.bandages || u.kind == 16 ? b.skin : outfit);
-        if (b.belly) {
+        Shade(cr, b.Has(kRibs) || b.Has(kBandages) || u.kind == 16 ? b.skin : outfit);
+        if (b.Has(kBelly)) {
             Ellipse(cr, 5 * w, -25 * hgt, 11 * w, 10 * hgt);
             Shade(cr, b.skin, 1.6);
         }
-        if (b.ribs) {
+        if (b.Has(kRibs)) {
             Set(cr, kInk);
             cairo_set_line_width(cr, 1.6);
             for (int i = 0; i < 3; ++i) {
@@ -1432,7 +1291,7 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
             RoundRect(cr, -12 * w, -22 * hgt, 24 * w, 8, 3);
             Shade(cr, outfit, 1.2);
         }
-        if (b.bandages) {
+        if (b.Has(kBandages)) {
             Set(cr, Darken(b.skin, 0.2));
             cairo_set_line_width(cr, 1.5);
             for (int i = 0; i < 5; ++i) {
@@ -1448,7 +1307,7 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
             Flat(cr, b.trim);
             Glow(cr, 2, -28, 6, WithAlpha(b.glow, 0.8));
         }
-        if (!b.ribs && !b.bandages && u.kind != 16) { // belt
+        if (!b.Has(kRibs) && !b.Has(kBandages) && u.kind != 16) { // belt
             RoundRect(cr, -bw * 0.9, -20 * hgt, bw * 1.85, 5, 2);
             Shade(cr, Darken(b.outfit, 0.35), 1.1);
             RoundRect(cr, -2, -21 * hgt, 6, 7, 1.5);
@@ -1459,7 +1318,7 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
             Shade(cr, boss ? Hex(0xFFC928) : b.trim, 1.4, 0.6);
         }
     }
-    if (b.flames) {
+    if (b.Has(kFlames)) {
         for (int i = 0; i < 3; ++i)
             Glow(cr, -6 + i * 6, top + 2, 6, Hex(0xFFB020, 0.7));
     }
@@ -1476,7 +1335,7 @@ void DrawBrute(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
         handX = 12 * w;
         handY = top - 14;
     }
-    if (b.bandages && p.arm < 0.5) {
+    if (b.Has(kBandages) && p.arm < 0.5) {
         handX = 20 * w + p.swing * 4;
         handY = shY + 2;
     }
@@ -1525,11 +1384,7 @@ void DrawBeast(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     leg(-16, 0.5, true);
     leg(14, 3.6, true);
 
-    cairo_save(cr);
-    cairo_translate(cr, 0, p.bob);
-    cairo_translate(cr, 0, -24);
-    cairo_rotate(cr, p.lean * 0.5);
-    cairo_translate(cr, 0, 24);
+    EnterBody(cr, p, 24, 0.5);
     // tail
     cairo_move_to(cr, -22, -32);
     cairo_curve_to(cr, -34, -38, -40, -44, -44, -52);
@@ -1662,13 +1517,9 @@ void DrawSpider(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
             cairo_move_to(cr, baseX, baseY);
             cairo_line_to(cr, kneeX, kneeY);
             cairo_line_to(cr, footX, footY);
-            Set(cr, OutlineOf(body));
-            cairo_set_line_width(cr, pass == 0 ? 6.5 : 7.5);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_stroke_preserve(cr);
-            Set(cr, pass == 0 ? Darken(body, 0.2) : body);
-            cairo_set_line_width(cr, pass == 0 ? 3 : 3.6);
-            cairo_stroke(cr);
+            StrokeEdged(cr, pass == 0 ? Darken(body, 0.2) : body, pass == 0 ? 3 : 3.6, OutlineOf(body),
+                        pass == 0 ? 6.5 : 7.5);
             if (pass == 0 && i == 1) { // body between the leg rows
                 Ellipse(cr, -14, -28 + p.bob, 18, 15);
                 Shade(cr, body);
@@ -1749,83 +1600,48 @@ void DrawElemental(cairo_t* cr, const UnitSpec& u, const Pose& p, bool boss) {
     cairo_restore(cr);
 }
 
+using FoeDrawer = void (*)(cairo_t*, const UnitSpec&, const Pose&, bool boss);
+
+struct FoeBody {
+    int kind;
+    FoeDrawer draw;
+    Fall fall;
+};
+
+// The enemy kinds with a body of their own; every other kind is a standing figure
+// (DrawBrute) that topples backwards.
+const FoeBody kFoeBodies[] = {
+    {2, DrawBeast, Fall::Collapse},  {15, DrawBeast, Fall::Collapse}, {3, DrawBat, Fall::Sink},
+    {4, DrawSlime, Fall::Collapse},  {6, DrawSpider, Fall::Collapse}, {7, DrawGhost, Fall::Sink},
+    {18, DrawElemental, Fall::Sink},
+};
+
+FoeBody FoeBodyOf(int kind) {
+    for (const FoeBody& body : kFoeBodies)
+        if (body.kind == kind) return body;
+    return {kind, DrawBrute, Fall::Back};
+}
+
 void DrawFoe(cairo_t* cr, const UnitSpec& u, const Pose& p) {
     bool boss = u.family == Family::Boss;
     // bosses stand a head taller than the kind they lead
     double sz = boss ? 1.02 : 0.84 + 0.004 * u.kind;
     cairo_scale(cr, sz, sz);
-    switch (u.kind) {
-    case 2:
-    case 15:
-        DrawBeast(cr, u, p, boss);
-        break;
-    case 3:
-        DrawBat(cr, u, p, boss);
-        break;
-    case 4:
-        DrawSlime(cr, u, p, boss);
-        break;
-    case 6:
-        DrawSpider(cr, u, p, boss);
-        break;
-    case 7:
-        DrawGhost(cr, u, p, boss);
-        break;
-    case 18:
-        DrawElemental(cr, u, p, boss);
-        break;
-    default:
-        DrawBrute(cr, u, p, boss);
-        break;
-    }
-}
-
-std::vector<std::string> SplitCsv(const std::string& line) {
-    std::vector<std::string> out;
-    std::string cur;
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted) {
-            out.push_back(cur);
-            cur.clear();
-        } else if (c != '\r')
-            cur += c;
-    }
-    out.push_back(cur);
-    return out;
+    FoeBodyOf(u.kind).draw(cr, u, p, boss);
 }
 
 } // namespace
 
 std::vector<UnitSpec> UnitSpecs(const std::string& path, std::string& error) {
     std::vector<UnitSpec> out;
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return out;
-    }
-    std::string line;
-    std::getline(in, line);
-    auto head = SplitCsv(line);
-    auto col = [&](const char* name) {
-        for (size_t i = 0; i < head.size(); ++i)
-            if (head[i] == name) return static_cast<int>(i);
-        return -1;
-    };
-    int cId = col("id"), cPool = col("poolType"), cAttack = col("attackType"), cIcon = col("iconName");
-    if (cId < 0 || cPool < 0 || cAttack < 0 || cIcon < 0) {
-        error = path + ": missing one of the columns id, poolType, attackType, iconName";
-        return out;
-    }
+    Table table;
+    if (!ReadTable(path, {"id", "poolType", "attackType", "iconName"}, table, error)) return out;
+    const int cId = table.columns[0], cPool = table.columns[1], cAttack = table.columns[2],
+              cIcon = table.columns[3];
     // Player pools come in tiers: Player1..Player12 dragons, Player13..Player24 archers.
     std::vector<int> tierStart(25, 0);
     int bossIndex = 0;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        auto f = SplitCsv(line);
-        if (static_cast<int>(f.size()) <= std::max({cId, cPool, cAttack, cIcon})) continue;
+    for (const auto& f : table.rows) {
         UnitSpec u;
         u.id = std::atoi(f[cId].c_str());
         u.icon = f[cIcon];
@@ -1852,13 +1668,9 @@ std::vector<UnitSpec> UnitSpecs(const std::string& path, std::string& error) {
 
 void DrawUnit(cairo_t* cr, const UnitSpec& u, State state, int frame, int size) {
     bool archer = u.family == Family::Archer || (u.family == Family::Enemy && u.kind == 1);
-    Fall fall = Fall::Back;
-    if (u.family == Family::Dragon)
-        fall = Fall::Forward;
-    else if (u.family != Family::Archer && (u.kind == 2 || u.kind == 15 || u.kind == 4 || u.kind == 6))
-        fall = Fall::Collapse;
-    else if (u.family != Family::Archer && (u.kind == 3 || u.kind == 7 || u.kind == 18))
-        fall = Fall::Sink;
+    Fall fall = u.family == Family::Dragon   ? Fall::Forward
+                : u.family == Family::Archer ? Fall::Back
+                                             : FoeBodyOf(u.kind).fall;
     Pose p = PoseFor(state, frame, archer, fall);
     if (u.family == Family::Boss && state == State::Victory) p.y *= 0.6; // big bodies hop lower
     double unit = size / 110.0;
