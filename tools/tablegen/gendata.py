@@ -50,8 +50,11 @@ reports how the curve plays; the constants below were tuned on its report
   Campaign line-ups (15 spawn points, -1 where empty): placed from the front centre
   outwards (SPAWN_ORDER).
 
-  Match line-ups (24): line-up m fields min(15, 6 + (m-1) % 10) player units of level
-  2 + (m-1) // 2, dragons and warriors alternating, every third unit one level higher.
+  Match line-ups (24): line-up m fields min(15, 3 + (m-1) % 6) player units of level
+  1 + (m-1) // 6, dragons and warriors alternating, every third unit one level higher.
+  The draw ignores the player's level and the button shows from level 3 on, so the
+  line-ups stay near an early board: with doubling per level, anything higher could
+  not be beaten for most of the campaign.
   The match draw never picks the line-up whose key equals the count, so the last one
   is a spare.
 
@@ -254,8 +257,8 @@ def pve_levels():
 def pvp_levels():
     rows = []
     for m in range(1, MATCHES + 1):
-        count = min(SPAWN_POINTS, 6 + (m - 1) % 10)
-        level = 2 + (m - 1) // 2
+        count = min(SPAWN_POINTS, 3 + (m - 1) % 6)
+        level = 1 + (m - 1) // 6
         ids = []
         for i in range(count):
             lv = min(UNIT_LEVELS, level + (1 if i % 3 == 2 else 0))
