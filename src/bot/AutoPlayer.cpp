@@ -1,11 +1,15 @@
 #include "bot/AutoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
 
+#include "battle/Monster.h"
 #include "battle/RegionCtrl.h"
 #include "config/ConfigData.h"
+#include "core/ConstValue.h"
 #include "driver/GameReader.h"
 #include "engine/Application.h"
 #include "engine/Button.h"
@@ -65,6 +69,11 @@ double Power(int id) {
     return config ? std::max(1.0, static_cast<double>(config->bloodValue) * config->reduceValue) : 1;
 }
 
+/// Gold as the record keeps it: to a hundredth, so float noise stays out of the file.
+double Money(float gold) {
+    return std::round(static_cast<double>(gold) * 100) / 100;
+}
+
 bool CanMerge(int id) {
     if (id < 0 || !ConfigData::HasInstance()) return false;
     auto config = ConfigData::Instance()->GetMonsterConfigByID(id);
@@ -99,21 +108,31 @@ void AutoPlayer::Watch() {
         ++battles_;
         bool won = RegionCtrl::Instance()->winMonster == MonsterType::Enemy;
         won ? ++wins_ : ++losses_;
+        winPending_ = won;
         engine::Debug::Log(fmt::format("autoplay: battle {} {}", battles_, won ? "won" : "lost"));
+        RecordBattle(won);
     }
     if (state == "Ready" && lastState_ != "Ready") {
         startTaps_ = 0;
         adTries_ = 0;
         adWaitFrames_ = -1;
         adsFailed_ = false;
+        OpenFigures();
     }
+    // The battle's opening figures, on the first frame after the preparation phase.
+    if (lastState_ == "Ready" && state != "Ready") CloseFigures();
     if (adWaitFrames_ >= 0) ++adWaitFrames_;
     lastState_ = state;
     if (GameReader::IsPanelOpen("CelebratePanel")) {
+        // The result screen opens as the won level is raised.
+        winPending_ = false;
         ++resultFrames_;
     } else {
+        // A claim that was not given up on with the "no" button paid its bonus.
+        if (resultFrames_ > 0 && claimTapped_ && !noTapped_) ++adsTaken_;
         resultFrames_ = 0;
         claimTapped_ = false;
+        noTapped_ = false;
     }
     for (int id : GameReader::Board()) {
         if (id >= kFirstDragon && id <= kLastDragon) highestDragon_ = std::max(highestDragon_, id);
@@ -163,7 +182,8 @@ void AutoPlayer::PlayResultScreen() {
         if (!nothingToWin) return;
     }
     // No advertisement (or it never paid): the "no" button, once it shows.
-    if (!options_.takeAds || !claimTapped_ || resultFrames_ - claimFrame_ > kClaimPatienceFrames) TapIfShown("NoBtn");
+    if (!options_.takeAds || !claimTapped_ || resultFrames_ - claimFrame_ > kClaimPatienceFrames)
+        noTapped_ = TapIfShown("NoBtn") || noTapped_;
 }
 
 void AutoPlayer::PlayBoard() {
@@ -175,6 +195,7 @@ void AutoPlayer::PlayBoard() {
     if (adWaitFrames_ >= 0) {
         if (units > adUnitsBefore_) {
             adWaitFrames_ = -1;
+            ++adsTaken_;
         } else if (adWaitFrames_ > kAdPatienceFrames) {
             adWaitFrames_ = -1;
             adsFailed_ = true;
@@ -256,6 +277,74 @@ void AutoPlayer::PlayBoard() {
     }
 }
 
+void AutoPlayer::OpenFigures() {
+    figures_ = {};
+    figures_.readyTime = engine::Time::realtimeSinceStartup();
+    figures_.adsBefore = adsTaken_;
+    if (!UserdataCtrl::HasInstance()) return;
+    auto* user = UserdataCtrl::Instance();
+    figures_.level = user->Level();
+    figures_.goldReady = user->GoldCost();
+    // The buy buttons' prices as the main screen will show them this phase.
+    auto price = [&](int stored, bool dragon) {
+        int level = std::min(ConstValue::MaxGoldValue, std::max(stored, user->Level()));
+        auto row =
+            ConfigData::HasInstance() ? ConfigData::Instance()->GetMonsterConstConfigByLevel(level) : nullptr;
+        return row ? (dragon ? row->attackCost : row->longCost) : 0.0f;
+    };
+    figures_.cheapest = std::min(price(user->LeftLevel(), true), price(user->RightLevel(), false));
+    const std::vector<int> board = GameReader::Board();
+    figures_.freeReady = static_cast<int>(std::count(board.begin(), board.end(), -1));
+}
+
+void AutoPlayer::CloseFigures() {
+    figures_.startTime = engine::Time::realtimeSinceStartup();
+    if (UserdataCtrl::HasInstance()) {
+        figures_.goldStart = UserdataCtrl::Instance()->GoldCost();
+        figures_.combat = UserdataCtrl::Instance()->CombatValue();
+    }
+    if (RegionCtrl::HasInstance()) {
+        auto* region = RegionCtrl::Instance();
+        figures_.userHp = region->UserBlood();
+        figures_.bossHp = region->BossBlood();
+        for (const auto& unit : region->bossMonsterList) {
+            if (!unit || !unit->monsterConfig()) continue;
+            figures_.bossAttack += unit->monsterConfig()->reduceValue;
+            ++figures_.bossCount;
+        }
+    }
+    for (int id : GameReader::Board()) {
+        if (id >= kFirstDragon && id <= kLastDragon) figures_.dragon = std::max(figures_.dragon, id);
+        if (id >= kFirstWarrior && id <= kLastWarrior)
+            figures_.warrior = std::max(figures_.warrior, id - kLastDragon);
+    }
+}
+
+void AutoPlayer::RecordBattle(bool won) {
+    json record = {{"battle", battles_},
+                   {"level", figures_.level},
+                   {"won", won},
+                   {"readyTime", GameReader::Seconds(static_cast<float>(figures_.readyTime))},
+                   {"startTime", GameReader::Seconds(static_cast<float>(figures_.startTime))},
+                   {"endTime", GameReader::Seconds(engine::Time::realtimeSinceStartup())},
+                   {"goldReady", Money(figures_.goldReady)},
+                   {"goldStart", Money(figures_.goldStart)},
+                   {"cheapest", Money(figures_.cheapest)},
+                   {"freeCells", figures_.freeReady},
+                   {"combat", figures_.combat},
+                   {"userHp", figures_.userHp},
+                   {"bossHp", figures_.bossHp},
+                   {"bossAttack", figures_.bossAttack},
+                   {"bossCount", figures_.bossCount},
+                   {"battleGold", RegionCtrl::HasInstance() ? RegionCtrl::Instance()->DropGold() : 0},
+                   {"dragon", figures_.dragon},
+                   {"warrior", figures_.warrior},
+                   {"ads", adsTaken_ - figures_.adsBefore},
+                   {"adsTotal", adsTaken_}};
+    std::fprintf(stderr, "autoplay-battle %s\n", record.dump().c_str());
+    std::fflush(stderr);
+}
+
 bool AutoPlayer::TapIfShown(const std::string& name) {
     if (!Shown(name)) return false;
     Act({{"cmd", "tap"}, {"name", name}});
@@ -292,8 +381,8 @@ std::string AutoPlayer::Summary() const {
     float gold = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->GoldCost() : 0;
     return fmt::format("autoplay: levels won {} lost {}, level {}, gold {:.7g}, highest dragon {} warrior {}, "
                        "battles {}, simulated time {:.1f} s",
-                       wins_, losses_, level, gold, highestDragon_, highestWarrior_, battles_,
-                       engine::Time::realtimeSinceStartup());
+                       wins_ - (winPending_ ? 1 : 0), losses_, level, gold, highestDragon_, highestWarrior_,
+                       battles_, engine::Time::realtimeSinceStartup());
 }
 
 } // namespace bot

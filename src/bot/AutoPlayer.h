@@ -35,11 +35,18 @@ public:
     std::string Summary() const;
 
     int battles() const { return battles_; }
+    /// Rewarded advertisements that paid: purchases that delivered and bonuses claimed.
+    int adsTaken() const { return adsTaken_; }
     int wins() const { return wins_; }
     int losses() const { return losses_; }
 
 private:
     void Watch();
+    /// Writes the battle just ended as one "autoplay-battle {json}" line on standard
+    /// error, for the balance simulator.
+    void RecordBattle(bool won);
+    void OpenFigures();
+    void CloseFigures();
     void Decide();
     bool AnswerPopup(const std::string& top);
     void PlayResultScreen();
@@ -59,6 +66,23 @@ private:
     std::string lastState_ = "None";
     int battles_ = 0, wins_ = 0, losses_ = 0;
     int highestDragon_ = 0, highestWarrior_ = 0;
+    int adsTaken_ = 0;
+    /// A battle won whose level has not been raised yet (that happens as the result
+    /// screen opens, two seconds later): the summary counts levels passed.
+    bool winPending_ = false;
+    /// The battle under way, as the balance record needs it: the preparation phase's
+    /// start and the battle's opening figures.
+    struct BattleFigures {
+        int level = 0;
+        double readyTime = 0, startTime = 0;
+        float goldReady = 0, goldStart = 0;
+        float cheapest = 0;
+        int freeReady = 0;
+        int combat = 0, userHp = 0, bossHp = 0, bossAttack = 0, bossCount = 0;
+        int dragon = 0, warrior = 0;
+        int adsBefore = 0;
+    } figures_;
+    bool noTapped_ = false;
     // The current result screen and preparation phase.
     int resultFrames_ = 0;
     bool claimTapped_ = false;

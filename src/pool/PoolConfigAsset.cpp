@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
+#include "engine/JsonValue.h"
 #include "engine/World.h"
 
 using namespace engine;
@@ -23,15 +24,15 @@ PoolConfigAsset* PoolConfigAsset::Instance() {
 void PoolConfigAsset::LoadFromJson(const nlohmann::json& d) {
     for (const auto& r : d.value("poolConfigArr", nlohmann::json::array())) {
         PoolClassConfig c;
-        c.poolType = static_cast<PoolType>(r.value("poolType", 0));
-        c.initCount = r.value("initCount", 0);
-        c.MaxCount = r.value("MaxCount", 0);
+        c.poolType = static_cast<PoolType>(engine::JsonInt(r, "poolType", 0));
+        c.initCount = engine::JsonInt(r, "initCount", 0);
+        c.MaxCount = engine::JsonInt(r, "MaxCount", 0);
         c.templatePath = r.value("templatePath", std::string());
         poolConfigArr.push_back(std::move(c));
     }
     for (const auto& r : d.value("effectArr", nlohmann::json::array())) {
         PoolEffectConfig c;
-        c.effectType = static_cast<EffectPoolType>(r.value("effectType", 0));
+        c.effectType = static_cast<EffectPoolType>(engine::JsonInt(r, "effectType", 0));
         c.templatePath = r.value("templatePath", std::string());
         effectArr.push_back(std::move(c));
     }

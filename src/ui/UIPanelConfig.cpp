@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
+#include "engine/JsonValue.h"
 #include "engine/World.h"
 
 PanelConfigAsset* PanelConfigAsset::Instance() {
@@ -37,11 +38,14 @@ void PanelConfigAsset::LoadFromJson(const nlohmann::json& data) {
         for (const auto& r : *rows) {
             try {
                 UIPanelConfig row;
-                row.panelType = static_cast<PanelType>(r.at("panelType").get<int>());
+                // A row without a numeric type is refused as before; a number no int can
+                // hold reads as 0 instead of converting out of range.
+                if (const auto& type = r.at("panelType"); !type.is_number()) (void)type.get<int>();
+                row.panelType = static_cast<PanelType>(engine::JsonInt(r, "panelType", 0));
                 row.panelTemplatePath = r.value("panelTemplatePath", std::string());
                 row.logicType = r.value("logicType", std::string());
-                row.panelHideType = static_cast<PanelHideType>(r.value("panelHideType", 0));
-                row.panelLayerType = static_cast<PanelLayerType>(r.value("panelLayerType", 0));
+                row.panelHideType = static_cast<PanelHideType>(engine::JsonInt(r, "panelHideType", 0));
+                row.panelLayerType = static_cast<PanelLayerType>(engine::JsonInt(r, "panelLayerType", 0));
                 panelArr.push_back(std::move(row));
             } catch (const std::exception& e) {
                 engine::Debug::LogError("bad panel configuration row " + std::to_string(index) + ": " +

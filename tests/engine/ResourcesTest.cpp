@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/TempDir.h"
+#include "engine/JsonValue.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
@@ -114,4 +115,19 @@ TEST_F(ResourcesTest, SceneLoadReplacesRootsButKeepsSurvivors) {
     EXPECT_NE(GameObject::Find("Game/UIRoot"), nullptr);
     EXPECT_NE(GameObject::Find("Scene"), nullptr);
     EXPECT_EQ(world.roots().size(), 3u);
+}
+
+TEST(JsonValueTest, WholeNumbersAnIntCanHoldAreReadAndAnythingElseFallsBack) {
+    struct Row {
+        const char* json;
+        int expected;
+    };
+    const Row rows[] = {
+        {R"({"n": 7})", 7},          {R"({"n": -3})", -3},        {R"({"n": 4.0})", 4},
+        {R"({"n": 4.5})", -1},       {R"({"n": 1e30})", -1},      {R"({"n": -1e30})", -1},
+        {R"({"n": 3000000000})", -1}, {R"({"n": -3000000000})", -1}, {R"({"n": "7"})", -1},
+        {R"({"m": 7})", -1},          {R"([7])", -1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(engine::JsonInt(nlohmann::json::parse(row.json), "n", -1), row.expected) << row.json;
 }

@@ -8,45 +8,62 @@ committed; run this script after changing a formula:
     python3 tools/tablegen/gendata.py [OUT_DIR]      (default: data/tables)
     python3 tools/tablegen/gendata.py --check DIR    (exit 1 when DIR differs)
 
-Formulas (L: a unit's level in its family, 1..50; k: an opponent kind, 1..24;
-l: a campaign level, 1..230; p: a purchase level, 1..60):
+Formulas (L: a unit's level in its family, 1..50; l: a campaign level, 1..230;
+p: a purchase level, 1..60). tools/simulate plays the game with the autoplay bot and
+reports how the curve plays; the constants below were tuned on its report
+(docs/balance.md).
 
   Player units. Dragons have ids 1..50 (melee, attackType 1), warriors ids 51..100
   (archers, attackType 2); merging two units of level L gives level L+1, the top
-  level has nextLevelId -1. Health and damage grow by UNIT_GROWTH per level:
-      dragon  health = 60 * 1.32^(L-1)   damage = 12 * 1.32^(L-1)
-      warrior health = 40 * 1.32^(L-1)   damage = 15 * 1.32^(L-1)
+  level has nextLevelId -1. Health and damage double per level up to level 16, so a
+  merge keeps the whole strength of the pair it replaces and frees a cell, and grow
+  by 1.15 per level after it, so the top levels fit 32-bit integers:
+      dragon  health = 60 * g(L)   damage = 12 * g(L)
+      warrior health = 40 * g(L)   damage = 15 * g(L)
+      g(L) = 2^(min(L,16)-1) * 1.15^max(0,L-16)
       gold per hit taken (paid only when they stand on the opposing side of a match)
                      =  2 * 1.3^(L-1)
       scale          =  1 + 0.6 * (L-1) / 49
   Twelve models per family, each used for about four levels: dragons take the pools
   Player1..Player12, warriors Player13..Player24 (model = 1 + (L-1)*12 // 50).
 
-  Opponents (ids above 100). Kind k has id 100+k and the pool Enemy<k>; odd kinds fight
-  in melee, even kinds shoot arrows (their templates carry the arrow anchor):
-      health = 45 * 1.12^(k-1)   damage = 9 * 1.12^(k-1)   gold per hit = 4 * 1.2^(k-1)
-  Boss b (b = 1..23, one per tenth level) has id 124+b and the pool
-  Boss<1 + (b-1)*9 // 23>; it is the kind of its level with 6x health, 2x damage and
-  3x gold, in melee.
+  Opponents (ids above 100). Level l has its own opponent, id 100+l, of the model
+  k(l) = min(24, 1 + (l-1) // 10) (the pool Enemy<k>); odd models fight in melee, even
+  ones shoot arrows (their templates carry the arrow anchor). A line-up's strength is
+  its total health times its total damage; level l aims at
+      strength(l) = F(l) * pressure(l) * (0.33 for archers, else 1)
+      ln F(l)     = 5.1632 + 5.0391 x - 0.7084 x^2 + 0.0489 x^3,  x = ln l
+  where F is the bot's board (total health times combat value) fitted over levels
+  5..230 of the simulator's report, and pressure(l) rises geometrically from 0.1 at
+  level 1 to 2.5 at level 20, then falls linearly to 2.3 at level 230. The
+  n(l) = min(15, 1 + (l-1) // 5) opponents share it with health = 5 * damage (at
+  least the first opponent's 45 and 9). The board wins at a pressure above 1: its
+  units are fewer and stronger, so less of its strength is lost to overkill. Gold per
+  hit: enough that a won battle (about two hits an opponent) pays for 2.5 dragons at
+  the price level reached by then (2.5 purchases a battle, 1.1 battles a level), at
+  least 4. Stronger line-ups take more hits and so pay more: a board that meets
+  tougher opponents grows faster, which keeps retries short.
+  Boss b (b = 1..23, level 10b) has id 330+b and the pool Boss<1 + (b-1)*9 // 23>; it
+  stands at the centre instead of one opponent, in melee, with health and damage scaled
+  by n * sqrt(1.3) - (n-1), so that its line-up is 1.3 times as strong, and 3x gold.
 
-  Campaign line-ups (15 spawn points, -1 where empty). Level l fields
-      n(l) = min(15, 1 + (l-1) // 6) opponents of kind k(l) = min(24, 1 + (l-1) // 10),
-  placed from the front centre outwards (SPAWN_ORDER); every tenth level the centre
-  point holds that level's boss instead.
+  Campaign line-ups (15 spawn points, -1 where empty): placed from the front centre
+  outwards (SPAWN_ORDER).
 
-  Match line-ups (24): line-up m fields min(15, 6 + (m-1) % 10) player units of level
-  2 + (m-1) // 2, dragons and warriors alternating, every third unit one level higher.
+  Match line-ups (24): line-up m fields min(15, 3 + (m-1) % 6) player units of level
+  1 + (m-1) // 6, dragons and warriors alternating, every third unit one level higher.
+  The draw ignores the player's level and the button shows from level 3 on, so the
+  line-ups stay near an early board: with doubling per level, anything higher could
+  not be beaten for most of the campaign.
   The match draw never picks the line-up whose key equals the count, so the last one
   is a spare.
 
   Prices: dragon = 2 * 1.08^(p-1), warrior = 3 * 1.08^(p-1), to one decimal.
   Scenes 1..5: 2 is the default; 3, 4 and 5 show the gold, health and attack bonuses.
 
-Intended curve (a rough economy model, before the simulator): the first dragon costs
-the starting 2 gold; early levels are easy; prices reach their cap (188 / 282) after
-about 60 purchases; afterwards gold per hit grows 1.2x per ten levels and opponents
-1.12x, so a player who keeps merging needs units about one level higher every 25
-levels and stands roughly even with the opponents near level 230.
+Economy: the first dragon costs the starting 2 gold; prices reach their cap (188 /
+282) after about 30 levels; a battle pays for two or three units, fewer than the four
+a visit allows, so gold stays worth having and the board keeps free cells.
 """
 
 import csv
@@ -56,17 +73,53 @@ import os
 import sys
 
 UNIT_LEVELS = 50
-UNIT_GROWTH = 1.32
+# Health and damage grow by UNIT_GROWTH per merge level up to UNIT_GROWTH_KNEE, then by
+# UNIT_LATE_GROWTH, so the top levels still fit the tables' 32-bit integers.
+UNIT_GROWTH = 2.0
+UNIT_GROWTH_KNEE = 16
+UNIT_LATE_GROWTH = 1.15
 UNIT_GOLD_GROWTH = 1.3
 ENEMY_KINDS = 24
-ENEMY_GROWTH = 1.12
-ENEMY_GOLD_GROWTH = 1.2
 MAX_LEVEL = 230
+BOSSES = MAX_LEVEL // 10
 SPAWN_POINTS = 15
 SPAWN_ORDER = [7, 6, 8, 5, 9, 4, 10, 3, 11, 2, 12, 1, 13, 0, 14]
 MATCHES = 24
 PRICE_LEVELS = 60
 PRICE_GROWTH = 1.08
+
+# Opponent strength. A line-up's strength is its total health times its total damage.
+# A level's target is a multiple (the pressure) of the strength the player's board
+# has reached by then: the autoplay bot's board (total health times combat value) fitted
+# over levels 5 to 230 of the balance simulator's report, ln F a cubic in ln l with
+# the coefficients BOARD_LOG. The pressure rises from EARLY_PRESSURE at level 1 to
+# PRESSURE at PRESSURE_LEVEL, so that the first levels fall at once, then eases to
+# LATE_PRESSURE at level 230 (a board's strength grows less useful in the late levels'
+# crowds); line-ups of archers, which stand behind their front line and fight better
+# than the formula says, get RANGED_STRENGTH of it; every tenth level's boss lifts its
+# line-up's strength by BOSS_STRENGTH.
+BOARD_LOG = (5.1632, 5.0391, -0.7084, 0.0489)
+EARLY_PRESSURE = 0.1
+PRESSURE = 2.5
+LATE_PRESSURE = 2.3
+PRESSURE_LEVEL = 20
+RANGED_STRENGTH = 0.33
+BOSS_STRENGTH = 1.3
+HEALTH_PER_DAMAGE = 5.0  # opponents' health over their damage per hit
+# The weakest opponent still takes a few hits, so the first battles last a moment.
+FIRST_DAMAGE = 9.0
+# Opponents per level: one more every COUNT_STEP levels, up to the 15 spawn points.
+COUNT_STEP = 5
+# Gold per hit on an opponent: a won battle pays for about PURCHASES_PER_BATTLE dragons
+# (times GOLD_SURPLUS) at the price level a player has reached by then, spread over
+# the hits it takes (about HITS_PER_OPPONENT); never below GOLD_FLOOR.
+# Fewer purchases than the four a visit allows keep gold worth having, and keep a board
+# of one family's merge chain from filling all 15 cells with unequal units.
+PURCHASES_PER_BATTLE = 2.5
+BATTLES_PER_LEVEL = 1.1
+GOLD_SURPLUS = 1.0
+GOLD_FLOOR = 4
+HITS_PER_OPPONENT = 2.0
 
 DRAGON_MODELS = ["幼龙", "火龙", "冰龙", "雷龙", "岩龙", "风龙", "毒龙", "暗龙", "金龙", "圣龙", "虚空龙", "龙王"]
 WARRIOR_MODELS = ["弓手", "猎手", "游侠", "射手", "神射手", "风行者", "影弓手", "银弓手", "鹰眼", "星弓手", "圣射手", "弓王"]
@@ -87,6 +140,68 @@ def grow(base, rate, steps):
     return int(round(base * rate ** steps))
 
 
+def unit_stat(base, level):
+    early = min(level, UNIT_GROWTH_KNEE) - 1
+    late = max(0, level - UNIT_GROWTH_KNEE)
+    return int(round(base * UNIT_GROWTH ** early * UNIT_LATE_GROWTH ** late))
+
+
+def enemy_kind(level):
+    """The model (pool and name) of a level's opponents: one per ten levels."""
+    return min(ENEMY_KINDS, 1 + (level - 1) // 10)
+
+
+def enemy_count(level):
+    return min(SPAWN_POINTS, 1 + (level - 1) // COUNT_STEP)
+
+
+def pressure(level):
+    if level <= PRESSURE_LEVEL:
+        t = (level - 1) / (PRESSURE_LEVEL - 1)
+        return EARLY_PRESSURE * (PRESSURE / EARLY_PRESSURE) ** t
+    t = (level - PRESSURE_LEVEL) / (MAX_LEVEL - PRESSURE_LEVEL)
+    return PRESSURE + (LATE_PRESSURE - PRESSURE) * t
+
+
+def expected_battles(level):
+    return max(1, int(round(BATTLES_PER_LEVEL * level)))
+
+
+def board(level):
+    """The strength of the bot's board at a level: ln F, a cubic in ln l."""
+    x = math.log(level)
+    return math.exp(sum(c * x ** i for i, c in enumerate(BOARD_LOG)))
+
+
+def strength(level):
+    ranged = enemy_kind(level) % 2 == 0
+    return board(level) * pressure(level) * (RANGED_STRENGTH if ranged else 1.0)
+
+
+def price(level, rate_base):
+    return rate_base * PRICE_GROWTH ** (min(PRICE_LEVELS, level) - 1)
+
+
+def enemy_stats(level):
+    """Health, damage and gold per hit of one of a level's ordinary opponents."""
+    n = enemy_count(level)
+    # n units of health h = HEALTH_PER_DAMAGE * d: strength = n^2 * HEALTH_PER_DAMAGE * d^2.
+    damage = max(FIRST_DAMAGE, math.sqrt(strength(level) / HEALTH_PER_DAMAGE) / n)
+    health = HEALTH_PER_DAMAGE * damage
+    # Each dragon bought raises the dragon price level by one, and it never falls
+    # below the player's level.
+    p = max(level, int(PURCHASES_PER_BATTLE * expected_battles(level)))
+    gold = max(GOLD_FLOOR, GOLD_SURPLUS * PURCHASES_PER_BATTLE * price(p, 2) / (HITS_PER_OPPONENT * n))
+    return max(1, int(round(health))), max(1, int(round(damage))), int(round(gold))
+
+
+def boss_factor(level):
+    """How much stronger than an ordinary opponent a level's boss is, in health and in
+    damage alike, so that it lifts the line-up's strength by BOSS_STRENGTH."""
+    n = enemy_count(level)
+    return max(1.0, n * math.sqrt(BOSS_STRENGTH) - (n - 1))
+
+
 def monsters():
     rows = []
     for family, first, model_base, models, health, damage, attack in (
@@ -98,30 +213,28 @@ def monsters():
             rows.append([uid, "%s %d级" % (models[model], level),
                          uid + 1 if level < UNIT_LEVELS else -1,
                          "Player%d" % (model_base + model),
-                         grow(health, UNIT_GROWTH, level - 1), attack,
-                         grow(damage, UNIT_GROWTH, level - 1),
+                         unit_stat(health, level), attack,
+                         unit_stat(damage, level),
                          grow(2, UNIT_GOLD_GROWTH, level - 1),
                          num(round(1 + 0.6 * (level - 1) / (UNIT_LEVELS - 1), 3)),
                          "monster_%03d" % uid])
-    for k in range(1, ENEMY_KINDS + 1):
-        uid = 100 + k
-        rows.append([uid, ENEMY_NAMES[k - 1], -1, "Enemy%d" % k,
-                     grow(45, ENEMY_GROWTH, k - 1), 1 if k % 2 else 2,
-                     grow(9, ENEMY_GROWTH, k - 1), grow(4, ENEMY_GOLD_GROWTH, k - 1),
+    for level in range(1, MAX_LEVEL + 1):
+        uid = 100 + level
+        k = enemy_kind(level)
+        health, damage, gold = enemy_stats(level)
+        rows.append([uid, "%s %d级" % (ENEMY_NAMES[k - 1], level - 10 * (k - 1)), -1, "Enemy%d" % k,
+                     health, 1 if k % 2 else 2, damage, gold,
                      num(round(1 + 0.02 * (k - 1), 3)), "monster_%03d" % uid])
-    for b in range(1, MAX_LEVEL // 10 + 1):
-        uid = 100 + ENEMY_KINDS + b
-        k = enemy_kind(b * 10)
-        rows.append([uid, BOSS_NAMES[b - 1], -1, "Boss%d" % (1 + (b - 1) * 9 // (MAX_LEVEL // 10)),
-                     6 * grow(45, ENEMY_GROWTH, k - 1), 1,
-                     2 * grow(9, ENEMY_GROWTH, k - 1), 3 * grow(4, ENEMY_GOLD_GROWTH, k - 1),
+    for b in range(1, BOSSES + 1):
+        uid = 100 + MAX_LEVEL + b
+        level = b * 10
+        health, damage, gold = enemy_stats(level)
+        f = boss_factor(level)
+        rows.append([uid, BOSS_NAMES[b - 1], -1, "Boss%d" % (1 + (b - 1) * 9 // BOSSES),
+                     int(round(health * f)), 1, int(round(damage * f)), int(round(gold * 3)),
                      num(round(1.6 + 0.02 * (b - 1), 3)), "monster_%03d" % uid])
     return (["id", "monsterIconName", "nextLevelId", "poolType", "bloodValue", "attackType",
              "reduceValue", "dropGold", "scale", "iconName"], rows)
-
-
-def enemy_kind(level):
-    return min(ENEMY_KINDS, 1 + (level - 1) // 10)
 
 
 def line_up(ids):
@@ -134,10 +247,9 @@ def line_up(ids):
 def pve_levels():
     rows = []
     for level in range(1, MAX_LEVEL + 1):
-        n = min(SPAWN_POINTS, 1 + (level - 1) // 6)
-        ids = [100 + enemy_kind(level)] * n
+        ids = [100 + level] * enemy_count(level)
         if level % 10 == 0:
-            ids[0] = 100 + ENEMY_KINDS + level // 10
+            ids[0] = 100 + MAX_LEVEL + level // 10
         rows.append([level, line_up(ids)])
     return (["levelId", "bossArr"], rows)
 
@@ -145,8 +257,8 @@ def pve_levels():
 def pvp_levels():
     rows = []
     for m in range(1, MATCHES + 1):
-        count = min(SPAWN_POINTS, 6 + (m - 1) % 10)
-        level = 2 + (m - 1) // 2
+        count = min(SPAWN_POINTS, 3 + (m - 1) % 6)
+        level = 1 + (m - 1) // 6
         ids = []
         for i in range(count):
             lv = min(UNIT_LEVELS, level + (1 if i % 3 == 2 else 0))

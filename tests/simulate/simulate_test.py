@@ -1,0 +1,106 @@
+"""The balance simulator against the real program: a run of levels 1-3 with two seeds
+is reproducible, its rows add up, and the report files are written and well formed;
+the per-level bookkeeping on a fixture of battles. Usage: simulate_test.py PROGRAM TOOL_DIR"""
+
+import csv
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, sys.argv[2])
+import report  # noqa: E402
+
+SIMULATE = os.path.join(sys.argv[2], "simulate.py")
+
+
+def battle(n, level, won, gold=10.0, cheapest=2.0, ads_total=0, end=None):
+    return {"battle": n, "level": level, "won": won, "readyTime": 10.0 * n, "startTime": 10.0 * n + 2,
+            "endTime": end if end is not None else 10.0 * n + 8, "goldReady": gold, "goldStart": 0.0,
+            "cheapest": cheapest, "freeCells": 10, "combat": 5 * n, "userHp": 50, "bossHp": 40, "bossAttack": 8,
+            "bossCount": 1, "battleGold": 6, "dragon": n, "warrior": 1, "ads": 0, "adsTotal": ads_total}
+
+
+def check_bookkeeping():
+    battles = [battle(1, 1, True, gold=2.0), battle(2, 2, False, gold=1.0, cheapest=2.2),
+               battle(3, 2, False, gold=1.5, cheapest=2.2, ads_total=1), battle(4, 2, True, gold=9.0, ads_total=2),
+               battle(5, 3, False, gold=30.0, ads_total=2)]
+    rows = report.level_rows(7, battles)
+    got = [(r["level"], r["won"], r["tries"], r["losses"], r["starved"], r["ads"]) for r in rows]
+    assert got == [(1, 1, 1, 0, 0, 0), (2, 1, 3, 2, 2, 2), (3, 0, 1, 1, 0, 0)], got
+    assert rows[0]["gold_after"] == 1.0 and rows[1]["gold_before"] == 1.0 and rows[1]["gold_after"] == 30.0, rows
+    assert rows[2]["gold_after"] == "", "a level still under way has no gold after it"
+    assert rows[0]["sim_time"] == 18.0 and rows[1]["sim_time"] == 48.0 - 18.0, rows
+    assert rows[1]["combat"] == 10 and rows[1]["combat_win"] == 20, "first try and winning try"
+    assert report.starved_streak(battles) == 2
+
+
+def read_csv(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        reader = csv.DictReader(f)
+        return reader.fieldnames, list(reader)
+
+
+def simulate(program, out):
+    done = subprocess.run([sys.executable, SIMULATE, "--game", program, "--seeds", "1,2", "--to-level", "3",
+                           "--budget", "600", "--out", out, "--quiet"], capture_output=True, text=True, timeout=50)
+    assert done.returncode == 0, done.stdout + done.stderr
+    return done
+
+
+def check_run(program):
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+        simulate(program, a)
+        simulate(program, b)
+        for name in ("battles.csv", "levels.csv"):
+            with open(os.path.join(a, name), encoding="utf-8") as fa, open(os.path.join(b, name), encoding="utf-8") as fb:
+                assert fa.read() == fb.read(), "%s differs between two runs of the same seeds" % name
+
+        fields, levels = read_csv(os.path.join(a, "levels.csv"))
+        assert fields == report.LEVEL_FIELDS, fields
+        assert [(r["seed"], r["level"], r["won"]) for r in levels] == [
+            (s, str(lv), "1") for s in ("1", "2") for lv in (1, 2, 3)], levels
+        fields, battles = read_csv(os.path.join(a, "battles.csv"))
+        assert fields == report.BATTLE_FIELDS, fields
+        for seed in ("1", "2"):
+            mine = [r for r in battles if r["seed"] == seed]
+            assert [int(r["battle"]) for r in mine] == list(range(1, len(mine) + 1)), mine
+            assert sum(1 for r in mine if r["won"] == "True") == 3, "one win per level, and the run ended at 3"
+            assert sum(int(r["tries"]) for r in levels if r["seed"] == seed) == len(mine)
+            ends = [float(r["endTime"]) for r in mine]
+            assert ends == sorted(ends) and ends[-1] > 0, ends
+
+        with open(os.path.join(a, "summary.md"), encoding="utf-8") as f:
+            text = f.read()
+        for heading in ("# Balance report", "## Targets", "## Levels 1 to 10", "## Bosses", "## The worst levels",
+                        "## Where progress stalls"):
+            assert "\n" + heading + "\n" in "\n" + text, heading
+        assert "| Levels 1 to 10 won at the first try | yes |" in text, text
+        for lv in (1, 2, 3):
+            assert "\n| %d | 1.00 / 1 |" % lv in text, lv
+        # Plots need matplotlib under the plotting interpreter; the summary links them
+        # only when they were drawn.
+        if "## Plots" in text:
+            for name, _ in report.PLOTS:
+                with open(os.path.join(a, name), "rb") as f:
+                    assert f.read(8) == b"\x89PNG\r\n\x1a\n", name
+                assert "](%s)" % name in text, name
+
+
+def check_errors(program):
+    done = subprocess.run([sys.executable, SIMULATE, "--game", "/nonexistent/dragons"], capture_output=True, text=True)
+    assert done.returncode == 2 and "the game program is not there" in done.stderr, done.stderr
+    done = subprocess.run([sys.executable, SIMULATE, "--game", program, "--seeds", "1,x"], capture_output=True,
+                          text=True)
+    assert done.returncode != 0 and "--seeds takes whole numbers" in done.stderr, done.stderr
+
+
+def main(program):
+    check_bookkeeping()
+    check_errors(program)
+    check_run(program)
+    print("simulate: ok")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
