@@ -190,7 +190,8 @@ struct WholeBattle {
     bool over = false;
 
     WholeBattle() {
-        auto dir = std::filesystem::temp_directory_path() / ("dragons-bench-whole-" + std::to_string(::getpid()));
+        auto dir =
+            std::filesystem::temp_directory_path() / ("dragons-bench-whole-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Application::SetPersistentDataPath(dir.string());
@@ -214,21 +215,25 @@ struct WholeBattle {
         }
         Battle::Make("Env", GameObject::Find("Game")->transform());
         ConfigData::Instance();
-        for (int i = 0; i < 60 && !ConfigData::Instance()->GetMonsterConfigByID(1); ++i) world->Step();
+        for (int i = 0; i < 60 && !ConfigData::Instance()->GetMonsterConfigByID(1); ++i)
+            world->Step();
         if (!ConfigData::Instance()->GetMonsterConfigByID(1)) std::abort();
         MessageCtrl::AddListen("OnHandleDropBloodValue", Delegate<int, Vector3>([](int, Vector3) {}));
         MessageCtrl::AddListen("OnHandleBloodRefresh", Delegate<int, int>([](int, int) {}));
-        MessageCtrl::AddListen("OnHandleGameOver", Delegate<MonsterType>([this](MonsterType) { over = true; }));
+        MessageCtrl::AddListen("OnHandleGameOver",
+                               Delegate<MonsterType>([this](MonsterType) { over = true; }));
         // 15 opponents of mixed kinds against a full board of level-5 dragons and archers.
         auto line = std::make_shared<BossConfig>();
         line->levelId = 1;
-        for (int i = 0; i < 15; ++i) line->bossArr.push_back(105 + i % 8);
+        for (int i = 0; i < 15; ++i)
+            line->bossArr.push_back(105 + i % 8);
         ConfigData::Instance()->bossDic.Set(1, line);
         auto* user = UserdataCtrl::Instance();
         user->UserData.level = 1;
         user->UserData.gameCount = 1; // no advert before the result
         user->UserData.monsterArr.assign(15, 0);
-        for (int i = 0; i < 15; ++i) user->UserData.monsterArr[i] = i % 2 ? 55 : 5;
+        for (int i = 0; i < 15; ++i)
+            user->UserData.monsterArr[i] = i % 2 ? 55 : 5;
         user->WriteData();
     }
     ~WholeBattle() {
@@ -270,7 +275,8 @@ void BM_WholeBattle(benchmark::State& state) {
         ++battles;
     }
     state.counters["frames/battle"] = battles ? static_cast<double>(frames) / battles : 0;
-    state.counters["simFrames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["simFrames/s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["peakRSS_MB"] = PeakResidentMB();
     state.counters["playerWon"] = RegionCtrl::Instance()->winMonster == MonsterType::Enemy;
 }

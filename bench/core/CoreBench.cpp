@@ -34,10 +34,12 @@ BENCHMARK(BM_BroadcastTwoHandlersTwoValues);
 void BM_TimerStep1000(benchmark::State& state) {
     engine::World world;
     std::vector<std::shared_ptr<Timer>> timers;
-    for (int i = 0; i < 1000; ++i) timers.push_back(Timer::Register(1e9f, [] {}));
+    for (int i = 0; i < 1000; ++i)
+        timers.push_back(Timer::Register(1e9f, [] {}));
     TimerManager* manager = TimerManager::Instance();
     manager->Tick(); // admit them
-    for (auto _ : state) manager->Tick();
+    for (auto _ : state)
+        manager->Tick();
     state.counters["timers"] = static_cast<double>(manager->TimerList().size());
 }
 BENCHMARK(BM_TimerStep1000)->Unit(benchmark::kMicrosecond);
@@ -49,7 +51,8 @@ void BM_EmptyFrameStartScene(benchmark::State& state) {
     InstallGame();
     LoadStartScene();
     world.StepFrames(2);
-    for (auto _ : state) world.Step();
+    for (auto _ : state)
+        world.Step();
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
 }
 BENCHMARK(BM_EmptyFrameStartScene)->Unit(benchmark::kMicrosecond);

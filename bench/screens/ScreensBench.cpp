@@ -40,7 +40,8 @@ void BM_FloatingNumbers(benchmark::State& state) {
     }
     state.counters["goldClones"] = static_cast<double>(game.panel->dropGoldList.size());
     state.counters["damageClones"] = static_cast<double>(game.panel->dropBloodList.size());
-    state.counters["hits/s"] = benchmark::Counter(static_cast<double>(frames * hits), benchmark::Counter::kIsRate);
+    state.counters["hits/s"] =
+        benchmark::Counter(static_cast<double>(frames * hits), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FloatingNumbers)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 

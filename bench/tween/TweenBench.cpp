@@ -47,7 +47,8 @@ void BM_TweenPhase_1000Moves(benchmark::State& state) {
     AddMoves(kTweens);
     Prime(world);
     auto& manager = tween::TweenManager::Current();
-    for (auto _ : state) manager.Step();
+    for (auto _ : state)
+        manager.Step();
     state.counters["tweens"] = tween::DOTween::TotalPlayingTweens();
 }
 BENCHMARK(BM_TweenPhase_1000Moves);
@@ -57,7 +58,8 @@ void BM_TweenPhase_1000Mixed(benchmark::State& state) {
     AddMix(kTweens);
     Prime(world);
     auto& manager = tween::TweenManager::Current();
-    for (auto _ : state) manager.Step();
+    for (auto _ : state)
+        manager.Step();
     state.counters["tweens"] = tween::DOTween::TotalPlayingTweens();
 }
 BENCHMARK(BM_TweenPhase_1000Mixed);
@@ -66,7 +68,8 @@ void BM_Frame(benchmark::State& state) {
     engine::World world;
     AddMoves(static_cast<int>(state.range(0)));
     Prime(world);
-    for (auto _ : state) world.Step();
+    for (auto _ : state)
+        world.Step();
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(kTweens);
 

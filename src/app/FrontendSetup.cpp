@@ -17,7 +17,8 @@ class SdlFrontend {};
 
 #ifdef DRAGONS_HAS_FRONTEND
 
-std::unique_ptr<GameWindow> GameWindow::Open(Options& options, bool offscreenForCaptures, bool limitHeadless) {
+std::unique_ptr<GameWindow> GameWindow::Open(Options& options, bool offscreenForCaptures,
+                                             bool limitHeadless) {
     if (options.headless && !options.screenshot && !offscreenForCaptures) return nullptr;
     std::unique_ptr<GameWindow> w(new GameWindow());
     frontend::FrontendConfig config;
@@ -87,10 +88,16 @@ std::unique_ptr<GameWindow> GameWindow::Open(Options& options, bool, bool limitH
     return nullptr;
 }
 GameWindow::~GameWindow() = default;
-bool GameWindow::windowed() const { return false; }
+bool GameWindow::windowed() const {
+    return false;
+}
 void GameWindow::BeforeStep() {}
-bool GameWindow::SkipFrame() { return false; }
+bool GameWindow::SkipFrame() {
+    return false;
+}
 void GameWindow::AfterStep() {}
-bool GameWindow::Finish() { return false; }
+bool GameWindow::Finish() {
+    return false;
+}
 
 #endif

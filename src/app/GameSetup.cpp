@@ -38,4 +38,6 @@ void InstallGame() {
     };
 }
 
-bool LoadStartScene() { return engine::SceneManager::LoadScene("Start"); }
+bool LoadStartScene() {
+    return engine::SceneManager::LoadScene("Start");
+}

@@ -59,62 +59,65 @@ int main(int argc, char** argv) {
         // Anything that still escapes (the frame phases catch their own) is logged and
         // the game shuts down as it would on quit, so the save is written.
         try {
-        engine::Screen::SetSize(options->screenWidth, options->screenHeight);
-        const float frameTime = 1.0f / 60.0f;
-        world.SetFrameTime(frameTime);
-        // Drivers may ask for screenshots: a headless driven run draws them offscreen.
-        auto window = GameWindow::Open(*options, /*offscreenForCaptures=*/driving, /*limitHeadless=*/!driving);
-        // A window paces itself on the wall clock; a screenshot run keeps the simulated one.
-        if (window && window->windowed() && !options->screenshot) options->realtime = true;
-        // A port session runs beside the frame loop, which keeps the wall clock's pace.
-        if (options->drivePort && options->headless) options->realtime = true;
-        if (options->realtime) world.SetRealClock(WallSeconds);
-        InstallGame();
-        if (!LoadStartScene()) return 1;
-        if (options->fps) FPS::AddToScene();
-        driver::DriveHost drive;
-        if (driving && !drive.Open({options->drive, options->drivePort, options->driveToken}, error)) {
-            std::fprintf(stderr, "dragons: %s\n", error.c_str());
-            return 1;
-        }
-        if (options->drive) drive.RunPipe(world);
-        std::unique_ptr<bot::AutoPlayer> autoplay;
-        if (options->autoplay) autoplay = std::make_unique<bot::AutoPlayer>(bot::BotOptions{options->botAds});
+            engine::Screen::SetSize(options->screenWidth, options->screenHeight);
+            const float frameTime = 1.0f / 60.0f;
+            world.SetFrameTime(frameTime);
+            // Drivers may ask for screenshots: a headless driven run draws them offscreen.
+            auto window =
+                GameWindow::Open(*options, /*offscreenForCaptures=*/driving, /*limitHeadless=*/!driving);
+            // A window paces itself on the wall clock; a screenshot run keeps the simulated one.
+            if (window && window->windowed() && !options->screenshot) options->realtime = true;
+            // A port session runs beside the frame loop, which keeps the wall clock's pace.
+            if (options->drivePort && options->headless) options->realtime = true;
+            if (options->realtime) world.SetRealClock(WallSeconds);
+            InstallGame();
+            if (!LoadStartScene()) return 1;
+            if (options->fps) FPS::AddToScene();
+            driver::DriveHost drive;
+            if (driving && !drive.Open({options->drive, options->drivePort, options->driveToken}, error)) {
+                std::fprintf(stderr, "dragons: %s\n", error.c_str());
+                return 1;
+            }
+            if (options->drive) drive.RunPipe(world);
+            std::unique_ptr<bot::AutoPlayer> autoplay;
+            if (options->autoplay)
+                autoplay = std::make_unique<bot::AutoPlayer>(bot::BotOptions{options->botAds});
 
-        long frame = 0;
-        double last = WallSeconds();
-        while (!engine::Application::quitRequested()) {
-            if (options->frames && frame >= *options->frames) break;
-            if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6) break;
-            drive.BetweenFrames();
-            if (autoplay) autoplay->BetweenFrames();
-            if (window) {
-                window->BeforeStep();
-                if (window->SkipFrame()) {
-                    last = WallSeconds();
-                    continue;
+            long frame = 0;
+            double last = WallSeconds();
+            while (!engine::Application::quitRequested()) {
+                if (options->frames && frame >= *options->frames) break;
+                if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6)
+                    break;
+                drive.BetweenFrames();
+                if (autoplay) autoplay->BetweenFrames();
+                if (window) {
+                    window->BeforeStep();
+                    if (window->SkipFrame()) {
+                        last = WallSeconds();
+                        continue;
+                    }
                 }
+                if (window && options->realtime) {
+                    double now = WallSeconds();
+                    world.Step(static_cast<float>(now - last));
+                    last = now;
+                } else if (options->realtime) {
+                    double now = WallSeconds();
+                    double wait = frameTime - (now - last);
+                    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+                    now = WallSeconds();
+                    world.Step(static_cast<float>(now - last));
+                    last = now;
+                } else {
+                    world.Step(frameTime);
+                }
+                if (window) window->AfterStep();
+                ++frame;
             }
-            if (window && options->realtime) {
-                double now = WallSeconds();
-                world.Step(static_cast<float>(now - last));
-                last = now;
-            } else if (options->realtime) {
-                double now = WallSeconds();
-                double wait = frameTime - (now - last);
-                if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-                now = WallSeconds();
-                world.Step(static_cast<float>(now - last));
-                last = now;
-            } else {
-                world.Step(frameTime);
-            }
-            if (window) window->AfterStep();
-            ++frame;
-        }
-        if (window && !window->Finish()) exitCode = 1;
-        drive.Close();
-        if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
+            if (window && !window->Finish()) exitCode = 1;
+            drive.Close();
+            if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
         } catch (const std::exception& e) {
             engine::Debug::LogException(e.what());
             exitCode = 1;

@@ -10,12 +10,12 @@
 #include "core/GameTools.h"
 #include "core/MessageCtrl.h"
 #include "core/Timer.h"
-#include "engine/SpriteRenderer.h"
-#include "services/AtlasCtrl.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/SpriteRenderer.h"
 #include "player/UserdataCtrl.h"
 #include "pool/GamePoolCtrl.h"
+#include "services/AtlasCtrl.h"
 #include "services/AudioCtrl.h"
 #include "services/VibrateTools.h"
 
@@ -100,8 +100,8 @@ void Monster::FlashHurt() {
     // The handle reads empty once the object is gone, so a late restore touches nothing.
     Handle<SpriteRenderer> held = renderer_;
     Timer::Register(kHurtFlashTime, CallBack([held] {
-        if (SpriteRenderer* r = held.Get()) r->color = Color::white();
-    }));
+                        if (SpriteRenderer* r = held.Get()) r->color = Color::white();
+                    }));
 }
 
 void Monster::FindArrowTrans() {

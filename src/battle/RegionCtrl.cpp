@@ -21,7 +21,9 @@
 using namespace engine;
 
 namespace {
-const char* SideName(MonsterType side) { return side == MonsterType::Enemy ? "Enemy" : "Boss"; }
+const char* SideName(MonsterType side) {
+    return side == MonsterType::Enemy ? "Enemy" : "Boss";
+}
 } // namespace
 
 // -- lifecycle ----------------------------------------------------------------------------------
@@ -38,7 +40,8 @@ void RegionCtrl::Init() {
     enemyMonsterList.reserve(16);
     bossMonsterList.reserve(16);
     MessageCtrl::AddListen("OnHandleAttack", Delegate<int>::Bind(this, &RegionCtrl::OnHandleAttack));
-    MessageCtrl::AddListen("OnHandleEnterAttack", Delegate<int>::Bind(this, &RegionCtrl::OnHandleEnterAttack));
+    MessageCtrl::AddListen("OnHandleEnterAttack",
+                           Delegate<int>::Bind(this, &RegionCtrl::OnHandleEnterAttack));
     MessageCtrl::AddListen("RefreshBoold", Delegate<int>::Bind(this, &RegionCtrl::RefreshBoold));
     MessageCtrl::AddListen("OnHandleDropGoldValue",
                            Delegate<int, Vector3>::Bind(this, &RegionCtrl::OnHandleDropGoldValue));
@@ -54,8 +57,12 @@ void RegionCtrl::Dispose() {}
 
 void RegionCtrl::OnHandleGameState(GameState gameState) {
     switch (gameState) {
-    case GameState::Ready: GameReady(); break;
-    case GameState::Runing: MoveLogic(); break;
+    case GameState::Ready:
+        GameReady();
+        break;
+    case GameState::Runing:
+        MoveLogic();
+        break;
     case GameState::Over:
         ShowBanner(false);
         GameOver();
@@ -65,11 +72,14 @@ void RegionCtrl::OnHandleGameState(GameState gameState) {
         GameStart();
         break;
     case GameState::None:
-    case GameState::Pause: break;
+    case GameState::Pause:
+        break;
     }
 }
 
-void RegionCtrl::OnUpdated() { MoveLogic(); }
+void RegionCtrl::OnUpdated() {
+    MoveLogic();
+}
 
 void RegionCtrl::MoveLogic() {
     MoveTarget(MonsterType::Enemy);
@@ -141,7 +151,8 @@ void RegionCtrl::RefreshMonsterTarget(MonsterType side) {
     Monsters& attackers = MonsterList(side);
     Monsters& targets = MonsterList(side == MonsterType::Enemy ? MonsterType::Boss : MonsterType::Enemy);
     size_t first = 0;
-    while (first < targets.size() && !targets[first]->IsLiving()) ++first;
+    while (first < targets.size() && !targets[first]->IsLiving())
+        ++first;
     if (first < targets.size()) {
         for (size_t t = first; t < targets.size(); ++t) {
             Monster* target = targets[t].get();
@@ -236,7 +247,9 @@ void RegionCtrl::RegisterTipTimer() {
     tipTimer_ = Timer::Register(20.0f, CallBack::Bind(this, &RegionCtrl::OnHandleShowTip), {}, true);
 }
 
-void RegionCtrl::OnHandleShowTip() { MessageCtrl::BroadMessage("OnHandleShowTipText", 1); }
+void RegionCtrl::OnHandleShowTip() {
+    MessageCtrl::BroadMessage("OnHandleShowTipText", 1);
+}
 
 // -- hits and totals ----------------------------------------------------------------------------------
 
@@ -264,8 +277,10 @@ void RegionCtrl::OnHandleAttack(int instanceId) {
 
 void RegionCtrl::RefreshBoold(int state) {
     int boss = 0, user = 0;
-    for (const auto& m : bossMonsterList) boss += m->BloodVaue;
-    for (const auto& m : enemyMonsterList) user += m->BloodVaue;
+    for (const auto& m : bossMonsterList)
+        boss += m->BloodVaue;
+    for (const auto& m : enemyMonsterList)
+        user += m->BloodVaue;
     if (state == 0) {
         MessageCtrl::BroadMessage("OnHandleBloodRefresh", boss, user);
         return;
@@ -274,7 +289,9 @@ void RegionCtrl::RefreshBoold(int state) {
     userBlood_ = user;
 }
 
-void RegionCtrl::OnHandleDropGoldValue(int gold, Vector3) { dropGold_ += gold; }
+void RegionCtrl::OnHandleDropGoldValue(int gold, Vector3) {
+    dropGold_ += gold;
+}
 
 // -- units ------------------------------------------------------------------------------------------------
 
@@ -291,13 +308,15 @@ RegionCtrl::Monsters& RegionCtrl::MonsterList(MonsterType side) {
     return side == MonsterType::Enemy ? enemyMonsterList : bossMonsterList;
 }
 
-RegionCtrl::MonsterPtr RegionCtrl::CreateMonster(Vector3 pos, int id, MonsterType side, const std::string& name) {
+RegionCtrl::MonsterPtr RegionCtrl::CreateMonster(Vector3 pos, int id, MonsterType side,
+                                                 const std::string& name) {
     // An id without a record would make an empty unit that counts as dead on the board.
     if (!ConfigData::Instance()->GetMonsterConfigByID(id)) {
         Debug::LogError("the monster config is null" + std::to_string(id));
         return {};
     }
-    auto m = std::make_shared<Monster>(pos, id, side, Delegate<MonsterType>::Bind(this, &RegionCtrl::RefreshMonsterTarget));
+    auto m = std::make_shared<Monster>(pos, id, side,
+                                       Delegate<MonsterType>::Bind(this, &RegionCtrl::RefreshMonsterTarget));
     if (!m->monsterObj()) return {}; // its pool had nothing to give (logged by the unit)
     m->monsterObj()->SetName(name);
     monsterDic[m->InstanceID()] = m;
@@ -357,9 +376,15 @@ void RegionCtrl::AppendMonster(int count, int id) {
 
 void RegionCtrl::OnHandleEnterState(int index, ItemEventType eventType) {
     switch (eventType) {
-    case ItemEventType::Drop: DropItem(); break;
-    case ItemEventType::Enter: dropIndex = index; break;
-    case ItemEventType::Drag: dragIndex = index; break;
+    case ItemEventType::Drop:
+        DropItem();
+        break;
+    case ItemEventType::Enter:
+        dropIndex = index;
+        break;
+    case ItemEventType::Drag:
+        dragIndex = index;
+        break;
     }
     OnHandleItemIndex(index);
 }
@@ -372,7 +397,8 @@ void RegionCtrl::OnHandleItemIndex(int index) {
 void RegionCtrl::DropItem() {
     const int cells = static_cast<int>(platfromArr.size());
     if (dropIndex == -1 || dragIndex == -1 || dropIndex == dragIndex) return;
-    if (dropIndex >= cells || dragIndex >= cells || !platfromArr[dropIndex] || !platfromArr[dragIndex]) return;
+    if (dropIndex >= cells || dragIndex >= cells || !platfromArr[dropIndex] || !platfromArr[dragIndex])
+        return;
     platfromArr[dropIndex]->OnHandleDropItem(platfromArr[dragIndex]);
     RefreshEnemyMonsterList();
     auto* user = UserdataCtrl::Instance();
@@ -400,28 +426,31 @@ void RegionCtrl::RefreshEnemyMonsterList() {
     }
     // Entries beyond the cells (a longer save) are kept as they were.
     const std::vector<int>& saved = UserdataCtrl::Instance()->MonsterArr();
-    for (size_t i = arr.size(); i < saved.size(); ++i) arr.push_back(saved[i]);
+    for (size_t i = arr.size(); i < saved.size(); ++i)
+        arr.push_back(saved[i]);
     UserdataCtrl::Instance()->UpdateMonsterArr(std::move(arr));
 }
 
 void RegionCtrl::RefreshMaxLV(int id) {
-    if (id >= 1 && id <= ConstValue::MonsterLV) dragonLv_ = std::max(dragonLv_, id);
-    else if (id > ConstValue::MonsterLV && id <= ConstValue::BossLV) warriorLv_ = std::max(warriorLv_, id);
+    if (id >= 1 && id <= ConstValue::MonsterLV)
+        dragonLv_ = std::max(dragonLv_, id);
+    else if (id > ConstValue::MonsterLV && id <= ConstValue::BossLV)
+        warriorLv_ = std::max(warriorLv_, id);
 }
 
 void RegionCtrl::ShowNewMonsterLater(int monsterId) {
     if (monsterPanelTimer_) monsterPanelTimer_->Cancel();
     pendingMonster_ = -1;
     monsterPanelTimer_ = Timer::Register(0.5f, CallBack([this, monsterId] {
-        // A battle started in the meantime: the panel would stand over it, so the
-        // announcement waits for the board to be back.
-        if (GameCtrl::Instance()->GameStating() != GameState::Ready) {
-            pendingMonster_ = monsterId;
-            return;
-        }
-        UIPanelCtrl::Instance()->OpenPanel(PanelType::MonsterPanel);
-        MessageCtrl::BroadMessage("OnHandleMonster", monsterId);
-    }));
+                                             // A battle started in the meantime: the panel would stand over
+                                             // it, so the announcement waits for the board to be back.
+                                             if (GameCtrl::Instance()->GameStating() != GameState::Ready) {
+                                                 pendingMonster_ = monsterId;
+                                                 return;
+                                             }
+                                             UIPanelCtrl::Instance()->OpenPanel(PanelType::MonsterPanel);
+                                             MessageCtrl::BroadMessage("OnHandleMonster", monsterId);
+                                         }));
 }
 
 // -- levels, opponents and scenes ---------------------------------------------------------------------------
@@ -430,14 +459,17 @@ void RegionCtrl::InitBossArr() {
     if (!bossTrans_) bossTrans_ = CommonCtrl::BossTrans();
     bossArr.clear();
     if (Transform* root = bossTrans_.Get())
-        for (int i = 0; i < root->childCount(); ++i) bossArr.push_back(root->GetChild(i));
+        for (int i = 0; i < root->childCount(); ++i)
+            bossArr.push_back(root->GetChild(i));
     RefreshBoss();
 }
 
 void RegionCtrl::RefreshBoss() {
     std::shared_ptr<const BossConfig> config;
-    if (PVPState) config = ConfigData::Instance()->GetRandomPVPConfig();
-    else config = ConfigData::Instance()->GetBossConfigByLevel(UserdataCtrl::Instance()->Level());
+    if (PVPState)
+        config = ConfigData::Instance()->GetRandomPVPConfig();
+    else
+        config = ConfigData::Instance()->GetBossConfigByLevel(UserdataCtrl::Instance()->Level());
     if (!config) {
         Debug::LogError("the boss config is null" + std::to_string(UserdataCtrl::Instance()->Level()));
         return;
@@ -450,7 +482,8 @@ void RegionCtrl::RefreshBoss() {
             Debug::LogError("the boss point is null" + std::to_string(i));
             continue;
         }
-        MonsterPtr unit = CreateMonster(bossArr[i]->position(), id, MonsterType::Boss, "Boss" + std::to_string(i));
+        MonsterPtr unit =
+            CreateMonster(bossArr[i]->position(), id, MonsterType::Boss, "Boss" + std::to_string(i));
         if (unit) bossMonsterList.push_back(unit);
     }
 }
@@ -470,7 +503,8 @@ void RegionCtrl::RefreshSceneProperty() {
         if (m) m->RefreshProperty();
 }
 
-// -- backdrop ---------------------------------------------------------------------------------------------------
+// -- backdrop
+// ---------------------------------------------------------------------------------------------------
 
 RegionScene::RegionScene(int id) : ID(id) {
     Transform* container = CommonCtrl::SceneContainerTrans();

@@ -45,16 +45,28 @@ RegionItem::RegionItem(const RegionItem& other)
 
 // -- shared board flags ---------------------------------------------------------------------
 
-bool RegionItem::IsOverUI() { return BoardFlags::Instance()->isOverUI; }
-void RegionItem::SetIsOverUI(bool value) { BoardFlags::Instance()->isOverUI = value; }
-bool RegionItem::DragState() { return BoardFlags::Instance()->dragState; }
-void RegionItem::SetDragState(bool value) { BoardFlags::Instance()->dragState = value; }
+bool RegionItem::IsOverUI() {
+    return BoardFlags::Instance()->isOverUI;
+}
+void RegionItem::SetIsOverUI(bool value) {
+    BoardFlags::Instance()->isOverUI = value;
+}
+bool RegionItem::DragState() {
+    return BoardFlags::Instance()->dragState;
+}
+void RegionItem::SetDragState(bool value) {
+    BoardFlags::Instance()->dragState = value;
+}
 
 // -- set-up ---------------------------------------------------------------------------------
 
-void RegionItem::Awake() { ReadPlace(); }
+void RegionItem::Awake() {
+    ReadPlace();
+}
 
-void RegionItem::Start() { ReadPlace(); }
+void RegionItem::Start() {
+    ReadPlace();
+}
 
 void RegionItem::ReadPlace() {
     if (placeRead_) return;
@@ -100,7 +112,9 @@ void RegionItem::SetSelectState(int selectIndex) {
     }
 }
 
-int RegionItem::ItemID() const { return itemMonster_ ? itemMonster_->MonsterID : -1; }
+int RegionItem::ItemID() const {
+    return itemMonster_ ? itemMonster_->MonsterID : -1;
+}
 
 // -- drop resolution ------------------------------------------------------------------------
 
@@ -120,7 +134,8 @@ void RegionItem::OnHandleDropItem(RegionItem* source) {
     if (!t->Equals(d.get()) || t->NextLevelID == -1) {
         if (t->NextLevelID == -1) {
             UIPanelCtrl::Instance()->OpenPanel(PanelType::TipPanel);
-            MessageCtrl::BroadMessage("OnHandleTipMessage", std::string("The level has reached the maximum limit"));
+            MessageCtrl::BroadMessage("OnHandleTipMessage",
+                                      std::string("The level has reached the maximum limit"));
         }
         AudioCtrl::Instance()->PlayAudio("ground");
         itemMonster_ = d;

@@ -136,7 +136,8 @@ void AutoPlayer::Watch() {
     }
     for (int id : GameReader::Board()) {
         if (id >= kFirstDragon && id <= kLastDragon) highestDragon_ = std::max(highestDragon_, id);
-        if (id >= kFirstWarrior && id <= kLastWarrior) highestWarrior_ = std::max(highestWarrior_, id - kLastDragon);
+        if (id >= kFirstWarrior && id <= kLastWarrior)
+            highestWarrior_ = std::max(highestWarrior_, id - kLastDragon);
     }
 }
 
@@ -359,7 +360,8 @@ bool AutoPlayer::Shown(const std::string& name) const {
     if (!rect || rect->width < 8 || rect->height < 8) return false;
     engine::Vector2 c = rect->center();
     if (c.x < 0 || c.y < 0 || c.x >= engine::Screen::width() || c.y >= engine::Screen::height()) return false;
-    if (auto* button = go->GetComponent<engine::Button>(); button && (!button->interactable || !button->enabled()))
+    if (auto* button = go->GetComponent<engine::Button>();
+        button && (!button->interactable || !button->enabled()))
         return false;
     Seen& seen = seen_[name];
     if ((seen.centre - c).sqrMagnitude() > kStillPixels * kStillPixels || seen.since == 0) {
@@ -369,7 +371,9 @@ bool AutoPlayer::Shown(const std::string& name) const {
     return frame_ + 1 - seen.since >= kStillFrames;
 }
 
-void AutoPlayer::Drag(int from, int to) { Act({{"cmd", "drag"}, {"from", from}, {"to", to}}); }
+void AutoPlayer::Drag(int from, int to) {
+    Act({{"cmd", "drag"}, {"from", from}, {"to", to}});
+}
 
 void AutoPlayer::Act(const json& command) {
     driver_.Submit(command);
@@ -379,10 +383,11 @@ void AutoPlayer::Act(const json& command) {
 std::string AutoPlayer::Summary() const {
     int level = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->Level() : 0;
     float gold = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->GoldCost() : 0;
-    return fmt::format("autoplay: levels won {} lost {}, level {}, gold {:.7g}, highest dragon {} warrior {}, "
-                       "battles {}, simulated time {:.1f} s",
-                       wins_ - (winPending_ ? 1 : 0), losses_, level, gold, highestDragon_, highestWarrior_,
-                       battles_, engine::Time::realtimeSinceStartup());
+    return fmt::format(
+        "autoplay: levels won {} lost {}, level {}, gold {:.7g}, highest dragon {} warrior {}, "
+        "battles {}, simulated time {:.1f} s",
+        wins_ - (winPending_ ? 1 : 0), losses_, level, gold, highestDragon_, highestWarrior_, battles_,
+        engine::Time::realtimeSinceStartup());
 }
 
 } // namespace bot

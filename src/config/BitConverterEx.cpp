@@ -11,25 +11,29 @@ namespace {
 constexpr size_t kMaxCount = 32767;
 constexpr std::string_view kShortOfBytes = "字节数组不足！";
 
-template <class U> void AppendBigEndian(ByteArray& out, U value) {
+template <class U>
+void AppendBigEndian(ByteArray& out, U value) {
     for (int shift = (sizeof(U) - 1) * 8; shift >= 0; shift -= 8)
         out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-template <class U> U ReadBigEndian(const uint8_t* p) {
+template <class U>
+U ReadBigEndian(const uint8_t* p) {
     U value = 0;
     for (size_t i = 0; i < sizeof(U); ++i)
         value = static_cast<U>((value << 8) | p[i]);
     return value;
 }
 
-template <class T> ByteArray One(T value) {
+template <class T>
+ByteArray One(T value) {
     ByteArray out;
     BitConverterEx::Append(out, value);
     return out;
 }
 
-template <class T> ByteArray Many(const std::vector<T>& values) {
+template <class T>
+ByteArray Many(const std::vector<T>& values) {
     ByteArray out;
     BitConverterEx::AppendCount(out, values.size());
     for (const auto& v : values)
@@ -200,7 +204,8 @@ std::optional<ByteArray> BitConverterEx::PopByteArray() {
     return ByteArray(p, p + count);
 }
 
-template <class T, class Pop> std::optional<std::vector<T>> BitConverterEx::PopArray(Pop pop) {
+template <class T, class Pop>
+std::optional<std::vector<T>> BitConverterEx::PopArray(Pop pop) {
     int16_t count = PopShort();
     if (count <= 0) return std::nullopt;
     std::vector<T> values;

@@ -99,5 +99,6 @@ private:
     /// Throws a bounds error unless n bytes remain: the counted payload after a count,
     /// which may run past the end even when the count itself was read.
     const uint8_t* TakePayload(size_t n);
-    template <class T, class Pop> std::optional<std::vector<T>> PopArray(Pop pop);
+    template <class T, class Pop>
+    std::optional<std::vector<T>> PopArray(Pop pop);
 };

@@ -4,7 +4,8 @@
 
 namespace {
 
-template <class T> void CopyTable(const ConfigTable& dic, ConfigData::Dic<T>& out) {
+template <class T>
+void CopyTable(const ConfigTable& dic, ConfigData::Dic<T>& out) {
     out.clear();
     for (const auto& [key, record] : dic) {
         const int32_t* id = std::get_if<int32_t>(&key);
@@ -13,12 +14,14 @@ template <class T> void CopyTable(const ConfigTable& dic, ConfigData::Dic<T>& ou
     }
 }
 
-template <class T> std::shared_ptr<const T> Lookup(const ConfigData::Dic<T>& dic, int key) {
+template <class T>
+std::shared_ptr<const T> Lookup(const ConfigData::Dic<T>& dic, int key) {
     const auto* found = dic.Find(key);
     return found ? *found : nullptr;
 }
 
-template <class T> std::vector<std::shared_ptr<const T>> All(const ConfigData::Dic<T>& dic) {
+template <class T>
+std::vector<std::shared_ptr<const T>> All(const ConfigData::Dic<T>& dic) {
     std::vector<std::shared_ptr<const T>> out;
     out.reserve(dic.size());
     for (const auto& entry : dic)

@@ -19,7 +19,8 @@
 
 class ConfigData : public Singleton<ConfigData> {
 public:
-    template <class T> using Dic = OrderedMap<int, std::shared_ptr<const T>>;
+    template <class T>
+    using Dic = OrderedMap<int, std::shared_ptr<const T>>;
 
     // ---- lifecycle ----
     /// Creates the empty maps and registers the six record types, which queues their downloads.

@@ -49,7 +49,8 @@ enum class FieldKind : uint8_t {
     Unsupported,
 };
 
-template <class M> constexpr FieldKind FieldKindOf() {
+template <class M>
+constexpr FieldKind FieldKindOf() {
     if constexpr (std::is_same_v<M, uint8_t>)
         return FieldKind::Byte;
     else if constexpr (std::is_same_v<M, bool>)
@@ -92,15 +93,21 @@ struct FieldInfo {
     uint8_t (*getEnum)(const void*) = nullptr;
     void (*setEnum)(void*, uint8_t) = nullptr;
 
-    template <class T> T& Ref(ConfigureBaseStruct& obj) const { return *static_cast<T*>(address(obj)); }
-    template <class T> const T& Ref(const ConfigureBaseStruct& obj) const {
+    template <class T>
+    T& Ref(ConfigureBaseStruct& obj) const {
+        return *static_cast<T*>(address(obj));
+    }
+    template <class T>
+    const T& Ref(const ConfigureBaseStruct& obj) const {
         return *static_cast<const T*>(constAddress(obj));
     }
 };
 
 namespace detail {
-template <class> struct MemberOf;
-template <class C, class M> struct MemberOf<M C::*> {
+template <class>
+struct MemberOf;
+template <class C, class M>
+struct MemberOf<M C::*> {
     using Class = C;
     using Type = M;
 };
@@ -158,7 +165,8 @@ public:
     std::shared_ptr<ConfigureBaseStruct> CreateInstance() const { return factory_ ? factory_() : nullptr; }
 
     /// Builds the factory of a default-constructible record class.
-    template <class T> static Factory FactoryOf() {
+    template <class T>
+    static Factory FactoryOf() {
         return [] { return std::shared_ptr<ConfigureBaseStruct>(std::make_shared<T>()); };
     }
 

@@ -2,7 +2,8 @@
 
 namespace {
 
-template <class T, class Pop> void ReadInto(T& field, Pop&& pop) {
+template <class T, class Pop>
+void ReadInto(T& field, Pop&& pop) {
     auto value = pop();
     if (value)
         field = std::move(*value);

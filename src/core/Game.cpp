@@ -7,16 +7,22 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
 
-void Game::Load(const nlohmann::json& data) { LogEnable = data.value("LogEnable", LogEnable); }
+void Game::Load(const nlohmann::json& data) {
+    LogEnable = data.value("LogEnable", LogEnable);
+}
 
 void Game::Awake() {
     CommonCtrl::OnAwaken();
     engine::Debug::SetLogEnabled(LogEnable);
 }
 
-void Game::Start() { CommonCtrl::OnStartn(); }
+void Game::Start() {
+    CommonCtrl::OnStartn();
+}
 
-void Game::OnDestroy() { CommonCtrl::OnDestroyn(); }
+void Game::OnDestroy() {
+    CommonCtrl::OnDestroyn();
+}
 
 void RegisterCoreComponents() {
     engine::ComponentRegistry::Register<Game>();

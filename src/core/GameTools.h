@@ -54,8 +54,10 @@ public:
     template <class T>
     static T* AssetLoad(std::string_view bundleName, std::string_view assetName) {
         engine::GameObject* go = AssetLoad(bundleName, assetName);
-        if constexpr (std::is_same_v<T, engine::GameObject>) return go;
-        else return go ? go->GetComponent<T>() : nullptr;
+        if constexpr (std::is_same_v<T, engine::GameObject>)
+            return go;
+        else
+            return go ? go->GetComponent<T>() : nullptr;
     }
     /// AssetLoad stretched over the whole parent rectangle: renamed, scale 1, local
     /// position 0, size delta 0, anchors (0,0)-(1,1).

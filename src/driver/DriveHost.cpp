@@ -38,7 +38,9 @@ DriveHost::~DriveHost() {
     }
 }
 
-int DriveHost::port() const { return server_ ? server_->port() : 0; }
+int DriveHost::port() const {
+    return server_ ? server_->port() : 0;
+}
 
 bool DriveHost::Open(const DriveOptions& options, std::string& error) {
     active_ = options.pipe || options.port;
@@ -79,8 +81,10 @@ void DriveHost::RunPipe(engine::World& world) {
             world.Step();
             driver_.AfterFrame();
         }
-        if (auto reply = driver_.TakeReply()) WriteLine(reply->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-        else WriteLine(ErrorReply("the game quit before the command finished").dump());
+        if (auto reply = driver_.TakeReply())
+            WriteLine(reply->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        else
+            WriteLine(ErrorReply("the game quit before the command finished").dump());
     };
     char buffer[65536];
     bool eof = false;

@@ -50,8 +50,10 @@ bool WriteTokenFile(const std::string& path, const std::string& token, std::stri
     while (ok && done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
     if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
     if (::close(fd) != 0 && ok) {

@@ -15,7 +15,9 @@ namespace driver {
 
 namespace {
 
-json Clock() { return {{"ok", true}, {"frame", Time::frameCount()}, {"time", GameReader::Seconds(Time::time())}}; }
+json Clock() {
+    return {{"ok", true}, {"frame", Time::frameCount()}, {"time", GameReader::Seconds(Time::time())}};
+}
 
 /// "ok":true first, then the body's members.
 json Ok(const json& body) {
@@ -38,14 +40,16 @@ std::optional<long> FrameCount(const json& command, const char* key, long fallba
 
 /// A screen point (top-left origin) from "x" and "y", on the screen.
 std::optional<Vector2> ScreenPoint(const json& command, std::string& error) {
-    if (!command.contains("x") || !command.contains("y") || !command["x"].is_number() || !command["y"].is_number()) {
+    if (!command.contains("x") || !command.contains("y") || !command["x"].is_number() ||
+        !command["y"].is_number()) {
         error = "needs numbers \"x\" and \"y\" (screen pixels, origin top left)";
         return std::nullopt;
     }
     double x = command["x"].get<double>(), y = command["y"].get<double>();
-    if (!std::isfinite(x) || !std::isfinite(y) || x < 0 || y < 0 || x >= Screen::width() || y >= Screen::height()) {
-        error = "point (" + json(x).dump() + ", " + json(y).dump() + ") is off the " + std::to_string(Screen::width()) +
-                "x" + std::to_string(Screen::height()) + " screen";
+    if (!std::isfinite(x) || !std::isfinite(y) || x < 0 || y < 0 || x >= Screen::width() ||
+        y >= Screen::height()) {
+        error = "point (" + json(x).dump() + ", " + json(y).dump() + ") is off the " +
+                std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " screen";
         return std::nullopt;
     }
     return Vector2(static_cast<float>(x), static_cast<float>(y));
@@ -59,13 +63,16 @@ std::optional<int> Cell(const json& command, const char* key, std::string& error
     }
     long long cell = command[key].get<long long>();
     if (cell < 0 || cell >= count) {
-        error = "cell " + std::to_string(cell) + " is out of range (the board has " + std::to_string(count) + " cells)";
+        error = "cell " + std::to_string(cell) + " is out of range (the board has " + std::to_string(count) +
+                " cells)";
         return std::nullopt;
     }
     return static_cast<int>(cell);
 }
 
-json PathOrNull(GameObject* go) { return IsMissing(go) ? json(nullptr) : json(GameReader::PathOf(go)); }
+json PathOrNull(GameObject* go) {
+    return IsMissing(go) ? json(nullptr) : json(GameReader::PathOf(go));
+}
 
 /// The object that took the primary pointer's press (or lay under it with no handler).
 GameObject* PressedObject() {
@@ -84,11 +91,15 @@ GameObject* HoveredObject() {
     return data ? data->pointerEnter.Get() : nullptr;
 }
 
-json PointJson(Vector2 p) { return json::array({GameReader::Pixels(p.x), GameReader::Pixels(p.y)}); }
+json PointJson(Vector2 p) {
+    return json::array({GameReader::Pixels(p.x), GameReader::Pixels(p.y)});
+}
 
 } // namespace
 
-json ErrorReply(std::string error) { return {{"ok", false}, {"error", std::move(error)}}; }
+json ErrorReply(std::string error) {
+    return {{"ok", false}, {"error", std::move(error)}};
+}
 
 // -- the command cycle --------------------------------------------------------------------
 
@@ -157,7 +168,8 @@ void Driver::Finish(json reply) {
 
 json Driver::Run(const json& command) {
     if (!command.is_object()) return ErrorReply("a command is a JSON object");
-    if (!command.contains("cmd") || !command["cmd"].is_string()) return ErrorReply("a command needs a \"cmd\" name");
+    if (!command.contains("cmd") || !command["cmd"].is_string())
+        return ErrorReply("a command needs a \"cmd\" name");
     const std::string cmd = command["cmd"].get<std::string>();
     if (cmd == "step") return Step(command);
     if (cmd == "until") return Until(command);
@@ -202,7 +214,8 @@ json Driver::Until(const json& command) {
         holds = [panel] { return GameReader::IsPanelOpen(panel); };
         what = "panel " + panel + " open";
     } else if (command.contains("gameState")) {
-        if (!command["gameState"].is_string() || !GameReader::IsGameStateName(command["gameState"].get<std::string>()))
+        if (!command["gameState"].is_string() ||
+            !GameReader::IsGameStateName(command["gameState"].get<std::string>()))
             return ErrorReply("unknown game state " + command["gameState"].dump());
         std::string state = command["gameState"].get<std::string>();
         holds = [state] { return GameReader::GameStateName() == state; };
@@ -347,10 +360,12 @@ json Driver::Pointer(const json& command) {
 }
 
 json Driver::Screenshot(const json& command) {
-    if (!command.contains("file") || !command["file"].is_string() || command["file"].get<std::string>().empty())
+    if (!command.contains("file") || !command["file"].is_string() ||
+        command["file"].get<std::string>().empty())
         return ErrorReply("\"screenshot\" needs a \"file\"");
     std::string error;
-    if (!ScreenCapture::Current().Capture(command["file"].get<std::string>(), error)) return ErrorReply(error);
+    if (!ScreenCapture::Current().Capture(command["file"].get<std::string>(), error))
+        return ErrorReply(error);
     return {{"ok", true}, {"file", command["file"]}};
 }
 

@@ -31,7 +31,8 @@ namespace driver {
 namespace {
 
 constexpr const char* kGameStateNames[] = {"None", "Ready", "Runing", "Pause", "Over", "Start"};
-constexpr const char* kMonsterStateNames[] = {"None", "Idle", "Run", "Attack", "Injured", "Die", "Victory", "Failed"};
+constexpr const char* kMonsterStateNames[] = {"None",    "Idle", "Run",     "Attack",
+                                              "Injured", "Die",  "Victory", "Failed"};
 
 const char* MonsterStateName(MonsterState s) {
     int i = static_cast<int>(s);
@@ -69,12 +70,13 @@ std::optional<Rect> BoundsOf(const std::vector<Vector2>& points) {
 
 nlohmann::ordered_json RectJson(const Rect& r) {
     using R = GameReader;
-    return nlohmann::ordered_json::array({R::Pixels(r.x), R::Pixels(r.y), R::Pixels(r.width), R::Pixels(r.height)});
+    return nlohmann::ordered_json::array(
+        {R::Pixels(r.x), R::Pixels(r.y), R::Pixels(r.width), R::Pixels(r.height)});
 }
 
 bool OnScreen(const Rect& r) {
-    return r.width > 0 && r.height > 0 && r.x < Screen::width() && r.y < Screen::height() && r.x + r.width > 0 &&
-           r.y + r.height > 0;
+    return r.width > 0 && r.height > 0 && r.x < Screen::width() && r.y < Screen::height() &&
+           r.x + r.width > 0 && r.y + r.height > 0;
 }
 
 } // namespace
@@ -88,7 +90,8 @@ std::string GameReader::GameStateName() {
 }
 
 bool GameReader::IsGameStateName(const std::string& name) {
-    return std::find(std::begin(kGameStateNames), std::end(kGameStateNames), name) != std::end(kGameStateNames);
+    return std::find(std::begin(kGameStateNames), std::end(kGameStateNames), name) !=
+           std::end(kGameStateNames);
 }
 
 std::vector<OpenPanel> GameReader::OpenPanels() {
@@ -128,7 +131,8 @@ std::vector<int> GameReader::Board() {
     // The cells once the board is built; the saved board before that.
     if (RegionCtrl::HasInstance() && !RegionCtrl::Instance()->platfromArr.empty()) {
         std::vector<int> ids;
-        for (RegionItem* cell : RegionCtrl::Instance()->platfromArr) ids.push_back(IsMissing(cell) ? -1 : cell->ItemID());
+        for (RegionItem* cell : RegionCtrl::Instance()->platfromArr)
+            ids.push_back(IsMissing(cell) ? -1 : cell->ItemID());
         return ids;
     }
     if (!UserdataCtrl::HasInstance()) return {};
@@ -162,7 +166,8 @@ nlohmann::ordered_json GameReader::Units() {
 
 nlohmann::ordered_json GameReader::State() {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
-    for (const OpenPanel& p : OpenPanels()) panels.push_back(p.type);
+    for (const OpenPanel& p : OpenPanels())
+        panels.push_back(p.type);
     return {{"frame", Time::frameCount()},
             {"time", Seconds(Time::time())},
             {"gameState", GameStateName()},
@@ -199,7 +204,8 @@ GameObject* GameReader::FindByPath(const std::string& path) {
 
 std::string GameReader::PathOf(const GameObject* go) {
     std::string path = go->name();
-    for (Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    for (Transform* t = go->transform()->parent(); t; t = t->parent())
+        path = t->gameObject()->name() + "/" + path;
     return path;
 }
 
@@ -212,7 +218,8 @@ std::optional<Rect> GameReader::ScreenRect(const GameObject* go) {
         canvas = canvas->rootCanvas();
         Vector3 corners[4];
         rect->GetWorldCorners(corners);
-        for (const Vector3& c : corners) points.push_back(FromEventPoint(canvas->WorldToScreen(c)));
+        for (const Vector3& c : corners)
+            points.push_back(FromEventPoint(canvas->WorldToScreen(c)));
         return BoundsOf(points);
     }
     Camera* cam = SceneEventCamera();
@@ -264,7 +271,9 @@ nlohmann::ordered_json GameReader::Texts() {
             if (CanvasGroup::EffectiveAlpha(text->gameObject()) <= 0) continue;
             auto rect = ScreenRect(text->gameObject());
             if (!rect || !OnScreen(*rect)) continue;
-            items.push_back({*rect, {{"path", PathOf(text->gameObject())}, {"text", text->text()}, {"rect", RectJson(*rect)}}});
+            items.push_back(
+                {*rect,
+                 {{"path", PathOf(text->gameObject())}, {"text", text->text()}, {"rect", RectJson(*rect)}}});
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -272,7 +281,8 @@ nlohmann::ordered_json GameReader::Texts() {
         return a.rect.x < b.rect.x;
     });
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (auto& i : items) out.push_back(std::move(i.json));
+    for (auto& i : items)
+        out.push_back(std::move(i.json));
     return out;
 }
 
@@ -290,13 +300,16 @@ std::vector<GameObject*> CellObjects() {
         return cells;
     }
     if (Transform* board = CommonCtrl::MonsterTrans())
-        for (Transform* child : board->children()) cells.push_back(child->gameObject());
+        for (Transform* child : board->children())
+            cells.push_back(child->gameObject());
     return cells;
 }
 
 } // namespace
 
-int GameReader::CellCount() { return static_cast<int>(CellObjects().size()); }
+int GameReader::CellCount() {
+    return static_cast<int>(CellObjects().size());
+}
 
 std::optional<Vector2> GameReader::CellScreenPoint(int cell) {
     auto cells = CellObjects();
@@ -307,7 +320,9 @@ std::optional<Vector2> GameReader::CellScreenPoint(int cell) {
     Vector3 s = cam->WorldToScreenPoint(go->transform()->position());
     if (s.z <= 0) return std::nullopt;
     const Vector2 centre = FromEventPoint({s.x, s.y});
-    auto onScreen = [](Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x < Screen::width() && p.y < Screen::height(); };
+    auto onScreen = [](Vector2 p) {
+        return p.x >= 0 && p.y >= 0 && p.x < Screen::width() && p.y < Screen::height();
+    };
     // A finger aims at a part of the cell it can see: the middle if nothing covers it,
     // else the nearest uncovered point of the cell's outline on screen.
     std::vector<Vector2> candidates{centre};
@@ -315,7 +330,8 @@ std::optional<Vector2> GameReader::CellScreenPoint(int cell) {
         constexpr int kGrid = 7;
         for (int i = 0; i < kGrid; ++i)
             for (int j = 0; j < kGrid; ++j)
-                candidates.push_back({rect->x + rect->width * (i + 0.5f) / kGrid, rect->y + rect->height * (j + 0.5f) / kGrid});
+                candidates.push_back({rect->x + rect->width * (i + 0.5f) / kGrid,
+                                      rect->y + rect->height * (j + 0.5f) / kGrid});
         std::stable_sort(candidates.begin() + 1, candidates.end(), [&](Vector2 a, Vector2 b) {
             return (a - centre).sqrMagnitude() < (b - centre).sqrMagnitude();
         });
@@ -333,10 +349,18 @@ std::optional<Vector2> GameReader::CellScreenPoint(int cell) {
 
 // -- conversions ---------------------------------------------------------------------------------
 
-double GameReader::Seconds(float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; }
-double GameReader::Pixels(float v) { return std::round(static_cast<double>(v) * 10) / 10; }
+double GameReader::Seconds(float v) {
+    return std::round(static_cast<double>(v) * 1e6) / 1e6;
+}
+double GameReader::Pixels(float v) {
+    return std::round(static_cast<double>(v) * 10) / 10;
+}
 
-Vector2 GameReader::ToEventPoint(Vector2 p) { return {p.x, static_cast<float>(Screen::height()) - p.y}; }
-Vector2 GameReader::FromEventPoint(Vector2 p) { return {p.x, static_cast<float>(Screen::height()) - p.y}; }
+Vector2 GameReader::ToEventPoint(Vector2 p) {
+    return {p.x, static_cast<float>(Screen::height()) - p.y};
+}
+Vector2 GameReader::FromEventPoint(Vector2 p) {
+    return {p.x, static_cast<float>(Screen::height()) - p.y};
+}
 
 } // namespace driver

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver/Driver.h"
 #include "driver/DriveToken.h"
+#include "driver/Driver.h"
 #include "engine/Debug.h"
 
 namespace driver {
@@ -99,9 +99,11 @@ void PortServer::ReadClient() {
             commands_.push_back(std::move(*line));
             continue;
         }
-        nlohmann::ordered_json first = line->tooLong ? nlohmann::ordered_json() : nlohmann::ordered_json::parse(line->text, nullptr, false);
-        bool ok = first.is_object() && first.size() == 1 && first.contains("token") && first["token"].is_string() &&
-                  TokensEqual(token_, first["token"].get<std::string>());
+        nlohmann::ordered_json first = line->tooLong
+                                           ? nlohmann::ordered_json()
+                                           : nlohmann::ordered_json::parse(line->text, nullptr, false);
+        bool ok = first.is_object() && first.size() == 1 && first.contains("token") &&
+                  first["token"].is_string() && TokensEqual(token_, first["token"].get<std::string>());
         if (!ok) {
             Drop("refused a client: the first line was not the session's token");
             return;

@@ -145,7 +145,9 @@ const std::string& Application::lastOpenedURL() {
     return P().lastUrl;
 }
 
-void Application::ResetState() { P() = PlatformState{}; }
+void Application::ResetState() {
+    P() = PlatformState{};
+}
 
 bool Input::multiTouchEnabled() {
     return P().multiTouch;

@@ -18,7 +18,8 @@ namespace {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -56,7 +57,8 @@ void SetError(std::string* error, std::string text) {
 
 // ---- AssetBundleManifest ----
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(const nlohmann::json& data, std::string* error) {
+std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(const nlohmann::json& data,
+                                                                   std::string* error) {
     auto bundles = data.find("bundles");
     if (!data.is_object() || bundles == data.end() || !bundles->is_array()) {
         SetError(error, "the manifest has no bundle list");
@@ -90,7 +92,9 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(const nlohman
     return manifest;
 }
 
-std::vector<std::string> AssetBundleManifest::GetAllAssetBundles() const { return order_; }
+std::vector<std::string> AssetBundleManifest::GetAllAssetBundles() const {
+    return order_;
+}
 
 std::vector<std::string> AssetBundleManifest::GetDirectDependencies(std::string_view bundle) const {
     auto it = direct_.find(bundle);
@@ -134,7 +138,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes, std::string* error) {
     zip_error_t ze;
     zip_error_init(&ze);
-    zip_source_t* source = zip_source_buffer_create(bytes.empty() ? nullptr : bytes.data(), bytes.size(), 0, &ze);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.empty() ? nullptr : bytes.data(), bytes.size(), 0, &ze);
     if (!source) {
         SetError(error, "the asset bundle could not be opened: " + ZipMessage(&ze));
         return nullptr;
@@ -150,8 +155,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> by
     return Open(archive, std::move(bytes), "bundle data", error);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::Open(void* handle, std::vector<uint8_t> bytes, const std::string& what,
-                                               std::string* error) {
+std::shared_ptr<AssetBundle> AssetBundle::Open(void* handle, std::vector<uint8_t> bytes,
+                                               const std::string& what, std::string* error) {
     auto* archive = static_cast<zip_t*>(handle);
     std::shared_ptr<AssetBundle> bundle(new AssetBundle());
     bundle->archive_ = archive;
@@ -181,7 +186,8 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(void* handle, std::vector<uint8_t
         const char* entry = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         if (!entry) continue;
         std::string_view path(entry);
-        if (path.size() <= prefix.size() || path.substr(0, prefix.size()) != prefix || path.back() == '/') continue;
+        if (path.size() <= prefix.size() || path.substr(0, prefix.size()) != prefix || path.back() == '/')
+            continue;
         path.remove_prefix(prefix.size());
         size_t at = bundle->assetPaths_.size();
         bundle->assetPaths_.emplace_back(path);
@@ -197,7 +203,9 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(void* handle, std::vector<uint8_t
     return bundle;
 }
 
-AssetBundle::~AssetBundle() { Unload(false); }
+AssetBundle::~AssetBundle() {
+    Unload(false);
+}
 
 // ---- AssetBundle: queries ----
 
@@ -210,15 +218,17 @@ int64_t AssetBundle::Find(std::string_view assetName, std::string_view suffix) c
     return -1;
 }
 
-bool AssetBundle::Contains(std::string_view assetName) const { return Find(assetName, "") >= 0; }
+bool AssetBundle::Contains(std::string_view assetName) const {
+    return Find(assetName, "") >= 0;
+}
 
 bool AssetBundle::ReadEntryAt(int64_t entry, std::vector<uint8_t>& out) const {
     auto* archive = static_cast<zip_t*>(archive_);
     if (!archive) return false;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(entry), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        st.size > kMaxEntryBytes)
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(entry), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntryBytes)
         return false;
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(entry), 0);
     if (!file) return false;
@@ -286,8 +296,9 @@ std::shared_ptr<AudioClip> AssetBundle::LoadAudioClip(std::string_view assetName
         return nullptr;
     }
     std::string why;
-    auto clip = AudioDecode::Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                    std::string(Leaf(Stem(key))), &why);
+    auto clip =
+        AudioDecode::Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                            std::string(Leaf(Stem(key))), &why);
     if (!clip) {
         Debug::LogError("the bundle audio could not be decoded " + name() + "/" + key + ": " + why);
         return nullptr;

@@ -41,7 +41,8 @@ class GameObject;
 class AssetBundleManifest : public Object {
 public:
     /// The manifest from its JSON form; null (and the reason in error) when malformed.
-    static std::shared_ptr<AssetBundleManifest> FromJson(const nlohmann::json& data, std::string* error = nullptr);
+    static std::shared_ptr<AssetBundleManifest> FromJson(const nlohmann::json& data,
+                                                         std::string* error = nullptr);
 
     std::vector<std::string> GetAllAssetBundles() const;
     std::vector<std::string> GetDirectDependencies(std::string_view bundle) const;
@@ -68,7 +69,8 @@ public:
     /// or is not a bundle.
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string* error = nullptr);
     /// The bundle in the bytes, which it keeps; null (and the reason) when not a bundle.
-    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<uint8_t> bytes, std::string* error = nullptr);
+    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<uint8_t> bytes,
+                                                       std::string* error = nullptr);
 
     ~AssetBundle() override;
     AssetBundle(const AssetBundle&) = delete;
@@ -117,8 +119,8 @@ public:
 
 private:
     AssetBundle() = default;
-    static std::shared_ptr<AssetBundle> Open(void* source, std::vector<uint8_t> bytes, const std::string& what,
-                                             std::string* error);
+    static std::shared_ptr<AssetBundle> Open(void* source, std::vector<uint8_t> bytes,
+                                             const std::string& what, std::string* error);
     /// Position in assetPaths_ of the first asset of that name whose path ends in the
     /// suffix (any suffix when empty), or -1.
     int64_t Find(std::string_view assetName, std::string_view suffix) const;
@@ -128,7 +130,7 @@ private:
     /// The asset parsed as JSON; one error line naming it when it does not parse.
     std::shared_ptr<nlohmann::json> ReadAssetJson(int64_t at) const;
 
-    void* archive_ = nullptr;   // zip_t*
+    void* archive_ = nullptr;    // zip_t*
     std::vector<uint8_t> bytes_; // backs an archive opened from memory
     std::vector<std::string> assetPaths_;
     std::vector<int64_t> assetIndex_; // archive index of each asset path

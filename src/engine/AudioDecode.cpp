@@ -73,16 +73,19 @@ std::shared_ptr<AudioClip> AudioDecode::Decode(std::string_view bytes, std::stri
         if (got <= 0) break;
         samples.insert(samples.end(), block.begin(), block.begin() + got * info.channels);
     }
-    if (samples.empty() && info.frames > 0) return Fail(error, std::string("audio decode failed: ") + sf_strerror(sf));
+    if (samples.empty() && info.frames > 0)
+        return Fail(error, std::string("audio decode failed: ") + sf_strerror(sf));
     return AudioClip::Create(std::move(name), std::move(samples), info.channels, info.samplerate);
 }
 
-std::shared_ptr<AudioClip> AudioDecode::DecodeWav(std::string_view bytes, std::string name, std::string* error) {
+std::shared_ptr<AudioClip> AudioDecode::DecodeWav(std::string_view bytes, std::string name,
+                                                  std::string* error) {
     if (!IsWave(bytes)) return Fail(error, "not a WAVE file");
     return Decode(bytes, std::move(name), error);
 }
 
-std::shared_ptr<AudioClip> AudioDecode::DecodeMp3(std::string_view bytes, std::string name, std::string* error) {
+std::shared_ptr<AudioClip> AudioDecode::DecodeMp3(std::string_view bytes, std::string name,
+                                                  std::string* error) {
     return Decode(bytes, std::move(name), error);
 }
 

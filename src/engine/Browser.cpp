@@ -16,7 +16,8 @@ bool SpawnProgram(const std::vector<std::string>& argv, std::vector<pid_t>& chil
     if (argv.empty()) return false;
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
@@ -40,14 +41,24 @@ public:
     std::string lastUrl;
 };
 
-BrowserState& S() { return World::Current().GetService<BrowserState>(); }
+BrowserState& S() {
+    return World::Current().GetService<BrowserState>();
+}
 
 } // namespace
 
-Browser::Mode Browser::mode() { return S().mode; }
-void Browser::SetMode(Mode mode) { S().mode = mode; }
-void Browser::SetLauncher(Launcher launcher) { S().launcher = std::move(launcher); }
-const std::string& Browser::lastOpenedURL() { return S().lastUrl; }
+Browser::Mode Browser::mode() {
+    return S().mode;
+}
+void Browser::SetMode(Mode mode) {
+    S().mode = mode;
+}
+void Browser::SetLauncher(Launcher launcher) {
+    S().launcher = std::move(launcher);
+}
+const std::string& Browser::lastOpenedURL() {
+    return S().lastUrl;
+}
 
 bool Browser::IsWebAddress(std::string_view url) {
     auto starts = [&](std::string_view p) { return url.substr(0, p.size()) == p; };

@@ -13,7 +13,8 @@ void CanvasGroup::SetAlpha(float alpha) {
 namespace {
 /// Walks the enabled groups from the object up, stopping after one that ignores its
 /// parents; `visit` returns false to stop early.
-template <class F> void ForEachGroup(const GameObject* go, F&& visit) {
+template <class F>
+void ForEachGroup(const GameObject* go, F&& visit) {
     if (!go) return;
     for (Transform* t = go->transform(); t; t = t->parent()) {
         bool stop = false;

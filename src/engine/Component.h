@@ -29,8 +29,10 @@ public:
     const std::string& name() const;
     void SetName(std::string name) override;
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
 
     /// Reads designer properties from a prefab entry; unknown keys are ignored.
     virtual void Load(const nlohmann::json& data) {}

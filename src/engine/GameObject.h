@@ -109,7 +109,8 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeSelf_) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
         for (int i = 0; i < transform_->childCount(); ++i)
             transform_->GetChild(i)->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
@@ -119,10 +120,10 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;
     bool activeSelf_ = true;
-    bool isAsset_ = false;           // a loaded template: outside the scene, never updated
+    bool isAsset_ = false; // a loaded template: outside the scene, never updated
     bool dontDestroyOnLoad_ = false;
     bool pendingDestroy_ = false;
-    int worldSlot_ = -1;             // index in the world's object list
+    int worldSlot_ = -1; // index in the world's object list
 };
 
 template <class T>

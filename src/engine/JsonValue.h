@@ -17,11 +17,12 @@ inline int JsonInt(const nlohmann::json& obj, const char* key, int fallback) {
     if (it == obj.end()) return fallback;
     if (it->is_number_integer()) {
         auto v = it->get<long long>();
-        if (it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(
-                                                                            std::numeric_limits<int>::max()))
+        if (it->is_number_unsigned() &&
+            it->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
             return fallback;
-        return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? fallback
-                                                                                            : static_cast<int>(v);
+        return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()
+                   ? fallback
+                   : static_cast<int>(v);
     }
     if (it->is_number_float()) {
         double d = it->get<double>();

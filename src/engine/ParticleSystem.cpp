@@ -10,7 +10,8 @@
 
 namespace engine {
 
-template <class F> void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
+template <class F>
+void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
     if (!withChildren || !gameObject()) {
         f(*this);
         return;

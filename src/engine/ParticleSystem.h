@@ -79,7 +79,8 @@ protected:
     void Update() override;
 
 private:
-    template <class F> void ForSelfAndChildren(bool withChildren, F&& f);
+    template <class F>
+    void ForSelfAndChildren(bool withChildren, F&& f);
     void Step(float dt);
     void Spawn(int count);
 

@@ -246,7 +246,8 @@ bool SweepSphereBox(Vector3 p, Vector3 d, float r, Vector3 h, float& t) {
     return RayCapsule(p, d, Corner(h, v), Corner(h, v | (7 ^ m)), r, t);
 }
 
-template <class F> void ForEachCandidate(int layerMask, F&& f) {
+template <class F>
+void ForEachCandidate(int layerMask, F&& f) {
     if (!World::HasCurrent()) return;
     auto* scene = PhysicsScene::Of(&World::Current(), false);
     if (!scene) return;

@@ -43,7 +43,9 @@ float Random::value() {
     return Range(0.0f, 1.0f);
 }
 
-void Random::Reset() { Gen().seed(DefaultSeed() ? *DefaultSeed() : std::random_device{}()); }
+void Random::Reset() {
+    Gen().seed(DefaultSeed() ? *DefaultSeed() : std::random_device{}());
+}
 
 void Random::SetDefaultSeed(uint32_t seed) {
     DefaultSeed() = seed;

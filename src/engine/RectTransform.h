@@ -15,15 +15,30 @@ public:
     RectTransform() = default;
 
     Vector2 anchorMin() const { return anchorMin_; }
-    void SetAnchorMin(Vector2 v) { anchorMin_ = v; MarkDirty(); }
+    void SetAnchorMin(Vector2 v) {
+        anchorMin_ = v;
+        MarkDirty();
+    }
     Vector2 anchorMax() const { return anchorMax_; }
-    void SetAnchorMax(Vector2 v) { anchorMax_ = v; MarkDirty(); }
+    void SetAnchorMax(Vector2 v) {
+        anchorMax_ = v;
+        MarkDirty();
+    }
     Vector2 pivot() const { return pivot_; }
-    void SetPivot(Vector2 v) { pivot_ = v; MarkDirty(); }
+    void SetPivot(Vector2 v) {
+        pivot_ = v;
+        MarkDirty();
+    }
     Vector2 anchoredPosition() const { return anchoredPosition_; }
-    void SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; MarkDirty(); }
+    void SetAnchoredPosition(Vector2 v) {
+        anchoredPosition_ = v;
+        MarkDirty();
+    }
     Vector2 sizeDelta() const { return sizeDelta_; }
-    void SetSizeDelta(Vector2 v) { sizeDelta_ = v; MarkDirty(); }
+    void SetSizeDelta(Vector2 v) {
+        sizeDelta_ = v;
+        MarkDirty();
+    }
     void SetSizeWithCurrentAnchors(int axis, float size);
 
     /// The rectangle in local space, pivot at the origin.

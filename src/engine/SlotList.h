@@ -19,7 +19,8 @@ public:
     }
     void Remove(T* item) {
         int slot = item->*Slot;
-        if (slot >= 0 && static_cast<size_t>(slot) < items_.size() && items_[static_cast<size_t>(slot)] == item) {
+        if (slot >= 0 && static_cast<size_t>(slot) < items_.size() &&
+            items_[static_cast<size_t>(slot)] == item) {
             items_[static_cast<size_t>(slot)] = nullptr;
             ++holes_;
         }

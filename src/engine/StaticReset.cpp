@@ -10,12 +10,15 @@ std::vector<std::function<void()>>& Resets() {
 }
 } // namespace
 
-void StaticReset::Add(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+void StaticReset::Add(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+}
 
 void StaticReset::RunAll() {
     // By index: a reset may register further resets.
     auto& resets = Resets();
-    for (size_t i = resets.size(); i-- > 0;) resets[i]();
+    for (size_t i = resets.size(); i-- > 0;)
+        resets[i]();
 }
 
 } // namespace engine

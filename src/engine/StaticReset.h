@@ -10,8 +10,9 @@ namespace engine {
 
 class StaticReset {
 public:
-    [[deprecated("keep the state in the world (engine::WorldLocal) instead of a static with a reset")]]
-    static void Add(std::function<void()> reset);
+    [[deprecated(
+        "keep the state in the world (engine::WorldLocal) instead of a static with a reset")]] static void
+    Add(std::function<void()> reset);
     /// Runs every registered reset function (World's constructor does).
     static void RunAll();
 };

@@ -83,7 +83,9 @@ void Transform::SetSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* cur = this;
@@ -106,7 +108,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return const_cast<Transform*>(t);
 }
 
@@ -138,9 +141,9 @@ void Transform::UpdateWorld() const {
     float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
     const Vector3& s = localScale_;
     Vector3 t = localPosition();
-    float local[12] = {(1 - (yy + zz)) * s.x, (xy - wz) * s.y, (xz + wy) * s.z, t.x,
-                       (xy + wz) * s.x, (1 - (xx + zz)) * s.y, (yz - wx) * s.z, t.y,
-                       (xz - wy) * s.x, (yz + wx) * s.y, (1 - (xx + yy)) * s.z, t.z};
+    float local[12] = {(1 - (yy + zz)) * s.x, (xy - wz) * s.y,       (xz + wy) * s.z,       t.x,
+                       (xy + wz) * s.x,       (1 - (xx + zz)) * s.y, (yz - wx) * s.z,       t.y,
+                       (xz - wy) * s.x,       (yz + wx) * s.y,       (1 - (xx + yy)) * s.z, t.z};
     if (parent_) {
         parent_->UpdateWorld();
         const float* p = parent_->world_;
@@ -183,7 +186,9 @@ Vector3 Transform::position() const {
     return {world_[3], world_[7], world_[11]};
 }
 
-void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Transform::SetPosition(Vector3 p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
 
 Quaternion Transform::rotation() const {
     UpdateWorld();

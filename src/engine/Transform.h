@@ -84,7 +84,8 @@ protected:
     void MarkDirty() {
         if (dirty_) return; // a stale transform's whole subtree is stale already
         dirty_ = true;
-        for (Transform* c : children_) c->MarkDirty();
+        for (Transform* c : children_)
+            c->MarkDirty();
     }
 
 private:

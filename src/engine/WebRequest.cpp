@@ -112,8 +112,9 @@ bool DownloadHandlerAudioClip::Complete(const std::string& requestUrl, std::stri
         return false;
     }
     std::string decodeError;
-    clip_ = AudioDecode::DecodeMp3(std::string_view(reinterpret_cast<const char*>(data_.data()), data_.size()),
-                                   StemOf(url_.empty() ? requestUrl : url_), &decodeError);
+    clip_ =
+        AudioDecode::DecodeMp3(std::string_view(reinterpret_cast<const char*>(data_.data()), data_.size()),
+                               StemOf(url_.empty() ? requestUrl : url_), &decodeError);
     if (!clip_) {
         error = decodeError.empty() ? "the audio data could not be decoded" : decodeError;
         return false;

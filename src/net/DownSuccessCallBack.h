@@ -13,7 +13,8 @@ using DownSuccessCallBack = Delegate<const std::any&>;
 
 /// The result as T (for example std::shared_ptr<const std::vector<uint8_t>>), or an
 /// empty T when it holds something else.
-template <class T> T DownObjectAs(const std::any& downObject) {
+template <class T>
+T DownObjectAs(const std::any& downObject) {
     const T* value = std::any_cast<T>(&downObject);
     return value ? *value : T();
 }

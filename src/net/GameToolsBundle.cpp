@@ -11,7 +11,8 @@ GameObject* GameTools::AssetLoad(std::string_view bundleName, std::string_view a
     GameObject* clone = nullptr;
     WebRequestCtrl::Instance()->LoadAssetBundle(
         std::string(bundleName), [&clone, assetName](AssetBundle* bundle) {
-            if (GameObject* tmpl = bundle ? bundle->LoadAsset(assetName) : nullptr) clone = Object::Instantiate(tmpl);
+            if (GameObject* tmpl = bundle ? bundle->LoadAsset(assetName) : nullptr)
+                clone = Object::Instantiate(tmpl);
         });
     if (!clone)
         Debug::LogError("the bundle obj is null, check the name" + std::string(bundleName) + "/" +
@@ -52,7 +53,8 @@ GameObject* GameTools::AssetLoadPanel(std::string_view bundleName, std::string_v
     return AssetLoadStretched(bundleName, assetName, parent);
 }
 
-GameObject* GameTools::AssetLoadPanel(std::string_view bundleName, std::string_view assetName, GameObject* parent) {
+GameObject* GameTools::AssetLoadPanel(std::string_view bundleName, std::string_view assetName,
+                                      GameObject* parent) {
     return AssetLoadStretched(bundleName, assetName, IsMissing(parent) ? nullptr : parent->transform());
 }
 

@@ -17,9 +17,9 @@
 
 #include "core/CallBack.h"
 #include "core/Singleton.h"
+#include "engine/AssetBundle.h"
 #include "engine/ListenerList.h"
 #include "net/AssetBundleLoadOperation.h"
-#include "engine/AssetBundle.h"
 
 class WebRequestCtrl : public Singleton<WebRequestCtrl> {
 public:

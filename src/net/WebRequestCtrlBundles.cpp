@@ -67,8 +67,10 @@ std::string FindDependencyCycle(const std::map<std::string, std::vector<std::str
         }
         std::string_view dep = (*deps)[next++];
         auto seen = colour.find(dep);
-        if (seen == colour.end()) enter(dep);
-        else if (seen->second == Grey) return std::string(dep);
+        if (seen == colour.end())
+            enter(dep);
+        else if (seen->second == Grey)
+            return std::string(dep);
     }
     return {};
 }
@@ -90,8 +92,10 @@ void WebRequestCtrl::LoadAssetBundle(const std::string& assetName, AssetBundleCa
                 return;
             }
             if (auto deps = dependencieDic.find(assetName); deps != dependencieDic.end()) {
-                const std::vector<std::string> names = deps->second; // a nested load may not change it, but be safe
-                for (const auto& dep : names) LoadAssetBundle(dep);
+                const std::vector<std::string> names =
+                    deps->second; // a nested load may not change it, but be safe
+                for (const auto& dep : names)
+                    LoadAssetBundle(dep);
             }
         }
         std::string error;
@@ -110,7 +114,8 @@ void WebRequestCtrl::UnloadAssetBundle(const std::string& assetName) {
     BundlePtr bundle = it->second;
     if (auto deps = dependencieDic.find(assetName); deps != dependencieDic.end()) {
         const std::vector<std::string> names = deps->second;
-        for (const auto& dep : names) UnloadAssetBundle(dep);
+        for (const auto& dep : names)
+            UnloadAssetBundle(dep);
     }
     bundle->Unload(false);
     assetBundleDic.erase(assetName);
@@ -133,17 +138,23 @@ void WebRequestCtrl::Initialize(const std::string& baseFolder) {
     }
     assetBundleManifest = manifest;
     dependencieDic.clear();
-    for (const auto& name : manifest->GetAllAssetBundles()) dependencieDic[name] = manifest->GetAllDependencies(name);
+    for (const auto& name : manifest->GetAllAssetBundles())
+        dependencieDic[name] = manifest->GetAllDependencies(name);
     bundle->Unload(false);
 }
 
 std::string WebRequestCtrl::GetPlatformForAssetBundles() {
     switch (engine::Application::platform()) {
-    case engine::RuntimePlatform::OSXPlayer: return "OSX";
-    case engine::RuntimePlatform::WindowsPlayer: return "StandaloneWindows";
-    case engine::RuntimePlatform::IPhonePlayer: return "iOS";
-    case engine::RuntimePlatform::Android: return "Android";
-    default: return "";
+    case engine::RuntimePlatform::OSXPlayer:
+        return "OSX";
+    case engine::RuntimePlatform::WindowsPlayer:
+        return "StandaloneWindows";
+    case engine::RuntimePlatform::IPhonePlayer:
+        return "iOS";
+    case engine::RuntimePlatform::Android:
+        return "Android";
+    default:
+        return "";
     }
 }
 
@@ -155,8 +166,10 @@ namespace {
 std::string Printable(std::string_view name) {
     std::string out;
     for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F) out += fmt::format("\\x{:02X}", c);
-        else out.push_back(static_cast<char>(c));
+        if (c < 0x20 || c == 0x7F)
+            out += fmt::format("\\x{:02X}", c);
+        else
+            out.push_back(static_cast<char>(c));
     }
     return out;
 }
@@ -177,8 +190,10 @@ void WriteRemoteFile(const std::string& name, const std::any& result, const Call
     for (size_t done = 0; ok && done < bytes->size();) {
         ssize_t n = ::write(fd, bytes->data() + done, bytes->size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n < 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     if (fd >= 0 && ::close(fd) != 0) ok = false;
@@ -211,7 +226,8 @@ void WebRequestCtrl::DownLoadRemoteFile(const std::string& url, CallBack doneCal
         DownSuccessCallBack write = [name, doneCallBack](const std::any& bytes) {
             WriteRemoteFile(name, bytes, doneCallBack);
         };
-        assetList.push_back(std::make_shared<AssetBundleLoadOperation>(url, DownloadContentType::Bytes, write));
+        assetList.push_back(
+            std::make_shared<AssetBundleLoadOperation>(url, DownloadContentType::Bytes, write));
         return;
     }
     // No request: the operation logs "the url is null" and leaves in the next pass.

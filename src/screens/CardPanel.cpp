@@ -35,7 +35,8 @@ CardItem::CardItem(engine::GameObject* obj, const MonsterConfig& config)
 
 void CardItem::SetReached(bool reached) {
     if (frameImage)
-        frameImage->SetSprite(AtlasCtrl::Instance()->LoadSprite("Game", reached ? "UI_CardFrame" : "UI_CardFrameLocked"));
+        frameImage->SetSprite(
+            AtlasCtrl::Instance()->LoadSprite("Game", reached ? "UI_CardFrame" : "UI_CardFrameLocked"));
     if (lockObj) lockObj->SetActive(!reached);
     if (monsterImage)
         monsterImage->SetColor(reached ? engine::Color{1, 1, 1, 1} : engine::Color{0.16f, 0.17f, 0.22f, 1});
@@ -80,7 +81,9 @@ void CardListPanel::OnHandleCloseBtn() {
     Close();
 }
 
-void CardListPanel::OnHandleClick() { OnHandleCloseBtn(); }
+void CardListPanel::OnHandleClick() {
+    OnHandleCloseBtn();
+}
 
 void CardListPanel::OnHandleDragonBtn() {
     PopupTools::PlayBtn();

@@ -48,7 +48,8 @@ void CelebratePanel::Awaken() {
     failObj = Find<engine::GameObject>(c, "FailBG");
     particleArr = ParticlesUnder(Find<engine::GameObject>(c, "M_EF_Coin_001").Get());
     winParticleArr = ParticlesUnder(Find<engine::GameObject>(c, "M_EF_Firework_001").Get());
-    MessageCtrl::AddListen("OnHandleGameOver", Delegate<MonsterType>::Bind(this, &CelebratePanel::OnHandleGameOver));
+    MessageCtrl::AddListen("OnHandleGameOver",
+                           Delegate<MonsterType>::Bind(this, &CelebratePanel::OnHandleGameOver));
     subscribed_ = true;
     PanelParts::Bind(noBtn.Get(), [this] { OnHandleNoBtn(); });
     PanelParts::Bind(claimBtn.Get(), [this] { OnHandleClaimBtn(); });
@@ -76,18 +77,17 @@ void CelebratePanel::Refresh() {
     PanelParts::SetShown(noBtn.Get(), false);
     if (timer) timer->Cancel();
     std::weak_ptr<bool> alive = alive_;
-    timer = Timer::Register(
-        2.0f, CallBack([this, alive] {
-            if (alive.lock() && *alive.lock()) PanelParts::SetShown(noBtn.Get(), true);
-        }),
-        Timer::UpdateCallBack([this, alive](float elapsed) {
-            auto a = alive.lock();
-            if (!a || !*a) return;
-            if (elapsed >= 0.8f && !effectState) {
-                effectState = true;
-                PlayParticle(particleArr);
-            }
-        }));
+    timer = Timer::Register(2.0f, CallBack([this, alive] {
+                                if (alive.lock() && *alive.lock()) PanelParts::SetShown(noBtn.Get(), true);
+                            }),
+                            Timer::UpdateCallBack([this, alive](float elapsed) {
+                                auto a = alive.lock();
+                                if (!a || !*a) return;
+                                if (elapsed >= 0.8f && !effectState) {
+                                    effectState = true;
+                                    PlayParticle(particleArr);
+                                }
+                            }));
 }
 
 void CelebratePanel::Close() {
@@ -97,14 +97,14 @@ void CelebratePanel::Close() {
     ADManager::Instance()->ShowBanner(false);
     std::weak_ptr<bool> alive = alive_;
     GameTools::PlayCloseTweener(anchorTrans.Get(), CallBack([this, alive] {
-        auto a = alive.lock();
-        if (!a || !*a) return;
-        AudioCtrl::Instance()->PlayBGM(false);
-        if (timer) timer->Cancel();
-        timer.reset();
-        stop = true;
-        BasePanel::Close();
-    }));
+                                    auto a = alive.lock();
+                                    if (!a || !*a) return;
+                                    AudioCtrl::Instance()->PlayBGM(false);
+                                    if (timer) timer->Cancel();
+                                    timer.reset();
+                                    stop = true;
+                                    BasePanel::Close();
+                                }));
 }
 
 void CelebratePanel::Dispose() {

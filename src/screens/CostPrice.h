@@ -6,9 +6,9 @@
 #include "core/ConstValue.h"
 
 struct CostPrice {
-    int leftLevel = 1;  ///< dragon price level
-    int rightLevel = 1; ///< warrior price level
-    float leftCost = 0; ///< dragon price (the row's attackCost)
+    int leftLevel = 1;   ///< dragon price level
+    int rightLevel = 1;  ///< warrior price level
+    float leftCost = 0;  ///< dragon price (the row's attackCost)
     float rightCost = 0; ///< warrior price (the row's longCost)
     /// False when the cost table has no row for that level: the price then reads 0, the
     /// family cannot be bought with gold, and one error line names the level.

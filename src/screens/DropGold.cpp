@@ -22,7 +22,9 @@ DropGold::DropGold(const engine::GameObject* templateObj, engine::Transform* par
     PlaydDropBloodAnimation(damage, worldPos);
 }
 
-DropGold::~DropGold() { sequence.Kill(); }
+DropGold::~DropGold() {
+    sequence.Kill();
+}
 
 void DropGold::Clone(const engine::GameObject* templateObj, engine::Transform* parent) {
     CompleteState = true;
@@ -31,7 +33,8 @@ void DropGold::Clone(const engine::GameObject* templateObj, engine::Transform* p
     engine::GameObject* clone = GameTools::Instantiate(templateObj, parent);
     if (!clone) return;
     goldObj_ = engine::Handle<engine::GameObject>(clone);
-    goldTrans_ = engine::Handle<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(clone->transform()));
+    goldTrans_ =
+        engine::Handle<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(clone->transform()));
     goldText_ = engine::Handle<engine::Text>(clone->GetComponent<engine::Text>());
 }
 

@@ -16,8 +16,8 @@
 class DropGold {
 public:
     /// Gold form: clones the template under the parent and plays the gold animation.
-    DropGold(const engine::GameObject* templateObj, engine::Transform* parent, int gold, engine::Vector3 worldPos,
-             IntCallBack callBack);
+    DropGold(const engine::GameObject* templateObj, engine::Transform* parent, int gold,
+             engine::Vector3 worldPos, IntCallBack callBack);
     /// Damage form: clones the template under the parent and plays the damage animation.
     DropGold(const engine::GameObject* templateObj, engine::Transform* parent, int damage,
              engine::Vector3 worldPos);

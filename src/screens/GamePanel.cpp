@@ -80,7 +80,8 @@ void GamePanel::Awaken() {
     PanelParts::Bind(longADBtn.Get(), [this] { OnHandleLongADBtn(); });
     PanelParts::Bind(PanelParts::ButtonOn(startBtn.Get()), [this] { OnHandleStartBtn(); });
 
-    MessageCtrl::AddListen("OnHandleBloodRefresh", Delegate<int, int>::Bind(this, &GamePanel::OnHandleBloodRefresh));
+    MessageCtrl::AddListen("OnHandleBloodRefresh",
+                           Delegate<int, int>::Bind(this, &GamePanel::OnHandleBloodRefresh));
     MessageCtrl::AddListen("OnHandleDropGoldValue",
                            Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropGoldValue));
     MessageCtrl::AddListen("OnHandleDropBloodValue",
@@ -114,10 +115,17 @@ void GamePanel::Init() {
     tipArr = ConfigData::Instance()->GetTipConfigArr();
     for (size_t i = 0; i < tipArr.size(); ++i) {
         switch (tipArr[i]->type) {
-        case 1: tip1List.push_back(static_cast<int>(i)); break;
-        case 2: tip2List.push_back(static_cast<int>(i)); break;
-        case 3: tip3List.push_back(static_cast<int>(i)); break;
-        default: break;
+        case 1:
+            tip1List.push_back(static_cast<int>(i));
+            break;
+        case 2:
+            tip2List.push_back(static_cast<int>(i));
+            break;
+        case 3:
+            tip3List.push_back(static_cast<int>(i));
+            break;
+        default:
+            break;
         }
     }
     BloodImage::SetParentTrans(anchorTrans.Get());
@@ -148,12 +156,14 @@ void GamePanel::Dispose() {
     if (subscribed_) {
         MessageCtrl::RemoveListener("OnHandleBloodRefresh",
                                     Delegate<int, int>::Bind(this, &GamePanel::OnHandleBloodRefresh));
-        MessageCtrl::RemoveListener("OnHandleDropGoldValue",
-                                    Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropGoldValue));
-        MessageCtrl::RemoveListener("OnHandleDropBloodValue",
-                                    Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropBloodValue));
-        MessageCtrl::RemoveListener("OnHandleShowTipText", Delegate<int>::Bind(this, &GamePanel::OnHandleShowTipText));
-        MessageCtrl::RemoveListener("RefreshTutorialStep", Delegate<>::Bind(this, &GamePanel::RefreshTutorialStep));
+        MessageCtrl::RemoveListener("OnHandleDropGoldValue", Delegate<int, engine::Vector3>::Bind(
+                                                                 this, &GamePanel::OnHandleDropGoldValue));
+        MessageCtrl::RemoveListener("OnHandleDropBloodValue", Delegate<int, engine::Vector3>::Bind(
+                                                                  this, &GamePanel::OnHandleDropBloodValue));
+        MessageCtrl::RemoveListener("OnHandleShowTipText",
+                                    Delegate<int>::Bind(this, &GamePanel::OnHandleShowTipText));
+        MessageCtrl::RemoveListener("RefreshTutorialStep",
+                                    Delegate<>::Bind(this, &GamePanel::RefreshTutorialStep));
         MessageCtrl::RemoveListener("OnHandleHandDone", Delegate<>::Bind(this, &GamePanel::OnHandleDone));
         subscribed_ = false;
     }
@@ -217,18 +227,29 @@ void GamePanel::RefreshTutorialStep() {
     PanelParts::SetShown(hand.Get(), true);
     tutorialTweener.Kill();
     switch (step) {
-    case 0: StartHandTween(false, step1Start); break;
-    case 1: StartHandTween(true, step3Pos); break;
-    case 2: StartHandTween(false, step4Pos); break;
-    case 3: StartHandTween(true, step2Pos); break;
-    case 5: StartHandTween(true, step5Pos); break;
-    default: break; // step 4: shown where it stands, without animation
+    case 0:
+        StartHandTween(false, step1Start);
+        break;
+    case 1:
+        StartHandTween(true, step3Pos);
+        break;
+    case 2:
+        StartHandTween(false, step4Pos);
+        break;
+    case 3:
+        StartHandTween(true, step2Pos);
+        break;
+    case 5:
+        StartHandTween(true, step5Pos);
+        break;
+    default:
+        break; // step 4: shown where it stands, without animation
     }
 }
 
 void GamePanel::KillBarTweens() {
-    engine::Component* parts[] = {startBtn.Get(), attackBtn.Get(), longBtn.Get(), attackADBtn.Get(),
-                                  longADBtn.Get(), bottom.Get(), top.Get(), bloodTrans.Get()};
+    engine::Component* parts[] = {startBtn.Get(),  attackBtn.Get(), longBtn.Get(), attackADBtn.Get(),
+                                  longADBtn.Get(), bottom.Get(),    top.Get(),     bloodTrans.Get()};
     for (engine::Component* c : parts)
         if (c && c->IsAlive()) tween::DOKill(c->gameObject()->transform());
 }
@@ -299,7 +320,8 @@ void GamePanel::OnHandleAttackBtn() {
     if (user->TutorialStep() == 0) return;
     // Only a shown, affordable button buys: a second press in the same frame, after the
     // first purchase hid it, buys nothing.
-    if (!PanelParts::IsShown(attackBtn.Get()) || GameCtrl::Instance()->GameStating() != GameState::Ready) return;
+    if (!PanelParts::IsShown(attackBtn.Get()) || GameCtrl::Instance()->GameStating() != GameState::Ready)
+        return;
     if (user->GoldCost() < leftCostValue) {
         RefreshBtnState();
         return;
@@ -319,7 +341,8 @@ void GamePanel::OnHandleAttackBtn() {
 
 void GamePanel::OnHandleLongBtn() {
     auto* user = UserdataCtrl::Instance();
-    if (!PanelParts::IsShown(longBtn.Get()) || GameCtrl::Instance()->GameStating() != GameState::Ready) return;
+    if (!PanelParts::IsShown(longBtn.Get()) || GameCtrl::Instance()->GameStating() != GameState::Ready)
+        return;
     if (user->GoldCost() < rightCostValue) {
         RefreshBtnState();
         return;
@@ -342,7 +365,8 @@ void GamePanel::OnHandleAttackADBtn() {
     if (!HasFreeCell()) return;
     ADManager::Instance()->ShowRewardVideo(CallBack([] {
         // The reward may come after the battle began: units join only the board being prepared.
-        if (GameCtrl::Instance()->GameStating() == GameState::Ready) RegionCtrl::Instance()->AppendMonster(2, kFirstDragon);
+        if (GameCtrl::Instance()->GameStating() == GameState::Ready)
+            RegionCtrl::Instance()->AppendMonster(2, kFirstDragon);
     }));
 }
 
@@ -350,7 +374,8 @@ void GamePanel::OnHandleLongADBtn() {
     AudioCtrl::Instance()->PlayAudio("btn");
     if (!HasFreeCell()) return;
     ADManager::Instance()->ShowRewardVideo(CallBack([] {
-        if (GameCtrl::Instance()->GameStating() == GameState::Ready) RegionCtrl::Instance()->AppendMonster(2, kFirstWarrior);
+        if (GameCtrl::Instance()->GameStating() == GameState::Ready)
+            RegionCtrl::Instance()->AppendMonster(2, kFirstWarrior);
     }));
 }
 
@@ -381,8 +406,10 @@ void GamePanel::OnHandleStartBtn() {
         for (engine::Component* c : scaled)
             if (c && c->IsAlive()) c->gameObject()->transform()->SetLocalScale(engine::Vector3::zero());
         auto* region = RegionCtrl::Instance();
-        if (engine::Text* t = userBloodText.Get()) t->SetText(TextFormat::Format("{0}/{0}", region->UserBlood()));
-        if (engine::Text* t = bossBloodText.Get()) t->SetText(TextFormat::Format("{0}/{0}", region->BossBlood()));
+        if (engine::Text* t = userBloodText.Get())
+            t->SetText(TextFormat::Format("{0}/{0}", region->UserBlood()));
+        if (engine::Text* t = bossBloodText.Get())
+            t->SetText(TextFormat::Format("{0}/{0}", region->BossBlood()));
         if (engine::Image* i = userPro.Get()) i->SetFillAmount(1);
         if (engine::Image* i = bossPro.Get()) i->SetFillAmount(1);
         // Ranged units hit before the bar is down: their refresh would be undone by the
@@ -400,10 +427,14 @@ void GamePanel::OnHandleBloodRefresh(int bossBlood, int userBlood) {
     auto* region = RegionCtrl::Instance();
     int bossTotal = region->BossBlood();
     int userTotal = region->UserBlood();
-    if (engine::Text* t = bossBloodText.Get()) t->SetText(TextFormat::Format("{0}/{1}", bossBlood, bossTotal));
-    if (engine::Text* t = userBloodText.Get()) t->SetText(TextFormat::Format("{0}/{1}", userBlood, userTotal));
+    if (engine::Text* t = bossBloodText.Get())
+        t->SetText(TextFormat::Format("{0}/{1}", bossBlood, bossTotal));
+    if (engine::Text* t = userBloodText.Get())
+        t->SetText(TextFormat::Format("{0}/{1}", userBlood, userTotal));
     // A side without health at the start has nothing to fill.
-    auto ratio = [](int now, int total) { return total > 0 ? static_cast<float>(now) / static_cast<float>(total) : 0.0f; };
+    auto ratio = [](int now, int total) {
+        return total > 0 ? static_cast<float>(now) / static_cast<float>(total) : 0.0f;
+    };
     if (engine::Image* i = bossPro.Get()) tween::DOFillAmount(i, ratio(bossBlood, bossTotal), 0.1f);
     if (engine::Image* i = userPro.Get()) tween::DOFillAmount(i, ratio(userBlood, userTotal), 0.1f);
 }
@@ -419,7 +450,8 @@ void GamePanel::OnHandleDropGoldValue(int gold, engine::Vector3 position) {
         OnHandleGold(gold);
         return;
     }
-    dropGoldList.push_back(std::make_unique<DropGold>(dropGoldText.Get(), anchorTrans.Get(), gold, position, pay));
+    dropGoldList.push_back(
+        std::make_unique<DropGold>(dropGoldText.Get(), anchorTrans.Get(), gold, position, pay));
 }
 
 void GamePanel::OnHandleDropBloodValue(int damage, engine::Vector3 position) {
@@ -429,7 +461,8 @@ void GamePanel::OnHandleDropBloodValue(int damage, engine::Vector3 position) {
         return;
     }
     if (!dropBloodText.Get()) return;
-    dropBloodList.push_back(std::make_unique<DropGold>(dropBloodText.Get(), anchorTrans.Get(), damage, position));
+    dropBloodList.push_back(
+        std::make_unique<DropGold>(dropBloodText.Get(), anchorTrans.Get(), damage, position));
 }
 
 void GamePanel::OnHandleShowTipText(int type) {
@@ -441,7 +474,8 @@ void GamePanel::OnHandleShowTipText(int type) {
     mask->SetAnchoredPosition(type == 3 ? engine::Vector2{80, 450} : engine::Vector2{0, 300});
     mask->SetLocalScale(engine::Vector3::zero());
     int r = engine::Random::Range(0, static_cast<int>(list.size()));
-    if (engine::Text* t = tipText.Get()) t->SetText(tipArr[static_cast<size_t>(list[static_cast<size_t>(r)])]->tip);
+    if (engine::Text* t = tipText.Get())
+        t->SetText(tipArr[static_cast<size_t>(list[static_cast<size_t>(r)])]->tip);
     tween::DOScale(mask, 1.0f, 0.2f).SetEase(tween::Ease::OutBounce);
     tween::DOScale(mask, 0.0f, 0.2f).SetDelay(3.0f);
 }

@@ -83,9 +83,11 @@ public:
         step4Pos{-200, 30}, step5Pos{-50, -600};
 
     // -- parts -----------------------------------------------------------------------------
-    engine::Handle<engine::RectTransform> startBtn, bottom, top, bloodTrans, tipMask, hand, attackBtn, longBtn;
+    engine::Handle<engine::RectTransform> startBtn, bottom, top, bloodTrans, tipMask, hand, attackBtn,
+        longBtn;
     engine::Handle<engine::GameObject> dropGoldText, dropBloodText;
-    engine::Handle<engine::Text> tipText, levelText, goldText, attackGold, longGold, userBloodText, bossBloodText;
+    engine::Handle<engine::Text> tipText, levelText, goldText, attackGold, longGold, userBloodText,
+        bossBloodText;
     engine::Handle<engine::Button> attackADBtn, longADBtn, cardBtn, cardADBtn, sceneBtn, pvpBtn, settingBtn;
     engine::Handle<engine::Image> userPro, bossPro;
 

@@ -26,10 +26,16 @@ public:
 constexpr float kBarSeconds = 5.0f;
 } // namespace
 
-bool LoadingPanel::GameStart() { return LoadingFlags::HasInstance() && LoadingFlags::Instance()->gameStart; }
-void LoadingPanel::SetGameStart(bool value) { LoadingFlags::Instance()->gameStart = value; }
+bool LoadingPanel::GameStart() {
+    return LoadingFlags::HasInstance() && LoadingFlags::Instance()->gameStart;
+}
+void LoadingPanel::SetGameStart(bool value) {
+    LoadingFlags::Instance()->gameStart = value;
+}
 
-LoadingPanel::~LoadingPanel() { *alive_ = false; }
+LoadingPanel::~LoadingPanel() {
+    *alive_ = false;
+}
 
 // -- lifecycle ---------------------------------------------------------------------------
 
@@ -74,7 +80,8 @@ void LoadingPanel::InitSDK() {
     core.clientId = engine::Settings::Get("LoginClientId", "");
     core.clientToken = engine::Settings::Get("LoginClientToken", "");
     if (core.clientId.empty() || core.clientToken.empty())
-        engine::Debug::LogError("the login client setting is missing" + std::string("LoginClientId/LoginClientToken"));
+        engine::Debug::LogError("the login client setting is missing" +
+                                std::string("LoginClientId/LoginClientToken"));
     core.preferredLanguage = login::Language::ZhHans;
     core.enableLog = false;
     login::ComplianceOptions compliance;
@@ -109,18 +116,19 @@ void LoadingPanel::Retry(void (LoadingPanel::*step)()) {
 
 void LoadingPanel::OnHandleLoginBtn() {
     std::weak_ptr<bool> alive = alive_;
-    login::LoginSdk::LoginWithScopes({"public_profile"}).OnComplete([this, alive](const login::Pending<login::Account>& p) {
-        auto a = alive.lock();
-        if (!a || !*a) return;
-        if (p.HasError()) {
-            // Login is mandatory: ask again. The next frame, so an SDK that fails at once
-            // cannot recurse without end.
-            Retry(&LoadingPanel::OnHandleLoginBtn);
-            return;
-        }
-        userIdentifier = p.value().unionId;
-        CheckAccount();
-    });
+    login::LoginSdk::LoginWithScopes({"public_profile"})
+        .OnComplete([this, alive](const login::Pending<login::Account>& p) {
+            auto a = alive.lock();
+            if (!a || !*a) return;
+            if (p.HasError()) {
+                // Login is mandatory: ask again. The next frame, so an SDK that fails at once
+                // cannot recurse without end.
+                Retry(&LoadingPanel::OnHandleLoginBtn);
+                return;
+            }
+            userIdentifier = p.value().unionId;
+            CheckAccount();
+        });
 }
 
 void LoadingPanel::CheckAccount() {
@@ -146,7 +154,9 @@ void LoadingPanel::CheckAccount() {
 
 void LoadingPanel::ComplianceCallBack(int code, const std::string&) {
     switch (code) {
-    case login::ComplianceCode::LoginSuccess: PlayLoadingBar(); break;
+    case login::ComplianceCode::LoginSuccess:
+        PlayLoadingBar();
+        break;
     case login::ComplianceCode::Exited:
     case login::ComplianceCode::SwitchAccount:
     case login::ComplianceCode::DurationLimit:
@@ -159,7 +169,8 @@ void LoadingPanel::ComplianceCallBack(int code, const std::string&) {
         UIPanelCtrl::Instance()->OpenPanel(PanelType::TipPanel);
         MessageCtrl::BroadMessage("OnHandleTipMessage", std::string("网络连接异常!"));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -180,17 +191,20 @@ void LoadingPanel::PlayLoadingBar() {
         return;
     }
     image->SetFillAmount(0);
-    if (engine::Text* t = progressText.Get()) t->SetText(TextFormat::Format("加载中...{0}", TextFormat::Percent(0)));
-    barTweener = tween::DOFillAmount(image, 1.0f, kBarSeconds)
-                     .OnUpdate([this] {
-                         engine::Image* i = bar.Get();
-                         engine::Text* t = progressText.Get();
-                         if (i && t) t->SetText(TextFormat::Format("加载中...{0}", TextFormat::Percent(i->fillAmount())));
-                     })
-                     .OnComplete([] {
-                         SetGameStart(true);
-                         // Closing destroys this screen; nothing of it is used afterwards.
-                         UIPanelCtrl::Instance()->ClosePanel(PanelType::LoadingPanel);
-                         GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
-                     });
+    if (engine::Text* t = progressText.Get())
+        t->SetText(TextFormat::Format("加载中...{0}", TextFormat::Percent(0)));
+    barTweener =
+        tween::DOFillAmount(image, 1.0f, kBarSeconds)
+            .OnUpdate([this] {
+                engine::Image* i = bar.Get();
+                engine::Text* t = progressText.Get();
+                if (i && t)
+                    t->SetText(TextFormat::Format("加载中...{0}", TextFormat::Percent(i->fillAmount())));
+            })
+            .OnComplete([] {
+                SetGameStart(true);
+                // Closing destroys this screen; nothing of it is used afterwards.
+                UIPanelCtrl::Instance()->ClosePanel(PanelType::LoadingPanel);
+                GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+            });
 }

@@ -29,7 +29,9 @@ void MonsterPanel::Init() {
     listening_ = true;
 }
 
-MonsterPanel::~MonsterPanel() { StopListening(); }
+MonsterPanel::~MonsterPanel() {
+    StopListening();
+}
 
 void MonsterPanel::Dispose() {
     StopListening();
@@ -40,7 +42,8 @@ void MonsterPanel::StopListening() {
     if (!listening_) return;
     listening_ = false;
     if (MessageCtrl::IsExist("OnHandleMonster"))
-        MessageCtrl::RemoveListener("OnHandleMonster", Delegate<int>::Bind(this, &MonsterPanel::OnHandleMonster));
+        MessageCtrl::RemoveListener("OnHandleMonster",
+                                    Delegate<int>::Bind(this, &MonsterPanel::OnHandleMonster));
 }
 
 void MonsterPanel::OnHandleMonster(int monsterId) {
@@ -75,4 +78,6 @@ void MonsterPanel::OnHandleContinueBtn() {
     Close();
 }
 
-void MonsterPanel::OnHandleClick() { OnHandleContinueBtn(); }
+void MonsterPanel::OnHandleClick() {
+    OnHandleContinueBtn();
+}

@@ -6,7 +6,9 @@
 #include "engine/Reachability.h"
 #include "screens/PopupTools.h"
 
-NetworkPanel::~NetworkPanel() { CancelCheck(); }
+NetworkPanel::~NetworkPanel() {
+    CancelCheck();
+}
 
 void NetworkPanel::Awaken() {
     PanelContainer* c = panelContainer.Get();

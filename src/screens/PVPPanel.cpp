@@ -8,9 +8,13 @@
 
 PVPPanel::PVPPanel() : topValue(static_cast<float>(engine::Screen::height())) {}
 
-PVPPanel::~PVPPanel() { pvpSequence.Kill(); }
+PVPPanel::~PVPPanel() {
+    pvpSequence.Kill();
+}
 
-void PVPPanel::Awaken() { pvpTrans = PanelParts::Find<engine::RectTransform>(Container(), "PVPTrans"); }
+void PVPPanel::Awaken() {
+    pvpTrans = PanelParts::Find<engine::RectTransform>(Container(), "PVPTrans");
+}
 
 void PVPPanel::Open() {
     ADManager::Instance()->ShowBanner(true);

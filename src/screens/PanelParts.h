@@ -13,7 +13,8 @@ namespace PanelParts {
 
 /// The named part of the kind as a weak handle (empty, with the registry's error line,
 /// when it is missing or of another kind).
-template <class T> engine::Handle<T> Find(const PanelContainer* container, const std::string& name) {
+template <class T>
+engine::Handle<T> Find(const PanelContainer* container, const std::string& name) {
     if (!container) return {};
     return engine::Handle<T>(container->Get<T>(name));
 }

@@ -13,7 +13,9 @@ void PopupTools::ShowBanner(bool state) {
     if (ADManager* ad = ADManager::Find()) ad->ShowBanner(state);
 }
 
-void PopupTools::PlayBtn() { AudioCtrl::Instance()->PlayAudio("btn"); }
+void PopupTools::PlayBtn() {
+    AudioCtrl::Instance()->PlayAudio("btn");
+}
 
 void PopupTools::ShowTip(const std::string& text) {
     UIPanelCtrl::Instance()->OpenPanel(PanelType::TipPanel);
@@ -27,7 +29,6 @@ bool PopupTools::BoardHasFreeCell() {
 
 void PopupTools::OnMaskClick(engine::GameObject* maskObj, std::function<void()> onClick) {
     if (!maskObj) return;
-    UIEventListener::RegisterListener(maskObj)->onClick = [onClick = std::move(onClick)](engine::GameObject*) {
-        onClick();
-    };
+    UIEventListener::RegisterListener(maskObj)->onClick =
+        [onClick = std::move(onClick)](engine::GameObject*) { onClick(); };
 }

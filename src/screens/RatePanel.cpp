@@ -52,7 +52,9 @@ void RatePanel::OnHandleCloseBtn() {
     Close();
 }
 
-void RatePanel::OnHandleClick() { OnHandleCloseBtn(); }
+void RatePanel::OnHandleClick() {
+    OnHandleCloseBtn();
+}
 
 void RatePanel::OnHandleRateBtn() {
     PopupTools::PlayBtn();
@@ -66,7 +68,7 @@ void RatePanel::SetBtnImage(int k) {
     for (size_t i = 0; i < btnArr.size(); ++i) {
         auto* image = btnArr[i]->gameObject()->GetComponent<engine::Image>();
         if (!image) continue;
-        image->SetSprite(
-            AtlasCtrl::Instance()->LoadSprite("Setting", static_cast<int>(i) < k ? "RA_Star_001b" : "RA_Star_001a"));
+        image->SetSprite(AtlasCtrl::Instance()->LoadSprite(
+            "Setting", static_cast<int>(i) < k ? "RA_Star_001b" : "RA_Star_001a"));
     }
 }

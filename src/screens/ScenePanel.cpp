@@ -74,7 +74,8 @@ void SceneItem::RrefreshItemState() {
     const bool inUse = owned && user->SceneId() == sceneID;
     if (owned && equipText) equipText->SetText(inUse ? kInUseText : kUseText);
     AtlasCtrl* atlas = AtlasCtrl::Instance();
-    if (frameImage) frameImage->SetSprite(atlas->LoadSprite("Game", owned ? "UI_CardFrame" : "UI_CardFrameLocked"));
+    if (frameImage)
+        frameImage->SetSprite(atlas->LoadSprite("Game", owned ? "UI_CardFrame" : "UI_CardFrameLocked"));
     if (lockObj) lockObj->SetActive(!owned);
     // The scene in use reads as settled, the others invite a tap.
     if (auto* look = equipBtn ? equipBtn->gameObject()->GetComponent<engine::Image>() : nullptr)
@@ -139,7 +140,8 @@ void ScenePanel::Init() {
 }
 
 void ScenePanel::OnHandleCallBack() {
-    for (const auto& item : itemArr) item->RrefreshItemState();
+    for (const auto& item : itemArr)
+        item->RrefreshItemState();
 }
 
 void ScenePanel::Open() {

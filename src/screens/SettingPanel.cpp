@@ -18,7 +18,9 @@
 
 namespace {
 /// 1 for a stored 0, 0 for anything else (a stored 2 counts as on).
-int Flipped(int state) { return state == 0 ? 1 : 0; }
+int Flipped(int state) {
+    return state == 0 ? 1 : 0;
+}
 
 /// The battle music plays from the start button until the result screen closes.
 bool BattleUnderWay() {
@@ -72,7 +74,9 @@ void SettingPanel::OnHandleCloseBtn() {
     Close();
 }
 
-void SettingPanel::OnHandleClick() { OnHandleCloseBtn(); }
+void SettingPanel::OnHandleClick() {
+    OnHandleCloseBtn();
+}
 
 void SettingPanel::OnHandlePrivacyBtn() {
     PopupTools::PlayBtn();
@@ -124,4 +128,6 @@ void SettingPanel::SetSwitchImage(engine::Button* btn, int state) {
     image->SetSprite(AtlasCtrl::Instance()->LoadSprite("Setting", state != 0 ? "SE_On_001" : "SE_Off_001"));
 }
 
-std::string SettingPanel::Version() { return engine::Settings::Get("Version", DRAGONS_VERSION); }
+std::string SettingPanel::Version() {
+    return engine::Settings::Get("Version", DRAGONS_VERSION);
+}

@@ -14,7 +14,8 @@ public:
     /// The pattern with "{N}" / "{N:spec}" filled from the arguments. A placeholder
     /// without its argument (or a broken pattern) drops that placeholder and writes the
     /// warning "the text format lacks an argument" followed by the pattern.
-    template <class... Args> static std::string Format(std::string_view pattern, const Args&... args) {
+    template <class... Args>
+    static std::string Format(std::string_view pattern, const Args&... args) {
         try {
             return fmt::vformat(pattern, fmt::make_format_args(args...));
         } catch (const fmt::format_error&) {

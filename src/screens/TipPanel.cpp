@@ -3,14 +3,17 @@
 #include "core/MessageCtrl.h"
 #include "screens/PanelParts.h"
 
-TipPanel::~TipPanel() { tipSequence.Kill(); }
+TipPanel::~TipPanel() {
+    tipSequence.Kill();
+}
 
 void TipPanel::Awaken() {
     tipTrans = PanelParts::Find<engine::RectTransform>(Container(), "Tip");
     tipText = PanelParts::Find<engine::Text>(Container(), "TipText");
     if (engine::RectTransform* t = tipTrans.Get())
         tipGroup = engine::Handle<engine::CanvasGroup>(t->gameObject()->GetComponent<engine::CanvasGroup>());
-    MessageCtrl::AddListen("OnHandleTipMessage", Delegate<std::string>::Bind(this, &TipPanel::OnHandleTipMessage));
+    MessageCtrl::AddListen("OnHandleTipMessage",
+                           Delegate<std::string>::Bind(this, &TipPanel::OnHandleTipMessage));
     subscribed_ = true;
 }
 

@@ -4,7 +4,8 @@
 
 #include "ui/BaseLogic.h"
 
-template <class View, PanelBtnType Group> class ViewLogic : public Base::BaseLogic {
+template <class View, PanelBtnType Group>
+class ViewLogic : public Base::BaseLogic {
 public:
     void SetLogicId() override { btnType = Group; }
     void BtnCallBack(PanelBtnType) override {}

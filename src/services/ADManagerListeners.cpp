@@ -6,7 +6,8 @@
 
 namespace {
 /// A load answered after a newer one replaced it must not leave an ad behind.
-template <class T> void Store(std::shared_ptr<T>& slot, std::shared_ptr<T> ad) {
+template <class T>
+void Store(std::shared_ptr<T>& slot, std::shared_ptr<T> ad) {
     if (slot && slot != ad) slot->Dispose();
     slot = std::move(ad);
 }

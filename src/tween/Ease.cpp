@@ -9,10 +9,12 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 // The Out and InOut forms are built from an In curve by mirroring it.
-template <class In> float Out(In in, float t) {
+template <class In>
+float Out(In in, float t) {
     return 1 - in(1 - t);
 }
-template <class In> float InOut(In in, float t) {
+template <class In>
+float InOut(In in, float t) {
     return t < 0.5f ? in(2 * t) / 2 : 1 - in(2 - 2 * t) / 2;
 }
 

@@ -87,7 +87,8 @@ protected:
 };
 
 /// Chainable settings shared by tweeners and sequences.
-template <class Self> class TweenSettings : public Tween {
+template <class Self>
+class TweenSettings : public Tween {
 public:
     using Tween::Tween;
 
@@ -193,13 +194,15 @@ Tweener DOAnchorPosY(engine::RectTransform* target, float endValue, float durati
 namespace detail {
 Tweener MakeFloat(std::function<float()> getter, std::function<void(float)> setter, float endValue,
                   float duration, const engine::Object* bound);
-template <class T> const engine::Object* AsObject(T* target) {
+template <class T>
+const engine::Object* AsObject(T* target) {
     if constexpr (std::is_base_of_v<engine::Object, T>)
         return target;
     else
         return nullptr;
 }
-template <class T> bool Missing(T* target) {
+template <class T>
+bool Missing(T* target) {
     if (!target) return true;
     if constexpr (std::is_base_of_v<engine::Object, T>) return !target->IsAlive();
     return false;
@@ -207,7 +210,8 @@ template <class T> bool Missing(T* target) {
 } // namespace detail
 
 /// Fill amount of anything with fillAmount() / SetFillAmount(float) (a filled image).
-template <class T> Tweener DOFillAmount(T* target, float endValue, float duration) {
+template <class T>
+Tweener DOFillAmount(T* target, float endValue, float duration) {
     if (detail::Missing(target)) return {};
     return detail::MakeFloat([target] { return target->fillAmount(); },
                              [target](float v) { target->SetFillAmount(v); }, endValue, duration,
@@ -215,7 +219,8 @@ template <class T> Tweener DOFillAmount(T* target, float endValue, float duratio
 }
 
 /// Alpha of anything with alpha() / SetAlpha(float) (a group alpha).
-template <class T> Tweener DOFade(T* target, float endValue, float duration) {
+template <class T>
+Tweener DOFade(T* target, float endValue, float duration) {
     if (detail::Missing(target)) return {};
     return detail::MakeFloat([target] { return target->alpha(); }, [target](float v) { target->SetAlpha(v); },
                              endValue, duration, detail::AsObject(target));

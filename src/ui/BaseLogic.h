@@ -40,7 +40,8 @@ public:
     PanelBtnType BtnType() const { return btnType; }
 
     /// Runs RegisterLogicMoudle and Awaken on a new logic (the by-name factory's step).
-    template <class T> static std::unique_ptr<BaseLogic> Create() {
+    template <class T>
+    static std::unique_ptr<BaseLogic> Create() {
         std::unique_ptr<BaseLogic> logic(new T());
         logic->RegisterLogicMoudle();
         logic->Awaken();
@@ -54,7 +55,10 @@ protected:
     PanelBtnType btnType = PanelBtnType::None;
 
     /// The view as its own class, or null when it is of another class.
-    template <class T> T* PanelAs() const { return dynamic_cast<T*>(uiPanel.get()); }
+    template <class T>
+    T* PanelAs() const {
+        return dynamic_cast<T*>(uiPanel.get());
+    }
 };
 
 } // namespace Base

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-template <class K, class V> class Dictionary {
+template <class K, class V>
+class Dictionary {
 public:
     V* Find(const K& key) {
         for (auto& e : slots_)

@@ -42,13 +42,15 @@ public:
 
     /// The part stored under the name if it is of the requested kind; otherwise null
     /// with one error line.
-    template <class T> T* Get(const std::string& name) const;
+    template <class T>
+    T* Get(const std::string& name) const;
 
     void Load(const nlohmann::json& data) override;
     void RemapReferences(const engine::CloneMap& map) override;
 
     /// The kind's name in the wrong-kind error line.
-    template <class T> static const char* KindName() {
+    template <class T>
+    static const char* KindName() {
         if constexpr (std::is_same_v<T, engine::GameObject>)
             return "GameObject";
         else if constexpr (std::is_same_v<T, engine::Object>)
@@ -62,7 +64,8 @@ private:
     engine::Object* Resolve(const ContainerConfig& config) const;
 };
 
-template <class T> T* PanelContainer::Get(const std::string& name) const {
+template <class T>
+T* PanelContainer::Get(const std::string& name) const {
     auto it = objDic.find(name);
     engine::Object* obj = it == objDic.end() ? nullptr : it->second.Get();
     if (!obj) {

@@ -35,7 +35,8 @@ protected:
     /// Start, then the frame loop until the result screen has been told the winner.
     void Fight(float limitSeconds = 120) {
         GameCtrl::Instance()->OnHandleGameState(GameState::Start);
-        for (float t = 0; t < limitSeconds && results.empty(); t += 1.0f / 60.0f) world->Step();
+        for (float t = 0; t < limitSeconds && results.empty(); t += 1.0f / 60.0f)
+            world->Step();
     }
 
     struct Result {
@@ -47,7 +48,8 @@ protected:
 
 std::vector<int> Points(std::initializer_list<std::pair<int, int>> units) {
     std::vector<int> b(15, -1);
-    for (auto [p, id] : units) b[p] = id;
+    for (auto [p, id] : units)
+        b[p] = id;
     return b;
 }
 
@@ -109,14 +111,17 @@ TEST_F(BattleFlowTest, ASideWithoutUnitsLosesAtTheStart) {
         results.clear();
         user->UserData.level = 5;
         user->WriteData();
-        if (c.levelHasRecord) SetLevel(5, Points({{7, 101}}));
-        else ConfigData::Instance()->bossDic.Set(5, nullptr);
+        if (c.levelHasRecord)
+            SetLevel(5, Points({{7, 101}}));
+        else
+            ConfigData::Instance()->bossDic.Set(5, nullptr);
         LogCapture capture;
         Prepare(c.board);
         if (!c.levelHasRecord) EXPECT_TRUE(capture.Contains("the boss config is null5"));
         ClearSounds();
         GameCtrl::Instance()->OnHandleGameState(GameState::Start);
-        EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Over) << "decided at once, never left running";
+        EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Over)
+            << "decided at once, never left running";
         EXPECT_EQ(rc->winMonster, c.winner);
         EXPECT_EQ(Sound(), c.sound);
         world->StepSeconds(2.1f);
@@ -130,7 +135,8 @@ TEST_F(BattleFlowTest, ASideWithoutUnitsLosesAtTheStart) {
 
 TEST_F(BattleFlowTest, AWholeBattleFromPreparationToResult) {
     std::vector<int> goldDrops;
-    MessageCtrl::AddListen("OnHandleDropGoldValue", Delegate<int, Vector3>([&](int g, Vector3) { goldDrops.push_back(g); }));
+    MessageCtrl::AddListen("OnHandleDropGoldValue",
+                           Delegate<int, Vector3>([&](int g, Vector3) { goldDrops.push_back(g); }));
     SetLevel(1, Points({{6, 101}, {7, 101}, {8, 102}}));
     user->UpdateTutorialStep(4);
     Prepare(Points({{0, 6}, {1, 6}, {2, 56}, {3, 56}, {12, 6}}));
@@ -138,17 +144,21 @@ TEST_F(BattleFlowTest, AWholeBattleFromPreparationToResult) {
     ASSERT_EQ(rc->bossMonsterList.size(), 3u);
     EXPECT_EQ(rc->DropGold(), 0);
     int userTotal = 0, bossTotal = 0;
-    for (auto& m : rc->enemyMonsterList) userTotal += m->BloodVaue;
-    for (auto& m : rc->bossMonsterList) bossTotal += m->BloodVaue;
+    for (auto& m : rc->enemyMonsterList)
+        userTotal += m->BloodVaue;
+    for (auto& m : rc->bossMonsterList)
+        bossTotal += m->BloodVaue;
 
     GameCtrl::Instance()->OnHandleGameState(GameState::Start);
     EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Runing);
     EXPECT_EQ(rc->UserBlood(), userTotal);
     EXPECT_EQ(rc->BossBlood(), bossTotal);
-    for (auto& m : rc->enemyMonsterList) EXPECT_NE(m->TargetMonster, nullptr);
+    for (auto& m : rc->enemyMonsterList)
+        EXPECT_NE(m->TargetMonster, nullptr);
     EXPECT_EQ(rc->tipTimer(), nullptr) << "no tips during a battle";
 
-    for (int f = 0; f < 60 * 120 && GameCtrl::Instance()->GameStating() == GameState::Runing; ++f) world->Step();
+    for (int f = 0; f < 60 * 120 && GameCtrl::Instance()->GameStating() == GameState::Runing; ++f)
+        world->Step();
     ASSERT_EQ(GameCtrl::Instance()->GameStating(), GameState::Over);
     EXPECT_EQ(rc->winMonster, MonsterType::Enemy);
     EXPECT_EQ(user->TutorialStep(), 5);
@@ -156,7 +166,8 @@ TEST_F(BattleFlowTest, AWholeBattleFromPreparationToResult) {
     EXPECT_EQ(bloodTotals.back().first, 0) << "the opponents' health ends at nothing";
     EXPECT_GT(bloodTotals.back().second, 0);
     int sum = 0;
-    for (int g : goldDrops) sum += g;
+    for (int g : goldDrops)
+        sum += g;
     EXPECT_GT(sum, 0);
     EXPECT_EQ(rc->DropGold(), sum);
 
@@ -245,7 +256,8 @@ TEST_F(BattleFlowTest, BackdropsAndSceneBonuses) {
     EXPECT_EQ(rc->curScene()->sceneObj()->name(), "Scene_04");
     EXPECT_EQ(env->childCount(), 1);
     EXPECT_EQ(rc->enemyMonsterList[0]->BloodVaue, 2 * health);
-    EXPECT_EQ(rc->bossMonsterList[0]->BloodVaue, ConfigData::Instance()->GetMonsterConfigByID(101)->bloodValue);
+    EXPECT_EQ(rc->bossMonsterList[0]->BloodVaue,
+              ConfigData::Instance()->GetMonsterConfigByID(101)->bloodValue);
 
     GameObject* shown = rc->curScene()->sceneObj();
     Prepare(Points({{0, 1}}));
@@ -272,7 +284,8 @@ TEST_F(BattleFlowTest, LevelsRiseOnCampaignWinsOnly) {
         int level;
         bool match;
         int after;
-    } cases[] = {{"a campaign win", 7, false, 8}, {"a match win", 7, true, 7}, {"at the cap", 230, false, 230}};
+    } cases[] = {
+        {"a campaign win", 7, false, 8}, {"a match win", 7, true, 7}, {"at the cap", 230, false, 230}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         results.clear();
@@ -314,7 +327,8 @@ TEST_F(BattleFlowTest, HitsOfUnknownOrDestroyedUnitsChangeNothing) {
     MessageCtrl::BroadMessage("OnHandleAttack", merged);
     MessageCtrl::BroadMessage("OnHandleEnterAttack", merged);
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{std::to_string(merged)});
-    EXPECT_EQ(rc->bossMonsterList[0]->BloodVaue, ConfigData::Instance()->GetMonsterConfigByID(101)->bloodValue);
+    EXPECT_EQ(rc->bossMonsterList[0]->BloodVaue,
+              ConfigData::Instance()->GetMonsterConfigByID(101)->bloodValue);
 }
 
 TEST_F(BattleFlowTest, TipsEveryTwentySecondsWhilePreparing) {

@@ -17,7 +17,8 @@ namespace {
 
 std::vector<int> Board(std::initializer_list<std::pair<int, int>> units) {
     std::vector<int> b(15, -1);
-    for (auto [cell, id] : units) b[cell] = id;
+    for (auto [cell, id] : units)
+        b[cell] = id;
     return b;
 }
 
@@ -34,8 +35,12 @@ TEST_F(BoardTest, BuildsTheBoardFromTheSave) {
         int dragonLv, warriorLv;
     } cases[] = {
         {"a new player's save", UserData().monsterArr, Board({{11, 51}, {12, 1}}), {}, 1, 51},
-        {"an id without a record is left out", Board({{0, 999}, {1, 3}}), Board({{1, 3}}),
-         {"the monster config is null999"}, 3, 51},
+        {"an id without a record is left out",
+         Board({{0, 999}, {1, 3}}),
+         Board({{1, 3}}),
+         {"the monster config is null999"},
+         3,
+         51},
         {"a short save is padded with empty cells", {5, -1, 60}, Board({{0, 5}, {2, 60}}), {}, 5, 60},
     };
     for (const auto& c : cases) {
@@ -62,7 +67,8 @@ TEST_F(BoardTest, BuildsTheBoardFromTheSave) {
 TEST_F(BoardTest, UnitsShowTheirRecordsPicture) {
     Prepare(Board({{0, 1}, {1, 1}, {2, 51}}));
     auto picture = [](const Monster& m) { return m.monsterObj()->GetComponent<SpriteRenderer>()->sprite; };
-    EXPECT_EQ(picture(*cells[2]->ItemMonster()), AtlasCtrl::Instance()->LoadSprite("Monsters", "monster_051"));
+    EXPECT_EQ(picture(*cells[2]->ItemMonster()),
+              AtlasCtrl::Instance()->LoadSprite("Monsters", "monster_051"));
     Drag(0, 1);
     ASSERT_EQ(cells[1]->ItemID(), 2);
     auto sprite = picture(*cells[1]->ItemMonster());
@@ -114,7 +120,8 @@ TEST_F(BoardTest, DropsMoveSwapOrMerge) {
         for (auto* cell : cells)
             if (auto& m = cell->ItemMonster()) EXPECT_EQ(m->Pos(), cell->startVec);
         std::vector<Monster*> listed;
-        for (auto& m : rc->enemyMonsterList) listed.push_back(m.get());
+        for (auto& m : rc->enemyMonsterList)
+            listed.push_back(m.get());
         std::vector<Monster*> onCells;
         for (auto* cell : cells)
             if (cell->ItemMonster()) onCells.push_back(cell->ItemMonster().get());
@@ -124,7 +131,8 @@ TEST_F(BoardTest, DropsMoveSwapOrMerge) {
 
 TEST_F(BoardTest, EqualUnitsAtTheTopLevelTradePlacesWithATip) {
     std::vector<std::string> tips;
-    MessageCtrl::AddListen("OnHandleTipMessage", Delegate<std::string>([&](std::string t) { tips.push_back(t); }));
+    MessageCtrl::AddListen("OnHandleTipMessage",
+                           Delegate<std::string>([&](std::string t) { tips.push_back(t); }));
     Prepare(Board({{0, 50}, {1, 50}}));
     Monster* a = cells[0]->ItemMonster().get();
     Drag(0, 1);
@@ -220,7 +228,8 @@ TEST_F(BoardTest, PressesAreIgnoredOverPopupsAndOutsidePreparation) {
         const char* what;
         GameState state;
         bool overUI;
-    } cases[] = {{"popup open", GameState::Ready, true}, {"battle running", GameState::Runing, false},
+    } cases[] = {{"popup open", GameState::Ready, true},
+                 {"battle running", GameState::Runing, false},
                  {"battle over", GameState::Over, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -57,7 +57,8 @@ protected:
 
     std::vector<int> CellIds() const {
         std::vector<int> ids;
-        for (auto* c : cells) ids.push_back(c->ItemID());
+        for (auto* c : cells)
+            ids.push_back(c->ItemID());
         return ids;
     }
 
@@ -78,7 +79,8 @@ protected:
     static std::vector<std::string> BoardErrors(const engine::LogCapture& capture) {
         std::vector<std::string> out;
         for (const auto& e : capture.Errors())
-            if (e.rfind("the logicType is not the subClass", 0) != 0 && e.rfind("sprite not found: Backdrops/", 0) != 0)
+            if (e.rfind("the logicType is not the subClass", 0) != 0 &&
+                e.rfind("sprite not found: Backdrops/", 0) != 0)
                 out.push_back(e);
         return out;
     }

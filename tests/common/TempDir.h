@@ -54,7 +54,8 @@ public:
     /// Removes everything below the folder, keeping the folder.
     void Clear() const {
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(path_, ec)) std::filesystem::remove_all(e.path(), ec);
+        for (const auto& e : std::filesystem::directory_iterator(path_, ec))
+            std::filesystem::remove_all(e.path(), ec);
     }
 
 private:

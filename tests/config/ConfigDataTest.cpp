@@ -8,7 +8,8 @@
 
 namespace {
 
-template <class T> std::shared_ptr<T> Record(int key) {
+template <class T>
+std::shared_ptr<T> Record(int key) {
     auto r = std::make_shared<T>();
     if constexpr (std::is_same_v<T, MonsterConfig> || std::is_same_v<T, TipConfig>)
         r->id = key;
@@ -17,7 +18,8 @@ template <class T> std::shared_ptr<T> Record(int key) {
     return r;
 }
 
-template <class T> ConfigTable Table(std::initializer_list<int> keys) {
+template <class T>
+ConfigTable Table(std::initializer_list<int> keys) {
     ConfigTable t;
     for (int k : keys)
         t.Set(k, Record<T>(k));

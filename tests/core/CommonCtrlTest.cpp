@@ -12,7 +12,8 @@ TEST(CommonCtrlTest, MatchFactorAtTheReferenceAspect) {
         int w, h;
         float factor;
     } cases[] = {{1080, 2340, 1}, {1080, 2000, 1}, {460, 1000, 0}, {1080, 2400, 0}, {6, 13, 1}};
-    for (auto& c : cases) EXPECT_EQ(CommonCtrl::MatchFactor(c.w, c.h), c.factor) << c.w << "x" << c.h;
+    for (auto& c : cases)
+        EXPECT_EQ(CommonCtrl::MatchFactor(c.w, c.h), c.factor) << c.w << "x" << c.h;
 }
 
 TEST(CommonCtrlTest, LookUpsCacheAndFindAgainAfterDestruction) {
@@ -47,7 +48,8 @@ TEST(CommonCtrlTest, AwakenSetsPlatformSwitchesAndTheLayerScalers) {
     EXPECT_TRUE(Application::runInBackground());
     EXPECT_EQ(Screen::sleepTimeout(), Screen::NeverSleep);
     EXPECT_FALSE(Input::multiTouchEnabled());
-    for (auto* s : scalers) EXPECT_EQ(s->matchWidthOrHeight, 1.0f);
+    for (auto* s : scalers)
+        EXPECT_EQ(s->matchWidthOrHeight, 1.0f);
 }
 
 TEST(CommonCtrlTest, BootRunsItsStepsInOrderAndShutdownForgetsTheLayers) {

@@ -14,10 +14,11 @@ TEST(GameToolsTest, RemoveName) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"Item(Clone)", "Item"},       {"Item(1)(Clone)", "Item(1)"}, {"Item(1)", "Item(1)"},
-        {"Plain", "Plain"},            {"(Clone)", ""},               {"A(Clone)B", "AB"},
+        {"Item(Clone)", "Item"}, {"Item(1)(Clone)", "Item(1)"}, {"Item(1)", "Item(1)"}, {"Plain", "Plain"},
+        {"(Clone)", ""},         {"A(Clone)B", "AB"},
     };
-    for (auto& c : cases) EXPECT_EQ(GameTools::RemoveName(c.in), c.out) << c.in;
+    for (auto& c : cases)
+        EXPECT_EQ(GameTools::RemoveName(c.in), c.out) << c.in;
 }
 
 class GameToolsLoadTest : public ::testing::Test {
@@ -27,7 +28,8 @@ protected:
         Application::SetResourcesPath(dir_.str());
         dir_.Write("Panel/Card.prefab.json", R"({"name": "Card", "rect": true, "position": [3, 4, 0],
             "rectTransform": {"anchoredPosition": [30, 40], "sizeDelta": [200, 100]}})");
-        dir_.Write("Units/Dragon.prefab.json", R"({"name": "Dragon", "position": [7, 8, 9], "scale": [3, 3, 3],
+        dir_.Write("Units/Dragon.prefab.json",
+                   R"({"name": "Dragon", "position": [7, 8, 9], "scale": [3, 3, 3],
             "rotation": [0, 90, 0], "children": [{"name": "Body"}]})");
     }
     void TearDown() override { Application::SetResourcesPath(old_); }
@@ -64,8 +66,10 @@ TEST_F(GameToolsLoadTest, MissingPathsAreReportedAndTouchNothing) {
     GameObject* root = GameObject::Create("Root");
     EXPECT_EQ(GameTools::ResourceLoad("Units/None", root->transform()), nullptr);
     EXPECT_TRUE(GameTools::ResourceLoadAll("Empty").empty());
-    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the path obj is null, check the path" "Units/None",
-                                                          "the resources obj is null,check the path" "Empty"}));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the path obj is null, check the path"
+                                                          "Units/None",
+                                                          "the resources obj is null,check the path"
+                                                          "Empty"}));
     EXPECT_EQ(root->transform()->childCount(), 0);
 }
 

@@ -23,7 +23,8 @@ TEST(MessageCtrlTest, BroadcastWithoutSubscribersIsLoggedAndLost) {
     engine::World world;
     LogCapture capture;
     MessageCtrl::BroadMessage("OnHandleShowTipText", 1);
-    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist" "OnHandleShowTipText"}));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist"
+                                                          "OnHandleShowTipText"}));
 }
 
 TEST(MessageCtrlTest, SignaturesCompareExactTypesEachEnumItsOwn) {
@@ -43,7 +44,8 @@ TEST(MessageCtrlTest, SignaturesCompareExactTypesEachEnumItsOwn) {
         LogCapture capture;
         c.broadcast();
         EXPECT_EQ(capture.Errors(),
-                  (std::vector<std::string>{"the call Back is null, the callBack type is not same" "OnHandleGameState"}))
+                  (std::vector<std::string>{"the call Back is null, the callBack type is not same"
+                                            "OnHandleGameState"}))
             << c.what;
     }
     EXPECT_EQ(calls, 0);
@@ -57,7 +59,8 @@ TEST(MessageCtrlTest, SecondSignatureIsRefusedAndFirstKeepsReceiving) {
     int ints = 0;
     MessageCtrl::AddListen("RefreshBoold", Delegate<int>([&](int) { ++ints; }));
     MessageCtrl::AddListen("RefreshBoold", Delegate<bool>([&](bool) {}));
-    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the messageName is exist" "RefreshBoold"}));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the messageName is exist"
+                                                          "RefreshBoold"}));
     MessageCtrl::BroadMessage("RefreshBoold", 0);
     EXPECT_EQ(ints, 1);
 }
@@ -66,12 +69,14 @@ TEST(MessageCtrlTest, HandlersRunInOrderAndNestedBroadcastsCompleteFirst) {
     engine::World world;
     std::vector<std::string> log;
     Subscriber first{&log, "first:"}, second{&log, "second:"};
-    MessageCtrl::AddListen("OnHandleDropGoldValue", Delegate<int, engine::Vector3>::Bind(&first, &Subscriber::OnGold));
+    MessageCtrl::AddListen("OnHandleDropGoldValue",
+                           Delegate<int, engine::Vector3>::Bind(&first, &Subscriber::OnGold));
     MessageCtrl::AddListen("Inner", CallBack::Bind(&first, &Subscriber::OnPing));
     MessageCtrl::AddListen("OnHandleDropGoldValue", Delegate<int, engine::Vector3>([&](int, engine::Vector3) {
                                MessageCtrl::BroadMessage("Inner");
                            }));
-    MessageCtrl::AddListen("OnHandleDropGoldValue", Delegate<int, engine::Vector3>::Bind(&second, &Subscriber::OnGold));
+    MessageCtrl::AddListen("OnHandleDropGoldValue",
+                           Delegate<int, engine::Vector3>::Bind(&second, &Subscriber::OnGold));
     MessageCtrl::BroadMessage("OnHandleDropGoldValue", 7, engine::Vector3{1, 2, 3});
     EXPECT_EQ(log, (std::vector<std::string>{"first:7", "first:ping", "second:7"}));
 }
@@ -106,8 +111,10 @@ TEST(MessageCtrlTest, RemovingTheLastHandlerRemovesTheName) {
     EXPECT_FALSE(MessageCtrl::IsExist("M"));
     MessageCtrl::BroadMessage("M");
     MessageCtrl::RemoveListener("M", handler);
-    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist" "M",
-                                                          "the message name is not exist" "M"}));
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the message name is not exist"
+                                                          "M",
+                                                          "the message name is not exist"
+                                                          "M"}));
 }
 
 TEST(MessageCtrlTest, ANewWorldStartsWithAnEmptyBus) {

@@ -13,7 +13,8 @@ protected:
     void SetUp() override { world.SetFrameTime(0.125f); }
     /// Steps until game time reaches t.
     void RunUntil(float t) {
-        while (engine::Time::time() < t - 1e-4f) world.Step();
+        while (engine::Time::time() < t - 1e-4f)
+            world.Step();
     }
     engine::World world;
 };
@@ -40,7 +41,8 @@ TEST_F(TimerTest, OneShotFiresOnceInTheFirstFrameAtItsFireTimeAndLeaves) {
 
 TEST_F(TimerTest, LoopingTimerRestartsFromItsFiringStep) {
     std::vector<float> times;
-    Timer::Register(2.0f, [&] { times.push_back(engine::Time::time()); }, {}, true);
+    Timer::Register(
+        2.0f, [&] { times.push_back(engine::Time::time()); }, {}, true);
     RunUntil(6.5f);
     ASSERT_EQ(times.size(), 3u);
     EXPECT_EQ(times[0], 2.0f);
@@ -51,10 +53,13 @@ TEST_F(TimerTest, LoopingTimerRestartsFromItsFiringStep) {
 TEST_F(TimerTest, CancelFromOwnCallbackRemovesItInTheSameStep) {
     std::shared_ptr<Timer> t;
     int fired = 0;
-    t = Timer::Register(0.5f, [&] {
-        ++fired;
-        t->Cancel();
-    }, {}, true);
+    t = Timer::Register(
+        0.5f,
+        [&] {
+            ++fired;
+            t->Cancel();
+        },
+        {}, true);
     RunUntil(3.0f);
     EXPECT_EQ(fired, 1);
     EXPECT_TRUE(TimerManager::Instance()->TimerList().empty());
@@ -93,7 +98,8 @@ TEST_F(TimerTest, RegisteredDuringACallbackStartsNextFrame) {
 
 TEST_F(TimerTest, RegisteredTwiceSteppedTwiceFiresOnce) {
     int updates = 0, fired = 0;
-    auto t = Timer::Register(1.0f, [&] { ++fired; }, [&](float) { ++updates; });
+    auto t = Timer::Register(
+        1.0f, [&] { ++fired; }, [&](float) { ++updates; });
     TimerManager::Instance()->RegisterTimer(t);
     world.Step();
     EXPECT_EQ(updates, 2) << "one step per registration";
@@ -103,7 +109,8 @@ TEST_F(TimerTest, RegisteredTwiceSteppedTwiceFiresOnce) {
 
 TEST_F(TimerTest, RealTimeTimersIgnoreTheTimeScale) {
     int fired = 0;
-    Timer::Register(1.0f, [&] { ++fired; }, {}, false, true);
+    Timer::Register(
+        1.0f, [&] { ++fired; }, {}, false, true);
     engine::Time::SetTimeScale(0);
     world.StepFrames(12);
     EXPECT_EQ(fired, 1);

@@ -48,12 +48,14 @@ protected:
     }
 
     testing_support::TempDir dir;
-    GameProcess game{{"--headless", "--drive", "--data-dir", dir.str(), "--seed", "5"}, dir.str() + "/err.log"};
+    GameProcess game{{"--headless", "--drive", "--data-dir", dir.str(), "--seed", "5"},
+                     dir.str() + "/err.log"};
 };
 
 int Units(const json& board) {
     int n = 0;
-    for (const auto& id : board) n += id.get<int>() != -1;
+    for (const auto& id : board)
+        n += id.get<int>() != -1;
     return n;
 }
 
@@ -128,7 +130,8 @@ TEST_F(DriveGameTest, NewPlayerBuysMergesByDragWinsLevelOneAndTheSaveKeepsTheLev
     Ok({{"cmd", "until"}, {"panel", "CelebratePanel"}, {"max_frames", 600}});
     state = State();
     EXPECT_EQ(state["record"]["level"], 2);
-    for (const auto& unit : state["units"]) EXPECT_NE(unit["side"], "Boss") << "no opponent is left";
+    for (const auto& unit : state["units"])
+        EXPECT_NE(unit["side"], "Boss") << "no opponent is left";
 
     EXPECT_EQ(Ok({{"cmd", "quit"}})["ok"], true);
     EXPECT_EQ(game.Wait(), 0) << game.Log();
@@ -164,8 +167,8 @@ TEST(AutoplayTest, FromANewSaveWinsAtLeastFiveLevelsAndEndsCleanly) {
     } cases[] = {{"take", "1800"}, {"skip", "600"}};
     for (const Case& c : cases) {
         testing_support::TempDir dir;
-        GameProcess game({"--autoplay", "--bot-ads", c.ads, "--headless", "--seconds", c.seconds, "--data-dir",
-                          dir.str(), "--seed", "11"},
+        GameProcess game({"--autoplay", "--bot-ads", c.ads, "--headless", "--seconds", c.seconds,
+                          "--data-dir", dir.str(), "--seed", "11"},
                          dir.str() + "/err.log");
         auto summary = game.ReadLine(110);
         ASSERT_TRUE(summary) << c.ads << "\n" << game.Log().substr(0, 4000);
@@ -174,7 +177,9 @@ TEST(AutoplayTest, FromANewSaveWinsAtLeastFiveLevelsAndEndsCleanly) {
         ASSERT_TRUE(std::regex_search(*summary, m, std::regex("levels won (\\d+) lost (\\d+), level (\\d+)")))
             << *summary;
         EXPECT_GE(std::stoi(m[1]), 5) << *summary;
-        EXPECT_EQ(std::stoi(m[3]), std::min(230, 1 + std::stoi(m[1]))) << "every win raised the level: " << *summary;
-        EXPECT_NE(summary->find(std::string("simulated time ") + c.seconds + ".0 s"), std::string::npos) << *summary;
+        EXPECT_EQ(std::stoi(m[3]), std::min(230, 1 + std::stoi(m[1])))
+            << "every win raised the level: " << *summary;
+        EXPECT_NE(summary->find(std::string("simulated time ") + c.seconds + ".0 s"), std::string::npos)
+            << *summary;
     }
 }

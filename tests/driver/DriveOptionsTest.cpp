@@ -6,8 +6,9 @@
 
 TEST(DriveOptionsTest, DriverAndBotSwitches) {
     std::string error;
-    auto o = ParseOptions({"--headless", "--drive-port", "7777", "--drive-token", "abc", "--autoplay", "--bot-ads", "skip"},
-                          error);
+    auto o = ParseOptions(
+        {"--headless", "--drive-port", "7777", "--drive-token", "abc", "--autoplay", "--bot-ads", "skip"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->drivePort, 7777);
     EXPECT_EQ(o->driveToken, "abc");
@@ -25,11 +26,13 @@ TEST(DriveOptionsTest, DriverAndBotSwitches) {
         {{"--drive-port", "70000"}, "--drive-port needs a port number from 0 to 65535, got '70000'"},
         {{"--drive-port", "x"}, "--drive-port needs a port number from 0 to 65535, got 'x'"},
         {{"--drive-port"}, "option --drive-port needs a value"},
-        {{"--drive-port", "1", "--drive-token", "a b"}, "--drive-token needs 1 to 256 characters without spaces, "
-                                                        "quotes or backslashes"},
+        {{"--drive-port", "1", "--drive-token", "a b"},
+         "--drive-token needs 1 to 256 characters without spaces, "
+         "quotes or backslashes"},
         {{"--drive-token", "abc"}, "--drive-token needs --drive-port"},
         {{"--drive", "--drive-port", "1"}, "--drive and --drive-port are two ways of one driver; pick one"},
-        {{"--drive", "--autoplay"}, "--autoplay cannot share the frames of --drive; use --drive-port to watch the bot"},
+        {{"--drive", "--autoplay"},
+         "--autoplay cannot share the frames of --drive; use --drive-port to watch the bot"},
         {{"--bot-ads", "maybe"}, "--bot-ads needs take or skip, got 'maybe'"},
     };
     for (const Case& c : cases) {

@@ -64,7 +64,8 @@ private:
 class GameProcess {
 public:
     /// Starts the program with the arguments; stderr goes to the given file.
-    GameProcess(const std::vector<std::string>& args, const std::string& stderrFile) : stderrFile_(stderrFile) {
+    GameProcess(const std::vector<std::string>& args, const std::string& stderrFile)
+        : stderrFile_(stderrFile) {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
@@ -77,7 +78,8 @@ public:
             std::string program = DRAGONS_PROGRAM;
             argv.push_back(program.data());
             std::vector<std::string> copy = args;
-            for (auto& a : copy) argv.push_back(a.data());
+            for (auto& a : copy)
+                argv.push_back(a.data());
             argv.push_back(nullptr);
             ::execv(program.c_str(), argv.data());
             ::_exit(127);

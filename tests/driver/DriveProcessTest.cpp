@@ -26,7 +26,8 @@ json Parse(const std::optional<std::string>& line) {
 
 TEST(DriveProcessTest, PipeSessionAnswersEveryLineAndQuitsCleanly) {
     testing_support::TempDir dir;
-    GameProcess game({"--headless", "--drive", "--data-dir", dir.str(), "--seed", "3"}, dir.str() + "/err.log");
+    GameProcess game({"--headless", "--drive", "--data-dir", dir.str(), "--seed", "3"},
+                     dir.str() + "/err.log");
     ASSERT_TRUE(game.started());
 
     json state = Parse(game.Ask(R"({"cmd":"state"})"));
@@ -99,8 +100,9 @@ TEST(DriveProcessTest, PortSessionWantsTheTokenFirst) {
 
 TEST(DriveProcessTest, PortSessionTakesAGivenToken) {
     testing_support::TempDir dir;
-    GameProcess game({"--headless", "--drive-port", "0", "--drive-token", "given-secret", "--data-dir", dir.str()},
-                     dir.str() + "/err.log");
+    GameProcess game(
+        {"--headless", "--drive-port", "0", "--drive-token", "given-secret", "--data-dir", dir.str()},
+        dir.str() + "/err.log");
     int port = game.ListeningPort();
     ASSERT_GT(port, 0) << game.Log();
     struct stat st {};

@@ -71,7 +71,8 @@ protected:
     }
     GameObject* Button_(const char* name, Vector2 centre, Vector2 size) {
         GameObject* go = Widget(name, centre, size);
-        go->AddComponent<Button>()->onClick().AddListener([this, n = std::string(name)] { clicks.push_back(n); });
+        go->AddComponent<Button>()->onClick().AddListener(
+            [this, n = std::string(name)] { clicks.push_back(n); });
         return go;
     }
     GameObject* Label(GameObject* parent, const char* name, const char* text) {
@@ -171,8 +172,9 @@ TEST_F(DriverTest, ACoveredButtonDoesNotGetTheTap) {
 
 TEST_F(DriverTest, FindReportsWhereAnObjectIsAndWhatItShows) {
     json play = Send({{"cmd", "find"}, {"name", "Play"}});
-    EXPECT_EQ(play.dump(), R"({"ok":true,"path":"Canvas/Play","active":true,"rect":[390.0,1890.0,300.0,100.0],)"
-                           R"("interactable":true})");
+    EXPECT_EQ(play.dump(),
+              R"({"ok":true,"path":"Canvas/Play","active":true,"rect":[390.0,1890.0,300.0,100.0],)"
+              R"("interactable":true})");
     EXPECT_EQ(Send({{"cmd", "find"}, {"name", "Title"}})["text"], "Level 3");
     EXPECT_EQ(Send({{"cmd", "find"}, {"name", "Bar"}})["fill"], 0.25);
 

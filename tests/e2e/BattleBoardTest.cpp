@@ -44,7 +44,8 @@ protected:
         ADManager::SetGameStartQuery([] { return true; }); // no splash over the board
         InstallGame();
         ASSERT_TRUE(LoadStartScene());
-        for (int i = 0; i < 30 && !ConfigData::Instance()->GetMonsterConfigByID(1); ++i) world->Step();
+        for (int i = 0; i < 30 && !ConfigData::Instance()->GetMonsterConfigByID(1); ++i)
+            world->Step();
         ASSERT_NE(ConfigData::Instance()->GetMonsterConfigByID(1), nullptr);
         camera = CommonCtrl::SceneCamera();
         ASSERT_NE(camera, nullptr);
@@ -89,7 +90,8 @@ TEST_F(BattleBoardTest, TheCameraFramesTheBoardBelowTheOpponents) {
         auto* mesh = board->GetChild(i)->gameObject()->GetComponentInChildren<MeshRenderer>();
         ASSERT_NE(mesh, nullptr) << i;
         Vector3 h = mesh->size * 0.5f;
-        for (Vector3 corner : {Vector3{-h.x, 0, -h.z}, Vector3{h.x, 0, -h.z}, Vector3{-h.x, 0, h.z}, Vector3{h.x, 0, h.z}}) {
+        for (Vector3 corner :
+             {Vector3{-h.x, 0, -h.z}, Vector3{h.x, 0, -h.z}, Vector3{-h.x, 0, h.z}, Vector3{h.x, 0, h.z}}) {
             Vector2 s = ScreenOf(mesh->transform()->TransformPoint(corner));
             EXPECT_GT(s.y, 429 + 20) << "above the buy bar: cell " << i;
             EXPECT_GT(s.x, 0) << i;
@@ -174,7 +176,8 @@ TEST_F(BattleBoardTest, ABattleRunsToItsResultOnTheFrameLoop) {
     ASSERT_FALSE(rc->bossMonsterList.empty());
     GameCtrl::Instance()->OnHandleGameState(GameState::Start);
     ASSERT_EQ(GameCtrl::Instance()->GameStating(), GameState::Runing);
-    for (int f = 0; f < 60 * 120 && GameCtrl::Instance()->GameStating() == GameState::Runing; ++f) world->Step();
+    for (int f = 0; f < 60 * 120 && GameCtrl::Instance()->GameStating() == GameState::Runing; ++f)
+        world->Step();
     EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Over);
     EXPECT_EQ(rc->winMonster, MonsterType::Enemy);
     EXPECT_GT(rc->DropGold(), 0);

@@ -28,10 +28,12 @@ TEST(BootTest, StartSceneHasEveryFixedObject) {
     EXPECT_EQ(CommonCtrl::MonsterTrans()->childCount(), 15);
     ASSERT_NE(CommonCtrl::BossTrans(), nullptr);
     EXPECT_GE(CommonCtrl::BossTrans()->childCount(), 15);
-    for (GameObject* layer : {CommonCtrl::FirstLayerObj(), CommonCtrl::SecondLayerObj(), CommonCtrl::ThirdLayerObj()}) {
+    for (GameObject* layer :
+         {CommonCtrl::FirstLayerObj(), CommonCtrl::SecondLayerObj(), CommonCtrl::ThirdLayerObj()}) {
         ASSERT_NE(layer, nullptr);
         ASSERT_NE(layer->GetComponent<CanvasScaler>(), nullptr);
-        EXPECT_EQ(layer->GetComponent<CanvasScaler>()->matchWidthOrHeight, 1.0f) << "1080x2340 is the reference";
+        EXPECT_EQ(layer->GetComponent<CanvasScaler>()->matchWidthOrHeight, 1.0f)
+            << "1080x2340 is the reference";
     }
     for (const char* name : {"AudioSource/BG", "AudioSource/Clip", "AudioSource/BGM"})
         EXPECT_NE(GameObject::Find(name), nullptr) << name;

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 
-
 #include "battle/RegionCtrl.h"
 #include "player/JsonTools.h"
 #include "player/UserData.h"
@@ -36,7 +35,9 @@ protected:
         events.QueuePointerUp(b);
         world->StepFrames(3);
     }
-    static int SavedAt(int index) { return UserdataCtrl::Instance()->MonsterArr()[static_cast<size_t>(index)]; }
+    static int SavedAt(int index) {
+        return UserdataCtrl::Instance()->MonsterArr()[static_cast<size_t>(index)];
+    }
 };
 
 TEST_F(GameLoopTest, BuyMergeBattleClaimAndTheNextLevel) {
@@ -145,8 +146,9 @@ namespace {
 // player's record is saved.
 TEST(ProgramTest, AHeadlessRunReachesTheGameAndSavesTheNewPlayer) {
     testing_support::TempDir dir;
-    std::string command = std::string("'") + DRAGONS_BINARY_DIR + "/src/app/dragons' --headless --seconds 20 --data-dir '" +
-                          dir.str() + "' > /dev/null 2>&1";
+    std::string command = std::string("'") + DRAGONS_BINARY_DIR +
+                          "/src/app/dragons' --headless --seconds 20 --data-dir '" + dir.str() +
+                          "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     engine::World world;
     engine::Application::SetPersistentDataPath(dir.str());

@@ -63,13 +63,22 @@ TEST(BrowserTest, DesktopHandsTheAddressToTheOpenerAsItsOnlyArgument) {
     EXPECT_TRUE(log.Lines().empty());
     launches.result = false;
     EXPECT_FALSE(Browser::OpenURL("http://example.com/"));
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the browser opener could not be started" + std::string("http://example.com/")});
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the browser opener could not be started" +
+                                                     std::string("http://example.com/")});
     EXPECT_EQ(Browser::lastOpenedURL(), url) << "a failed start is not an opened page";
 }
 
 TEST(BrowserTest, RefusesWhatIsNotAWebAddressInEveryMode) {
-    const char* bad[] = {"", "--help", "-x https://example.com", "file:///etc/passwd", "javascript:alert(1)",
-                         "https://", "https://a b", "http://x\n", "ftp://example.com", "HTTPS//example.com"};
+    const char* bad[] = {"",
+                         "--help",
+                         "-x https://example.com",
+                         "file:///etc/passwd",
+                         "javascript:alert(1)",
+                         "https://",
+                         "https://a b",
+                         "http://x\n",
+                         "ftp://example.com",
+                         "HTTPS//example.com"};
     for (Browser::Mode mode : {Browser::Mode::Headless, Browser::Mode::Desktop}) {
         World world;
         Launches launches;
@@ -78,7 +87,8 @@ TEST(BrowserTest, RefusesWhatIsNotAWebAddressInEveryMode) {
         for (const char* url : bad) {
             LogCapture log;
             EXPECT_FALSE(Browser::OpenURL(url)) << url;
-            EXPECT_EQ(log.Errors(), std::vector<std::string>{"the url is not a web address" + std::string(url)});
+            EXPECT_EQ(log.Errors(),
+                      std::vector<std::string>{"the url is not a web address" + std::string(url)});
         }
         EXPECT_TRUE(launches.calls.empty());
         EXPECT_TRUE(Browser::lastOpenedURL().empty());
@@ -102,8 +112,8 @@ TEST(BrowserTest, DesktopStartsTheRealOpenerFromTheSearchPathWithoutAShell) {
     // A stand-in "xdg-open" first on the search path writes its arguments, one a line.
     testing_support::TempDir dir;
     const std::string out = dir.str() + "/args.txt";
-    dir.Write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out + ".part'\nmv '" +
-                                  out + ".part' '" + out + "'\n");
+    dir.Write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out +
+                                  ".part'\nmv '" + out + ".part' '" + out + "'\n");
     std::filesystem::permissions(dir.path() / "bin/xdg-open", std::filesystem::perms::owner_all);
     const char* oldPath = std::getenv("PATH");
     const std::string saved = oldPath ? oldPath : "";
@@ -129,7 +139,8 @@ TEST(BrowserTest, ApplicationOpenURLGoesThroughTheBrowser) {
     Browser::SetLauncher(launches.Launcher());
     LogCapture log;
     Application::OpenURL("ftp://example.com");
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the url is not a web address" + std::string("ftp://example.com")});
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"the url is not a web address" + std::string("ftp://example.com")});
     EXPECT_TRUE(Application::lastOpenedURL().empty()) << "a refused address is not an opened page";
     Browser::SetMode(Browser::Mode::Desktop);
     Application::OpenURL("https://example.com/privacy");

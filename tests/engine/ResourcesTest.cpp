@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "common/TempDir.h"
-#include "engine/JsonValue.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/JsonValue.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 
@@ -30,7 +30,8 @@ protected:
             "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 7}],
             "children": [{"name": "Glow", "active": false}]})");
         dir_.Write("Resources/Prefabs/Arrow.prefab.json", R"({"name": "Arrow"})");
-        dir_.Write("Resources/Prefabs/Broken.prefab.json", R"({"name": "B", "components": [{"type": "Nope"}]})");
+        dir_.Write("Resources/Prefabs/Broken.prefab.json",
+                   R"({"name": "B", "components": [{"type": "Nope"}]})");
         dir_.Write("Resources/Config/Points.asset.json", R"({"points": [1, 2, 3]})");
     }
     void TearDown() override { Application::SetResourcesPath(oldResources_); }
@@ -66,7 +67,8 @@ TEST_F(ResourcesTest, MissingAndBrokenFiles) {
     EXPECT_TRUE(capture.Lines().empty());
     GameObject* b = Resources::Load("Prefabs/Broken");
     ASSERT_NE(b, nullptr) << "an unknown component is skipped, the object stays";
-    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"unknown component type Nope in Prefabs/Broken.prefab.json"}));
+    EXPECT_EQ(capture.Errors(),
+              (std::vector<std::string>{"unknown component type Nope in Prefabs/Broken.prefab.json"}));
     dir_.Write("Resources/Prefabs/Bad.prefab.json", "{ not json");
     EXPECT_EQ(Resources::Load("Prefabs/Bad"), nullptr);
     EXPECT_EQ(capture.Errors().size(), 2u);
@@ -109,7 +111,8 @@ TEST_F(ResourcesTest, SceneLoadReplacesRootsButKeepsSurvivors) {
     GameObject* keep = GameObject::Create("Keep");
     keep->MarkDontDestroyOnLoad();
     Handle<GameObject> old(GameObject::Create("Old"));
-    dir_.Write("Main.scene.json", R"({"roots": [{"name": "Game", "children": [{"name": "UIRoot"}]}, {"name": "Scene"}]})");
+    dir_.Write("Main.scene.json",
+               R"({"roots": [{"name": "Game", "children": [{"name": "UIRoot"}]}, {"name": "Scene"}]})");
     ASSERT_TRUE(SceneManager::LoadSceneFile(dir_.str() + "/Main.scene.json"));
     EXPECT_FALSE(old);
     EXPECT_NE(GameObject::Find("Game/UIRoot"), nullptr);
@@ -123,10 +126,17 @@ TEST(JsonValueTest, WholeNumbersAnIntCanHoldAreReadAndAnythingElseFallsBack) {
         int expected;
     };
     const Row rows[] = {
-        {R"({"n": 7})", 7},          {R"({"n": -3})", -3},        {R"({"n": 4.0})", 4},
-        {R"({"n": 4.5})", -1},       {R"({"n": 1e30})", -1},      {R"({"n": -1e30})", -1},
-        {R"({"n": 3000000000})", -1}, {R"({"n": -3000000000})", -1}, {R"({"n": "7"})", -1},
-        {R"({"m": 7})", -1},          {R"([7])", -1},
+        {R"({"n": 7})", 7},
+        {R"({"n": -3})", -3},
+        {R"({"n": 4.0})", 4},
+        {R"({"n": 4.5})", -1},
+        {R"({"n": 1e30})", -1},
+        {R"({"n": -1e30})", -1},
+        {R"({"n": 3000000000})", -1},
+        {R"({"n": -3000000000})", -1},
+        {R"({"n": "7"})", -1},
+        {R"({"m": 7})", -1},
+        {R"([7])", -1},
     };
     for (const Row& row : rows)
         EXPECT_EQ(engine::JsonInt(nlohmann::json::parse(row.json), "n", -1), row.expected) << row.json;

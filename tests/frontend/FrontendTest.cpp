@@ -21,31 +21,31 @@
 
 #include "app/FrontendSetup.h"
 #include "app/GameSetup.h"
-#include "common/TempDir.h"
 #include "battle/GameCtrl.h"
 #include "battle/GameState.h"
+#include "common/TempDir.h"
 #include "core/CommonCtrl.h"
+#include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/ApplicationEvents.h"
 #include "engine/AudioDecode.h"
 #include "engine/AudioSource.h"
 #include "engine/Browser.h"
 #include "engine/Button.h"
-#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
 #include "engine/Debug.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/CanvasGroup.h"
 #include "engine/Material.h"
-#include "engine/Overlay.h"
-#include "engine/ScrollRectLayout.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Overlay.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/ScreenCapture.h"
+#include "engine/ScrollRectLayout.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/World.h"
@@ -112,7 +112,9 @@ public:
     /// The pixel under an engine screen point (origin bottom-left).
     Pixel AtScreen(Vector2 s) const { return At(ToX(s.x), ToY(s.y)); }
     int ToX(float x) const { return static_cast<int>(x / Screen::width() * surface_->w); }
-    int ToY(float y) const { return static_cast<int>((Screen::height() - y) / Screen::height() * surface_->h); }
+    int ToY(float y) const {
+        return static_cast<int>((Screen::height() - y) / Screen::height() * surface_->h);
+    }
 
 private:
     SDL_Surface* surface_ = nullptr;
@@ -129,9 +131,11 @@ std::vector<Component*> AllOf(const std::function<bool(Component*)>& pick) {
         if (!go->activeSelf()) return;
         for (const auto& c : go->components())
             if (pick(c.get())) out.push_back(c.get());
-        for (Transform* t : go->transform()->children()) walk(t->gameObject());
+        for (Transform* t : go->transform()->children())
+            walk(t->gameObject());
     };
-    for (GameObject* r : World::Current().roots()) walk(r);
+    for (GameObject* r : World::Current().roots())
+        walk(r);
     return out;
 }
 
@@ -159,7 +163,8 @@ protected:
     /// there once loading is over. Today's start scene may not get there by itself, so
     /// the screen's prefab is placed on the first layer in that case.
     void ReachMainScreen() {
-        for (int i = 0; i < 3600 && !GameObject::Find("GoldText"); ++i) world->Step();
+        for (int i = 0; i < 3600 && !GameObject::Find("GoldText"); ++i)
+            world->Step();
         if (!GameObject::Find("GoldText")) {
             GameObject* layer = GameObject::Find("Game/UIRoot/FirstLayer");
             ASSERT_NE(layer, nullptr);
@@ -355,7 +360,8 @@ TEST_F(FrontendTest, MainScreenDrawsTheBoardCellsWhereTheyProject) {
     for (Component* c : AllOf([](Component* c) { return dynamic_cast<MeshRenderer*>(c) != nullptr; })) {
         auto* mr = static_cast<MeshRenderer*>(c);
         if (!mr->enabled) continue;
-        Vector3 top = mr->transform()->TransformPoint({0, mr->shape == MeshShape::Box ? mr->size.y / 2 : 0, 0});
+        Vector3 top =
+            mr->transform()->TransformPoint({0, mr->shape == MeshShape::Box ? mr->size.y / 2 : 0, 0});
         Vector3 s = cam->WorldToScreenPoint(top);
         if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= Screen::width() || s.y >= Screen::height()) continue;
         ++checked;
@@ -363,8 +369,8 @@ TEST_F(FrontendTest, MainScreenDrawsTheBoardCellsWhereTheyProject) {
         Pixel want = ToPixel(mr->DrawColor());
         Vector3 h = mr->size * 0.3f;
         int hits = 0;
-        for (Vector3 d : {Vector3{0, 0, 0}, Vector3{-h.x, 0, -h.z}, Vector3{h.x, 0, -h.z}, Vector3{-h.x, 0, h.z},
-                          Vector3{h.x, 0, h.z}}) {
+        for (Vector3 d : {Vector3{0, 0, 0}, Vector3{-h.x, 0, -h.z}, Vector3{h.x, 0, -h.z},
+                          Vector3{-h.x, 0, h.z}, Vector3{h.x, 0, h.z}}) {
             Vector3 p = cam->WorldToScreenPoint(mr->transform()->TransformPoint(
                 {d.x, mr->shape == MeshShape::Box ? mr->size.y / 2 : 0, d.z}));
             if (pic.AtScreen({p.x, p.y}).Distance(want) < 40) ++hits;
@@ -463,7 +469,8 @@ TEST_F(FrontendTest, ButtonPressIsHeardThroughTheMixer) {
     auto loudest = [&](long from, long to) {
         int peak = 0;
         for (long i = from; i + 1 < to; i += 2) {
-            int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+            int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                             (static_cast<uint8_t>(bytes[i + 1]) << 8));
             peak = std::max(peak, std::abs(static_cast<int>(v)));
         }
         return peak;
@@ -506,7 +513,8 @@ TEST_F(FrontendTest, MissingImageAndFontGiveOneErrorLineAndAVisiblePlaceholder) 
     EXPECT_EQ(texts.Get("abc", 20, false, 0, 0).texture, nullptr);
     EXPECT_EQ(texts.Get("abcd", 30, false, 0, 0).texture, nullptr);
     ASSERT_EQ(log.Errors().size(), 2u);
-    EXPECT_NE(log.Errors()[1].find("/no/such/fonts/NotoSansCJK-Regular.ttc"), std::string::npos) << log.Errors()[1];
+    EXPECT_NE(log.Errors()[1].find("/no/such/fonts/NotoSansCJK-Regular.ttc"), std::string::npos)
+        << log.Errors()[1];
 }
 
 TEST_F(FrontendTest, TiltedScreenSizedImageFromTheLargestAtlasDrawsOffscreen) {
@@ -554,7 +562,8 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
     };
     const Color red{1, 0, 0, 1};
     // Centres, from the middle of the 1080x2340 screen.
-    const Vector2 radial{-270, 700}, horizontal{270, 700}, vertical{-270, 0}, masked{270, 0}, faded{-270, -700};
+    const Vector2 radial{-270, 700}, horizontal{270, 700}, vertical{-270, 0}, masked{270, 0},
+        faded{-270, -700};
     Image* r = place("Radial", root->transform(), radial, {400, 400}, red);
     r->type = Image::Type::Filled;
     r->fillMethod = Image::FillMethod::Radial360;
@@ -621,7 +630,8 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
         Pixel p = at(c.centre, c.dx, c.dy);
         // Red under the dim layer is about half red; uncovered places look like the background.
         if (c.red)
-            EXPECT_TRUE(p.r > 100 && p.g < 40 && p.b < 40) << c.what << ": " << p.r << "," << p.g << "," << p.b;
+            EXPECT_TRUE(p.r > 100 && p.g < 40 && p.b < 40)
+                << c.what << ": " << p.r << "," << p.g << "," << p.b;
         else
             EXPECT_LT(p.Distance(bg), 30) << c.what << ": " << p.r << "," << p.g << "," << p.b;
     }
@@ -638,7 +648,8 @@ TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
     const Vector2 holeAt{270, -700};
     Pixel inHole = at(holeAt, 0, 0), beside = at(holeAt, 0, 250);
     EXPECT_GT(inHole.Distance({0, 0, 0}), beside.Distance({0, 0, 0}) + 15)
-        << inHole.r << "," << inHole.g << "," << inHole.b << " vs " << beside.r << "," << beside.g << "," << beside.b;
+        << inHole.r << "," << inHole.g << "," << inHole.b << " vs " << beside.r << "," << beside.g << ","
+        << beside.b;
 }
 
 TEST_F(FrontendTest, ATilingSpriteRepeatsAtItsTileSizeInsteadOfStretching) {
@@ -749,20 +760,22 @@ namespace {
 
 /// Runs the program with the arguments; its output (both streams) and exit code.
 int RunProgram(const std::string& args, std::string& output) {
-    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '") + DRAGONS_PROGRAM +
-                      "' " + args + " 2>&1";
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '") +
+                      DRAGONS_PROGRAM + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        output.append(buf, n);
     int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -780,13 +793,18 @@ TEST(FrontendProgramTest, HeadlessScreenshotWritesAPictureOfTheLastFrame) {
     testing_support::TempDir dir;
     std::string png = dir.str() + "/shot.png";
     std::string out;
-    EXPECT_EQ(RunProgram("--headless --frames 20 --screenshot '" + png + "' --data-dir '" + dir.str() + "'", out), 0)
+    EXPECT_EQ(
+        RunProgram("--headless --frames 20 --screenshot '" + png + "' --data-dir '" + dir.str() + "'", out),
+        0)
         << out;
     Picture pic(png);
     ASSERT_TRUE(pic.ok()) << out;
     EXPECT_GT(pic.height(), pic.width());
     std::string bad;
-    EXPECT_EQ(RunProgram("--headless --frames 2 --screenshot /no/such/dir/x.png --data-dir '" + dir.str() + "'", bad), 1);
+    EXPECT_EQ(
+        RunProgram("--headless --frames 2 --screenshot /no/such/dir/x.png --data-dir '" + dir.str() + "'",
+                   bad),
+        1);
     EXPECT_NE(bad.find("/no/such/dir/x.png"), std::string::npos) << bad;
 }
 
@@ -811,22 +829,26 @@ TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
         total.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         draw.push_back(frontend->stats().lastDraw);
         present.push_back(frontend->stats().lastPresent);
-        if (GameCtrl::Instance()->GameStating() != GameState::Runing) break; // only frames of the battle count
+        if (GameCtrl::Instance()->GameStating() != GameState::Runing)
+            break; // only frames of the battle count
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
     double drawn = 0, all = 0;
-    for (size_t i = 0; i < total.size(); ++i) drawn += draw[i], all += total[i];
+    for (size_t i = 0; i < total.size(); ++i)
+        drawn += draw[i], all += total[i];
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(frontend->renderer(), &info);
     int w = 0, h = 0;
     SDL_GetWindowSize(frontend->window(), &w, &h);
     std::printf("%zu battle frames; ", total.size());
-    std::printf("renderer %s, window %dx%d: median frame %.2f ms (drawing median %.2f ms, of it presenting %.2f ms), "
-                "drawing share %.0f%%\n",
-                info.name, w, h, median(total) * 1000, median(draw) * 1000, median(present) * 1000, 100 * drawn / all);
+    std::printf(
+        "renderer %s, window %dx%d: median frame %.2f ms (drawing median %.2f ms, of it presenting %.2f ms), "
+        "drawing share %.0f%%\n",
+        info.name, w, h, median(total) * 1000, median(draw) * 1000, median(present) * 1000,
+        100 * drawn / all);
 }
 
 // Playable with the mouse: a windowed run starts signed out; the sign-in button and
@@ -834,7 +856,8 @@ TEST_F(FrontendTest, DISABLED_MainScreenFrameTimes) {
 TEST_F(FrontendTest, SigningInWithTheMouseReachesTheMainScreen) {
     std::string error;
     // Signed out, as a windowed run starts (said outright: the settings outlive worlds).
-    ASSERT_TRUE(sdk::ConfigureFromArgs({{"ads", "never"}, {"account", "none"}}, /*headless=*/false, error)) << error;
+    ASSERT_TRUE(sdk::ConfigureFromArgs({{"ads", "never"}, {"account", "none"}}, /*headless=*/false, error))
+        << error;
     InstallGame();
     ASSERT_TRUE(LoadStartScene());
     OpenWindow();
@@ -872,7 +895,8 @@ TEST_F(FrontendTest, SigningInWithTheMouseReachesTheMainScreen) {
     ASSERT_FALSE(dialog->buttons.empty());
     Shot("sign-in");
     click(dialog->buttons.front().rect.center());
-    for (int i = 0; i < 1200 && !GameObject::Find("GoldText"); ++i) world->Step();
+    for (int i = 0; i < 1200 && !GameObject::Find("GoldText"); ++i)
+        world->Step();
     EXPECT_NE(GameObject::Find("GoldText"), nullptr);
     EXPECT_EQ(Overlay::Current().FindKind("signIn"), nullptr);
 }

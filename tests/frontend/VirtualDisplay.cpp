@@ -1,8 +1,8 @@
 #include "frontend/VirtualDisplay.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>

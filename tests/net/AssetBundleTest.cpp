@@ -36,7 +36,8 @@ std::string ReadAll(const fs::path& path) {
 const char* kCardPrefab = R"({"name": "Card", "rect": true,
     "rectTransform": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [300, 200]},
     "position": [7, 8, 0], "scale": [2, 2, 2], "children": [{"name": "Title"}]})";
-const char* kUnitPrefab = R"({"name": "Unit", "position": [4, 5, 6], "rotation": [0, 90, 0], "scale": [3, 3, 3]})";
+const char* kUnitPrefab =
+    R"({"name": "Unit", "position": [4, 5, 6], "rotation": [0, 90, 0], "scale": [3, 3, 3]})";
 
 /// Bundles built by the bundle tool from asset folders into a temporary packaged
 /// folder, with the engine's folders pointed at that test's own folders.
@@ -69,7 +70,8 @@ protected:
     /// Runs the tool over the source folders into the given output root.
     void Build(const std::string& outputRoot) {
         std::ostringstream out, err;
-        ASSERT_EQ(bundletool::Run({"build", dir.str() + "/src", outputRoot, "--platform", "Android"}, out, err), 0)
+        ASSERT_EQ(
+            bundletool::Run({"build", dir.str() + "/src", outputRoot, "--platform", "Android"}, out, err), 0)
             << err.str();
     }
     /// Bundles "a" (a prefab) and "b" (a prefab), with "a" depending on "b", in the
@@ -105,8 +107,9 @@ TEST_F(AssetBundleTest, BundleHoldsPrefabsConfigurationAssetsAtlasesImagesAndAud
     auto bundle = AssetBundle::LoadFromFile(streaming + "/AssetBundles/common", &why);
     ASSERT_TRUE(bundle) << why;
     EXPECT_EQ(bundle->bundleName(), "common");
-    EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"Atlas/Game.asset.json", "Atlas/Game.png",
-                                                                   "Audio/btn.wav", "Prefabs/Card.prefab.json"}));
+    EXPECT_EQ(bundle->GetAllAssetNames(),
+              (std::vector<std::string>{"Atlas/Game.asset.json", "Atlas/Game.png", "Audio/btn.wav",
+                                        "Prefabs/Card.prefab.json"}));
 
     engine::GameObject* card = bundle->LoadAsset("Card");
     ASSERT_TRUE(card);
@@ -149,7 +152,8 @@ TEST_F(AssetBundleTest, BundleRequestChecksACrcOtherThanZero) {
     Build(streaming);
     const std::string path = streaming + "/AssetBundles/a";
     std::string bytes = ReadAll(path);
-    auto crc = static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    auto crc = static_cast<uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
     for (uint32_t asked : {0u, crc, crc ^ 1u}) {
         SCOPED_TRACE(asked);
         auto request = engine::WebRequest::GetAssetBundle(path, asked);
@@ -165,14 +169,17 @@ TEST_F(AssetBundleTest, FilesThatAreNotBundlesDoNotOpen) {
     dir.Write("text", "plain text");
     dir.Write("empty", "");
     // A zip archive without the bundle index.
-    ASSERT_TRUE(bundletool::WriteBundle(dir.str() + "/good", "good", {}, {}, *std::make_unique<std::string>()));
+    ASSERT_TRUE(
+        bundletool::WriteBundle(dir.str() + "/good", "good", {}, {}, *std::make_unique<std::string>()));
     std::string good = ReadAll(dir.str() + "/good");
     dir.Write("truncated", good.substr(0, good.size() / 2));
     struct Case {
         const char* name;
         std::string path;
-    } cases[] = {{"missing", dir.str() + "/nothing"}, {"text", dir.str() + "/text"},
-                 {"empty", dir.str() + "/empty"},     {"truncated", dir.str() + "/truncated"},
+    } cases[] = {{"missing", dir.str() + "/nothing"},
+                 {"text", dir.str() + "/text"},
+                 {"empty", dir.str() + "/empty"},
+                 {"truncated", dir.str() + "/truncated"},
                  {"folder", dir.str()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,8 +355,10 @@ TEST_F(AssetBundleTest, ManifestThatCannotBeFoundLogsAndLeavesTheDependenciesAlo
 
 TEST_F(AssetBundleTest, PlatformFolderNames) {
     using P = engine::RuntimePlatform;
-    std::pair<P, std::string> rows[] = {{P::OSXPlayer, "OSX"},   {P::WindowsPlayer, "StandaloneWindows"},
-                                        {P::IPhonePlayer, "iOS"}, {P::Android, "Android"},
+    std::pair<P, std::string> rows[] = {{P::OSXPlayer, "OSX"},
+                                        {P::WindowsPlayer, "StandaloneWindows"},
+                                        {P::IPhonePlayer, "iOS"},
+                                        {P::Android, "Android"},
                                         {P::LinuxPlayer, ""}};
     for (const auto& [platform, folder] : rows) {
         engine::Application::SetPlatform(platform);
@@ -402,7 +411,8 @@ TEST_F(AssetBundleTest, DependencyCycleIsRefusedWithOneErrorLine) {
             EXPECT_EQ(bundle, nullptr);
         });
         EXPECT_EQ(calls, 1);
-        EXPECT_EQ(log.Errors(), std::vector<std::string>{"the assetbundle dependencies form a cycle" + c.bundle});
+        EXPECT_EQ(log.Errors(),
+                  std::vector<std::string>{"the assetbundle dependencies form a cycle" + c.bundle});
     }
     EXPECT_EQ(ctrl->GetRefCount("a"), 1) << "only the refused load's own reference";
     ctrl->LoadAssetBundle("d");
@@ -480,7 +490,9 @@ TEST_F(AssetBundleTest, ManifestDownloadOverHttpGivesTheManifest) {
     ASSERT_TRUE(server.ok());
     std::shared_ptr<AssetBundleManifest> manifest;
     ctrl->HttpSend(server.Url("/AssetBundles/Android/Android"), DownloadContentType::BundleManifest,
-                   [&](const std::any& result) { manifest = DownObjectAs<std::shared_ptr<AssetBundleManifest>>(result); });
+                   [&](const std::any& result) {
+                       manifest = DownObjectAs<std::shared_ptr<AssetBundleManifest>>(result);
+                   });
     ASSERT_TRUE(StepUntil([&] { return manifest != nullptr; }));
     EXPECT_EQ(manifest->GetAllAssetBundles(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(manifest->GetAllDependencies("a"), std::vector<std::string>{"b"});
@@ -510,7 +522,8 @@ TEST_F(AssetBundleTest, RemoteFileReplacesTheOlderCopyInTempFile) {
     ASSERT_TRUE(StepUntil([&] { return ctrl->assetList.empty(); }));
     EXPECT_EQ(server.Hits("/files/x.bin"), 2) << "fetched again on every call";
     int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(persistent + "/TempFile")) ++files;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(persistent + "/TempFile"))
+        ++files;
     EXPECT_EQ(files, 1) << "no temporary file left behind";
 }
 
@@ -556,9 +569,11 @@ TEST_F(AssetBundleTest, FailedRemoteFileKeepsTheOlderCopyAndLeavesNoPartialFile)
     ASSERT_TRUE(StepUntil([&] { return ctrl->assetList.empty(); }));
     EXPECT_FALSE(called);
     EXPECT_EQ(ReadAll(persistent + "/TempFile/gone.bin"), "older copy");
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the remote file could not be saved" + persistent + "/TempFile/y.bin"});
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the remote file could not be saved" + persistent +
+                                                     "/TempFile/y.bin"});
     std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(persistent + "/TempFile")) left.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(persistent + "/TempFile"))
+        left.push_back(e.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"gone.bin", "y.bin"}));
 }

@@ -147,7 +147,8 @@ TEST_F(WebRequestCtrlTest, FailuresCallNobodyAndLogNothing) {
         {"unreachable port", "http://127.0.0.1:1/x", DownloadContentType::Bytes},
         {"missing bundle file", dir.str() + "/b.bundle", DownloadContentType::Bundle},
         {"body that is not a bundle", server.Url("/status/200"), DownloadContentType::Bundle},
-        {"manifest body that is not a bundle", server.Url("/status/200"), DownloadContentType::BundleManifest},
+        {"manifest body that is not a bundle", server.Url("/status/200"),
+         DownloadContentType::BundleManifest},
         {"not an mp3", server.Url("/status/200"), DownloadContentType::Audio},
     };
     engine::LogCapture log;

@@ -1,12 +1,12 @@
 // Both unit catalogues through taps: which units they list, their tabs, and buying a
 // reached unit through a rewarded video.
 
+#include "screens/CardPanel.h"
 #include "SideWorld.h"
 #include "battle/RegionCtrl.h"
 #include "config/ConfigData.h"
 #include "engine/Overlay.h"
 #include "screens/CardADPanel.h"
-#include "screens/CardPanel.h"
 #include "services/ADManager.h"
 
 namespace {
@@ -24,7 +24,8 @@ protected:
     }
     static int Count(bool dragons) {
         int n = 0;
-        for (const auto& c : ConfigData::Instance()->GetMonsterConfigArr()) n += (c->attackType == 1) == dragons;
+        for (const auto& c : ConfigData::Instance()->GetMonsterConfigArr())
+            n += (c->attackType == 1) == dragons;
         return n;
     }
     static std::vector<int> Ids(const CardADPanel* panel, engine::RectTransform* content) {
@@ -98,8 +99,10 @@ TEST_F(CardPanelTest, CatalogueTellsReachedUnitsFromTheOnesStillAhead) {
         ADD_FAILURE() << "no entry " << id;
         return false;
     };
-    for (int id : {1, 3, 51, 52}) EXPECT_FALSE(locked(id)) << id;
-    for (int id : {4, 50, 53}) EXPECT_TRUE(locked(id)) << id;
+    for (int id : {1, 3, 51, 52})
+        EXPECT_FALSE(locked(id)) << id;
+    for (int id : {4, 50, 53})
+        EXPECT_TRUE(locked(id)) << id;
     UIPanelCtrl::Instance()->ClosePanel(PanelType::CardPanel);
     Seconds(0.5f);
     RegionCtrl::Instance()->RefreshMaxLV(4);

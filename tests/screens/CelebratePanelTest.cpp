@@ -36,10 +36,11 @@ TEST(ResultWheelTest, SectorsByAngle) {
     struct Case {
         float angle;
         int expected;
-    } cases[] = {{0, 5},   {20, 5},  {23, 3},  {26, 4},  {65, 4},  {67, 3},  {70, 2},  {109, 2},
-                 {115, 3}, {154, 3}, {160, 2}, {199, 2}, {205, 4}, {243, 4}, {250, 2}, {290, 2},
-                 {295, 3}, {332, 3}, {336, 3}, {340, 5}, {359.9f, 5}};
-    for (const Case& c : cases) EXPECT_EQ(CelebratePanel::StopNumOfAngle(c.angle, 3), c.expected) << c.angle;
+    } cases[] = {{0, 5},   {20, 5},  {23, 3},  {26, 4},  {65, 4},  {67, 3},  {70, 2},
+                 {109, 2}, {115, 3}, {154, 3}, {160, 2}, {199, 2}, {205, 4}, {243, 4},
+                 {250, 2}, {290, 2}, {295, 3}, {332, 3}, {336, 3}, {340, 5}, {359.9f, 5}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CelebratePanel::StopNumOfAngle(c.angle, 3), c.expected) << c.angle;
 }
 
 TEST_F(ResultScreenTest, TheWheelTurnsAndTheLabelShowsTheBonus) {

@@ -45,7 +45,8 @@ TEST_F(CostPriceTest, PriceLevelIsTheLargerOfStoredAndPlayerLevelCappedAtSixty) 
         {0, 0, 1},    // nothing below the first row
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CostPrice::PriceLevel(c.stored, c.playerLevel), c.expected) << c.stored << " / " << c.playerLevel;
+        EXPECT_EQ(CostPrice::PriceLevel(c.stored, c.playerLevel), c.expected)
+            << c.stored << " / " << c.playerLevel;
 }
 
 TEST_F(CostPriceTest, DragonsPayAttackCostAndWarriorsLongCostOfTheirOwnLevel) {

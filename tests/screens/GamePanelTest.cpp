@@ -191,7 +191,8 @@ TEST_F(MainScreenTest, TipBubblePlacesTypeThreeApartAndClosesAfterThreeSeconds) 
         EXPECT_EQ(at.y, type == 3 ? 450 : 300) << type;
         std::string shown = game->tipText.Get()->text();
         bool ofType = false;
-        for (const auto& row : game->tipArr) ofType = ofType || (row->tip == shown && row->type == type);
+        for (const auto& row : game->tipArr)
+            ofType = ofType || (row->tip == shown && row->type == type);
         EXPECT_TRUE(ofType) << type << " " << shown;
         Seconds(0.3f);
         EXPECT_FLOAT_EQ(game->tipMask.Get()->localScale().x, 1.0f);
@@ -219,8 +220,10 @@ TEST_F(MainScreenTest, HealthBarsShowTheTotalsAndFollowTheHits) {
     // The strip is down: full totals, less what the archer's first arrows (faster than the
     // bar's slide) have already taken.
     int bossNow = 0, userNow = 0;
-    for (const auto& m : region->bossMonsterList) bossNow += m->BloodVaue;
-    for (const auto& m : region->enemyMonsterList) userNow += m->BloodVaue;
+    for (const auto& m : region->bossMonsterList)
+        bossNow += m->BloodVaue;
+    for (const auto& m : region->enemyMonsterList)
+        userNow += m->BloodVaue;
     EXPECT_EQ(game->userBloodText.Get()->text(), std::to_string(userNow) + "/" + user);
     EXPECT_EQ(game->bossBloodText.Get()->text(), std::to_string(bossNow) + "/" + boss);
     EXPECT_LT(bossNow, region->BossBlood()) << "a hit landed before the strip came down";

@@ -1,11 +1,11 @@
 // The new-unit panel, opened by a record-setting merge made with the pointer: what it
 // shows, that the board stays still under it, and closing it.
 
+#include "screens/MonsterPanel.h"
 #include "SideWorld.h"
 #include "battle/GameCtrl.h"
 #include "battle/RegionCtrl.h"
 #include "config/ConfigData.h"
-#include "screens/MonsterPanel.h"
 
 namespace {
 
@@ -107,7 +107,8 @@ TEST_F(MonsterScreenTest, ABattleStartedBeforeTheAnnouncementPutsThePanelOffUnti
     panel = ViewOf<MonsterPanel>(PanelType::MonsterPanel);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(IsOpen(panel));
-    EXPECT_EQ(panel->monsterNameText->text(), ConfigData::Instance()->GetMonsterConfigByID(2)->monsterIconName);
+    EXPECT_EQ(panel->monsterNameText->text(),
+              ConfigData::Instance()->GetMonsterConfigByID(2)->monsterIconName);
     Tap(panel->continueBtn);
     EXPECT_FALSE(RegionItem::IsOverUI());
 }
@@ -118,11 +119,13 @@ TEST_F(MonsterScreenTest, ThePanelShowsTheLastUnitAnnouncedAndTheBackgroundClose
     Seconds(0.6f);
     auto* panel = ViewOf<MonsterPanel>(PanelType::MonsterPanel);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->monsterNameText->text(), ConfigData::Instance()->GetMonsterConfigByID(53)->monsterIconName);
+    EXPECT_EQ(panel->monsterNameText->text(),
+              ConfigData::Instance()->GetMonsterConfigByID(53)->monsterIconName);
     engine::LogCapture log;
     MessageCtrl::BroadMessage("OnHandleMonster", 999);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"the monster config is not exist999"});
-    EXPECT_EQ(panel->monsterNameText->text(), ConfigData::Instance()->GetMonsterConfigByID(53)->monsterIconName);
+    EXPECT_EQ(panel->monsterNameText->text(),
+              ConfigData::Instance()->GetMonsterConfigByID(53)->monsterIconName);
     TakeSounds();
     TapBackground();
     Seconds(0.5f);

@@ -77,9 +77,11 @@ TEST_F(NetworkScreenTest, TheOffLineNoticeCoversTheBoardUntilClosed) {
     // A press on a unit's cell lands on the notice, not on the board.
     RegionCtrl* region = RegionCtrl::Instance();
     const auto& board = UserdataCtrl::Instance()->MonsterArr();
-    const int cell = static_cast<int>(std::find_if(board.begin(), board.end(), [](int v) { return v != -1; }) - board.begin());
+    const int cell = static_cast<int>(
+        std::find_if(board.begin(), board.end(), [](int v) { return v != -1; }) - board.begin());
     ASSERT_LT(cell, static_cast<int>(region->platfromArr.size()));
-    engine::Vector3 s = CommonCtrl::SceneCamera()->WorldToScreenPoint(region->platfromArr[cell]->transform()->position());
+    engine::Vector3 s =
+        CommonCtrl::SceneCamera()->WorldToScreenPoint(region->platfromArr[cell]->transform()->position());
     region->dragIndex = -1;
     engine::EventSystem::Current().QueuePointerDown({s.x, s.y});
     world->Step();

@@ -1,7 +1,7 @@
 // The rating prompt through taps: stars, rating for good, and closing without rating.
 
-#include "SideWorld.h"
 #include "screens/RatePanel.h"
+#include "SideWorld.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ protected:
     }
     std::string Stars() const {
         std::string out;
-        for (engine::Button* b : panel->btnArr) out += SpriteOf(b) == "RA_Star_001b" ? '*' : '.';
+        for (engine::Button* b : panel->btnArr)
+            out += SpriteOf(b) == "RA_Star_001b" ? '*' : '.';
         return out;
     }
     RatePanel* panel = nullptr;
@@ -59,8 +60,10 @@ TEST_F(RateScreenTest, RatingOpensTheStorePageClosesAndStopsEveryLaterPrompt) {
 TEST_F(RateScreenTest, ClosingWithoutRatingLeavesThePromptDueLater) {
     UserdataCtrl* user = UserdataCtrl::Instance();
     for (int way = 0; way < 2; ++way) {
-        if (way == 0) Tap(panel->closeBtn);
-        else TapBackground();
+        if (way == 0)
+            Tap(panel->closeBtn);
+        else
+            TapBackground();
         Seconds(0.5f);
         EXPECT_FALSE(IsOpen(panel)) << way;
         EXPECT_FALSE(RegionItem::IsOverUI());

@@ -1,12 +1,12 @@
 // The scene selection through taps: owned and locked entries, equipping (the backdrop
 // and the bonus change in the running scene), unlocking through a rewarded video.
 
+#include "screens/ScenePanel.h"
 #include "SideWorld.h"
 #include "battle/Monster.h"
 #include "battle/RegionCtrl.h"
 #include "config/ConfigData.h"
 #include "engine/Overlay.h"
-#include "screens/ScenePanel.h"
 #include "services/ADManager.h"
 
 namespace {
@@ -35,8 +35,10 @@ protected:
         SceneItem& e = Entry(sceneId);
         const int n = static_cast<int>(panel->itemArr.size());
         int index = 0;
-        while (index < n && panel->itemArr[index]->sceneID != sceneId) ++index;
-        panel->itemScroll->SetNormalizedPosition({0, n > 1 ? 1.0f - static_cast<float>(index) / (n - 1) : 1.0f});
+        while (index < n && panel->itemArr[index]->sceneID != sceneId)
+            ++index;
+        panel->itemScroll->SetNormalizedPosition(
+            {0, n > 1 ? 1.0f - static_cast<float>(index) / (n - 1) : 1.0f});
         world->Step();
         return e;
     }
@@ -79,8 +81,11 @@ TEST(SceneBonusLineTest, ByAttributeType) {
     const struct {
         int type, value;
         const char* line;
-    } cases[] = {{0, 100, ""}, {1, 100, "金币掉落 +100%"}, {2, 25, "血量 +25%"}, {3, 7, "攻击力 +7%"}, {4, 100, ""}, {-1, 5, ""}};
-    for (const auto& c : cases) EXPECT_EQ(SceneItem::InfoText(c.type, c.value), c.line) << c.type;
+    } cases[] = {{0, 100, ""},         {1, 100, "金币掉落 +100%"},
+                 {2, 25, "血量 +25%"}, {3, 7, "攻击力 +7%"},
+                 {4, 100, ""},         {-1, 5, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SceneItem::InfoText(c.type, c.value), c.line) << c.type;
 }
 
 TEST_F(ScenePanelTest, UnlockingThroughAVideoOwnsAndEquipsAtOnceWithItsBonus) {
@@ -122,7 +127,8 @@ TEST_F(ScenePanelTest, EquippingAnOwnedSceneSwitchesCaptionsOnceAndTheInUseEntry
     EXPECT_EQ(RegionCtrl::Instance()->curScene()->ID, 5);
     Monster* unit = FirstUnit();
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->attackValue, ConfigData::Instance()->GetMonsterConfigByID(unit->MonsterID)->reduceValue * 2);
+    EXPECT_EQ(unit->attackValue,
+              ConfigData::Instance()->GetMonsterConfigByID(unit->MonsterID)->reduceValue * 2);
     Tap(Shown(before).equipBtn);
     EXPECT_EQ(UserdataCtrl::Instance()->SceneId(), before);
     EXPECT_EQ(*refreshes, 2);

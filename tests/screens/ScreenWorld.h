@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameWorld.h"
 #include "app/GameSetup.h"

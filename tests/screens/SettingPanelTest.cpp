@@ -1,10 +1,10 @@
 // The settings popup played through taps: switches, their images and their effect,
 // the privacy link, the version and closing.
 
+#include "screens/SettingPanel.h"
 #include "SideWorld.h"
 #include "battle/RegionCtrl.h"
 #include "player/JsonTools.h"
-#include "screens/SettingPanel.h"
 #include "services/AudioCtrl.h"
 #include "services/VibrateTools.h"
 
@@ -30,7 +30,8 @@ TEST_F(SettingScreenTest, OpensFromTheMainScreenOverAStillBoard) {
     EXPECT_TRUE(IsOpen(panel));
     EXPECT_TRUE(RegionItem::IsOverUI());
     EXPECT_EQ(panel->versionText->text(), "版本:" + SettingPanel::Version());
-    for (engine::Button* b : {panel->soundBtn, panel->musicBtn, panel->vibBtn}) EXPECT_EQ(SpriteOf(b), "SE_On_001");
+    for (engine::Button* b : {panel->soundBtn, panel->musicBtn, panel->vibBtn})
+        EXPECT_EQ(SpriteOf(b), "SE_On_001");
 }
 
 TEST_F(SettingScreenTest, SoundSwitchOffIsSilentAndQuietsEffectsOnIsHeard) {

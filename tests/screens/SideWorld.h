@@ -52,19 +52,22 @@ protected:
     /// Lets the loading screen sign in and run its bar, so the game stands in Ready
     /// with the main screen open.
     void BootToReady() {
-        ASSERT_TRUE(Until([] { return LoadingPanel::GameStart() && ViewOf<GamePanel>(PanelType::GamePanel); }, 20))
+        ASSERT_TRUE(
+            Until([] { return LoadingPanel::GameStart() && ViewOf<GamePanel>(PanelType::GamePanel); }, 20))
             << "the loading screen never finished";
         Seconds(0.5f);
         ASSERT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready);
     }
 
     /// A part of the main game screen by its registry name.
-    template <class T = engine::GameObject> static T* GamePart(const std::string& name) {
+    template <class T = engine::GameObject>
+    static T* GamePart(const std::string& name) {
         GamePanel* game = ViewOf<GamePanel>(PanelType::GamePanel);
         return game && game->Container() ? game->Container()->Get<T>(name) : nullptr;
     }
     /// Opens a panel the way its shortcut does and lets the opening animation finish.
-    template <class View> View* Open(PanelType type) {
+    template <class View>
+    View* Open(PanelType type) {
         UIPanelCtrl::Instance()->OpenPanel(type);
         Seconds(0.6f);
         return ViewOf<View>(type);
@@ -79,11 +82,13 @@ protected:
     /// Closes the open popup by its close button, then by the background, and each time
     /// expects it shut with these clips and the board touchable again; reopens it in
     /// between through the main screen's shortcut.
-    void ExpectClosesBothWays(Base::BasePanel* panel, engine::Component* closeBtn, const std::string& shortcut,
-                              const std::vector<std::string>& clips) {
+    void ExpectClosesBothWays(Base::BasePanel* panel, engine::Component* closeBtn,
+                              const std::string& shortcut, const std::vector<std::string>& clips) {
         for (int way = 0; way < 2; ++way) {
-            if (way == 0) Tap(closeBtn);
-            else TapBackground();
+            if (way == 0)
+                Tap(closeBtn);
+            else
+                TapBackground();
             EXPECT_FALSE(RegionItem::IsOverUI());
             Seconds(0.5f);
             EXPECT_FALSE(IsOpen(panel)) << way;
@@ -127,14 +132,15 @@ protected:
     std::vector<std::string>* WatchTips() {
         auto list = std::make_shared<std::vector<std::string>>();
         tipLists.push_back(list);
-        MessageCtrl::AddListen<std::string>("OnHandleTipMessage",
-                                            Delegate<std::string>([list](std::string t) { list->push_back(t); }));
+        MessageCtrl::AddListen<std::string>(
+            "OnHandleTipMessage", Delegate<std::string>([list](std::string t) { list->push_back(t); }));
         return list.get();
     }
     /// Units of the id on the saved board.
     static int UnitsOnBoard(int id) {
         int n = 0;
-        for (int v : UserdataCtrl::Instance()->MonsterArr()) n += v == id;
+        for (int v : UserdataCtrl::Instance()->MonsterArr())
+            n += v == id;
         return n;
     }
 
@@ -143,7 +149,9 @@ protected:
             events.push_back(clip.name());
         }
         void OnPause(engine::AudioSource& s) override { events.push_back("pause:" + s.gameObject()->name()); }
-        void OnResume(engine::AudioSource& s) override { events.push_back("resume:" + s.gameObject()->name()); }
+        void OnResume(engine::AudioSource& s) override {
+            events.push_back("resume:" + s.gameObject()->name());
+        }
         void OnStop(engine::AudioSource& s) override { events.push_back("stop:" + s.gameObject()->name()); }
         std::vector<std::string> events;
     };

@@ -20,11 +20,8 @@ TEST(TextFormatTest, AMissingArgumentDropsItsPlaceholderWithOneWarning) {
         const char* pattern;
         const char* expected;
     } cases[] = {
-        {"{0}/{1}", "7/"},
-        {"{1} left", " left"},
-        {"{0} of {1}", "7 of "},
-        {"{0} and {", "7 and "},
-        {"{x}", ""},
+        {"{0}/{1}", "7/"},       {"{1} left", " left"}, {"{0} of {1}", "7 of "},
+        {"{0} and {", "7 and "}, {"{x}", ""},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
@@ -40,11 +37,17 @@ TEST(TextFormatTest, NumbersUseSevenSignificantDigits) {
         float value;
         const char* expected;
     } cases[] = {
-        {1234567.0f, "1234567"}, {2.5f, "2.5"},   {12345678.0f, "1.234568E+07"},
-        {0.0f, "0"},             {3.2f, "3.2"},   {-4.0f, "-4"},
-        {100.0f, "100"},         {2.3f, "2.3"},
+        {1234567.0f, "1234567"},
+        {2.5f, "2.5"},
+        {12345678.0f, "1.234568E+07"},
+        {0.0f, "0"},
+        {3.2f, "3.2"},
+        {-4.0f, "-4"},
+        {100.0f, "100"},
+        {2.3f, "2.3"},
     };
-    for (const Case& c : cases) EXPECT_EQ(TextFormat::Number(c.value), c.expected) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(TextFormat::Number(c.value), c.expected) << c.value;
 }
 
 TEST(TextFormatTest, PercentIsAWholeNumber) {

@@ -28,7 +28,8 @@ class TipPanel : public TestPanel {};
 class CardPanel : public TestPanel {};
 class PVPPanel : public TestPanel {};
 
-template <PanelBtnType Group> class TestLogic : public Base::BaseLogic {
+template <PanelBtnType Group>
+class TestLogic : public Base::BaseLogic {
 public:
     void SetLogicId() override {
         calls.push_back("SetLogicId");

@@ -33,13 +33,16 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 /// Already compressed formats are stored as they are.
 bool StoreUncompressed(const std::string& path) {
     std::string lower = path;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const char* ext : {".png", ".jpg", ".jpeg", ".mp3", ".ogg"})
         if (EndsWith(lower, ext)) return true;
     return false;
 }
 
-std::string ZipError(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
+std::string ZipError(zip_t* archive) {
+    return zip_error_strerror(zip_get_error(archive));
+}
 
 } // namespace
 
@@ -58,7 +61,8 @@ bool ScanSources(const std::string& sourceRoot, std::vector<BundleSource>& bundl
     }
     std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(sourceRoot, ec))
-        if (entry.is_directory() && entry.path().filename().string().front() != '.') folders.push_back(entry.path());
+        if (entry.is_directory() && entry.path().filename().string().front() != '.')
+            folders.push_back(entry.path());
     if (ec) {
         error = "the source folder cannot be read: " + sourceRoot + ": " + ec.message();
         return false;
@@ -91,8 +95,8 @@ bool ScanSources(const std::string& sourceRoot, std::vector<BundleSource>& bundl
                 }
             }
         }
-        for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(folder, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             std::string leaf = it->path().filename().string();
             if (leaf.front() == '.') {
                 if (it->is_directory()) it.disable_recursion_pending();
@@ -103,7 +107,8 @@ bool ScanSources(const std::string& sourceRoot, std::vector<BundleSource>& bundl
             if (rel == kDependencyFile) continue;
             if (EndsWith(rel, ".json")) {
                 std::string text;
-                if (!tools::ReadWholeFile(it->path(), text) || nlohmann::json::parse(text, nullptr, false).is_discarded()) {
+                if (!tools::ReadWholeFile(it->path(), text) ||
+                    nlohmann::json::parse(text, nullptr, false).is_discarded()) {
                     error = "not a readable JSON asset: " + it->path().string();
                     return false;
                 }
@@ -122,7 +127,8 @@ bool ScanSources(const std::string& sourceRoot, std::vector<BundleSource>& bundl
 
 bool CheckDependencies(const std::vector<BundleSource>& bundles, std::string& error) {
     std::map<std::string, const BundleSource*> byName;
-    for (const auto& b : bundles) byName[b.name] = &b;
+    for (const auto& b : bundles)
+        byName[b.name] = &b;
     for (const auto& b : bundles) {
         for (const auto& d : b.dependencies) {
             if (d == b.name) {
@@ -145,7 +151,8 @@ bool CheckDependencies(const std::vector<BundleSource>& bundles, std::string& er
             if (state[d] == 1) {
                 auto from = std::find(path.begin(), path.end(), d);
                 error = "dependency cycle:";
-                for (auto it = from; it != path.end(); ++it) error += " " + *it + " ->";
+                for (auto it = from; it != path.end(); ++it)
+                    error += " " + *it + " ->";
                 error += " " + d;
                 return false;
             }
@@ -204,7 +211,8 @@ bool WriteBundle(const std::string& path, const std::string& name,
     for (const auto& [entry, text] : texts) {
         if (entry == index) continue;
         std::string full = engine::AssetBundle::kAssetPrefix + entry;
-        if (!add(full, zip_source_buffer(archive, text.data(), text.size(), 0))) return fail("cannot add " + full);
+        if (!add(full, zip_source_buffer(archive, text.data(), text.size(), 0)))
+            return fail("cannot add " + full);
     }
     for (const auto& [entry, file] : fileAssets) {
         std::string full = engine::AssetBundle::kAssetPrefix + entry;
@@ -250,7 +258,8 @@ bool BuildAll(const std::string& sourceRoot, const std::string& outputRoot, cons
         out << "bundle " << b.name << ": " << b.assets.size() << " assets\n";
     }
     std::map<std::string, std::string> manifest{
-        {std::string(engine::AssetBundle::kManifestAsset) + ".asset.json", nlohmann::json{{"bundles", list}}.dump(2)}};
+        {std::string(engine::AssetBundle::kManifestAsset) + ".asset.json",
+         nlohmann::json{{"bundles", list}}.dump(2)}};
     if (!WriteBundle(folder + "/" + platform + "/" + platform, platform, {}, manifest, error)) return false;
     out << "manifest " << platform << ": " << bundles.size() << " bundles\n";
     return true;
@@ -267,11 +276,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return 1;
         }
         out << "bundle " << bundle->bundleName() << "\n";
-        for (const auto& a : bundle->GetAllAssetNames()) out << "  " << a << "\n";
-        if (auto manifest = bundle->Contains(engine::AssetBundle::kManifestAsset) ? bundle->LoadManifest() : nullptr) {
+        for (const auto& a : bundle->GetAllAssetNames())
+            out << "  " << a << "\n";
+        if (auto manifest =
+                bundle->Contains(engine::AssetBundle::kManifestAsset) ? bundle->LoadManifest() : nullptr) {
             for (const auto& b : manifest->GetAllAssetBundles()) {
                 out << "  bundle " << b << ":";
-                for (const auto& d : manifest->GetDirectDependencies(b)) out << " " << d;
+                for (const auto& d : manifest->GetDirectDependencies(b))
+                    out << " " << d;
                 out << "\n";
             }
         }

@@ -31,7 +31,8 @@ public:
     }
 
 private:
-    template <class T> std::vector<std::pair<const Row*, const T*>> Rows(const std::string& sheet) {
+    template <class T>
+    std::vector<std::pair<const Row*, const T*>> Rows(const std::string& sheet) {
         std::vector<std::pair<const Row*, const T*>> out;
         auto it = tables_.find(sheet);
         if (it == tables_.end()) return out;

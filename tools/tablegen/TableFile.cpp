@@ -14,7 +14,8 @@
 namespace tablegen {
 namespace {
 
-template <class T> bool ParseInteger(std::string_view text, T& out) {
+template <class T>
+bool ParseInteger(std::string_view text, T& out) {
     long long v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || p != text.data() + text.size()) return false;
@@ -25,7 +26,8 @@ template <class T> bool ParseInteger(std::string_view text, T& out) {
     return true;
 }
 
-template <class T> bool ParseFloating(std::string_view text, T& out) {
+template <class T>
+bool ParseFloating(std::string_view text, T& out) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && p == text.data() + text.size();
 }
@@ -36,7 +38,8 @@ bool ParseBool(std::string_view text, bool& out) {
     return false;
 }
 
-template <class T> std::string Shortest(T value) {
+template <class T>
+std::string Shortest(T value) {
     char buf[64];
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, p);
@@ -56,7 +59,8 @@ std::vector<std::string_view> SplitList(std::string_view text) {
     return parts;
 }
 
-template <class T, class Parse> bool ParseList(std::string_view text, std::vector<T>& out, Parse parse) {
+template <class T, class Parse>
+bool ParseList(std::string_view text, std::vector<T>& out, Parse parse) {
     out.clear();
     for (auto part : SplitList(text)) {
         T v{};

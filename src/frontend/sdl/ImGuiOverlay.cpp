@@ -14,10 +14,11 @@
 
 namespace frontend {
 
-ImGuiOverlay::ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+ImGuiOverlay::ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer)
+    : window_(window), renderer_(renderer) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr; // nothing written beside the game
+    ImGui::GetIO().IniFilename = nullptr;                               // nothing written beside the game
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange; // the game's cursor
     ImGui::StyleColorsDark();
     if (window_) ImGui_ImplSDL2_InitForSDLRenderer(window_);
@@ -100,7 +101,8 @@ void ImGuiOverlay::Paint(const FrameStats& stats, int quads, int textsRasterised
     // Output pixels to ImGui units (window points).
     const float fx = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1;
     const float fy = io.DisplayFramebufferScale.y > 0 ? io.DisplayFramebufferScale.y : 1;
-    painter_->Paint(sx / fx, static_cast<float>(viewport.x) * sx / fx, static_cast<float>(viewport.y) * sy / fy);
+    painter_->Paint(sx / fx, static_cast<float>(viewport.x) * sx / fx,
+                    static_cast<float>(viewport.y) * sy / fy);
     panelHovered_ = false;
     if (!visible_) {
         ImGui::Render();
@@ -130,11 +132,13 @@ void ImGuiOverlay::Paint(const FrameStats& stats, int quads, int textsRasterised
                     ImGui::BulletText("%s #%d %s", item.kind.c_str(), item.id, item.title.c_str());
                     for (const auto& b : item.buttons) {
                         ImGui::SameLine();
-                        std::string label = (b.label.empty() ? b.id : b.label) + "##" + std::to_string(item.id) + b.id;
+                        std::string label =
+                            (b.label.empty() ? b.id : b.label) + "##" + std::to_string(item.id) + b.id;
                         if (ImGui::SmallButton(label.c_str())) presses.emplace_back(item.id, b.id);
                     }
                 }
-                for (const auto& [id, button] : presses) overlay->PressButton(id, button);
+                for (const auto& [id, button] : presses)
+                    overlay->PressButton(id, button);
             }
     }
     ImGui::End();

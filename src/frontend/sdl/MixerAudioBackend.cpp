@@ -53,14 +53,16 @@ Mix_Chunk* MixerAudioBackend::Chunk(const engine::AudioClip& clip) {
             SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip.channels()), clip.frequency(), format_,
                                static_cast<Uint8>(channels_), frequency_);
         if (stream) {
-            SDL_AudioStreamPut(stream, clip.samples().data(), static_cast<int>(clip.samples().size() * sizeof(float)));
+            SDL_AudioStreamPut(stream, clip.samples().data(),
+                               static_cast<int>(clip.samples().size() * sizeof(float)));
             SDL_AudioStreamFlush(stream);
             out.bytes.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
             int got = SDL_AudioStreamGet(stream, out.bytes.data(), static_cast<int>(out.bytes.size()));
             out.bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
             SDL_FreeAudioStream(stream);
         }
-        if (!out.bytes.empty()) out.chunk = Mix_QuickLoad_RAW(out.bytes.data(), static_cast<Uint32>(out.bytes.size()));
+        if (!out.bytes.empty())
+            out.chunk = Mix_QuickLoad_RAW(out.bytes.data(), static_cast<Uint32>(out.bytes.size()));
         if (!out.chunk) engine::Debug::LogError("cannot play sound " + clip.name() + ": " + SDL_GetError());
     }
     Mix_Chunk* chunk = out.chunk;
@@ -128,7 +130,8 @@ void MixerAudioBackend::OnSettings(engine::AudioSource& source) {
     }
 }
 
-void MixerAudioBackend::OnPlayOneShot(engine::AudioSource& source, const engine::AudioClip& clip, float volumeScale) {
+void MixerAudioBackend::OnPlayOneShot(engine::AudioSource& source, const engine::AudioClip& clip,
+                                      float volumeScale) {
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return;
     int ch = Mix_PlayChannel(-1, chunk, 0);

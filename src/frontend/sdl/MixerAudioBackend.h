@@ -29,7 +29,8 @@ public:
     void OnResume(engine::AudioSource& source) override;
     void OnStop(engine::AudioSource& source) override;
     void OnSettings(engine::AudioSource& source) override;
-    void OnPlayOneShot(engine::AudioSource& source, const engine::AudioClip& clip, float volumeScale) override;
+    void OnPlayOneShot(engine::AudioSource& source, const engine::AudioClip& clip,
+                       float volumeScale) override;
 
     /// Silences (or brings back) every channel while the application is paused; the
     /// channels the game paused itself stay paused.
@@ -47,10 +48,10 @@ private:
 
     int frequency_ = 44100, channels_ = 2;
     Uint16 format_ = AUDIO_S16SYS;
-    std::map<int, Converted> chunks_;                 // by clip instance id
-    std::vector<const engine::AudioSource*> owners_;  // per channel: the source on it
-    std::vector<bool> gamePaused_;                    // per channel
-    std::vector<bool> looping_;                       // per channel: started as a loop
+    std::map<int, Converted> chunks_;                // by clip instance id
+    std::vector<const engine::AudioSource*> owners_; // per channel: the source on it
+    std::vector<bool> gamePaused_;                   // per channel
+    std::vector<bool> looping_;                      // per channel: started as a loop
     bool open_ = false;
 };
 

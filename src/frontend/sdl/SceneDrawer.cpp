@@ -118,15 +118,16 @@ void SceneDrawer::Emit(SDL_Texture* texture, const Vertex2* v, int count, const 
     SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(screenHeight_);
     auto push = [&](const Vertex2& q) {
-        vertices_.push_back(SDL_Vertex{{q.p.x, h - q.p.y},
-                                       c,
-                                       {std::clamp(q.uv.x, texelU_, 1 - texelU_),
-                                        std::clamp(q.uv.y, texelV_, 1 - texelV_)}});
+        vertices_.push_back(
+            SDL_Vertex{{q.p.x, h - q.p.y},
+                       c,
+                       {std::clamp(q.uv.x, texelU_, 1 - texelU_), std::clamp(q.uv.y, texelV_, 1 - texelV_)}});
     };
     auto inside = [&](const Vertex2& q) { return q.p.x >= 0 && q.p.x <= w && q.p.y >= 0 && q.p.y <= h; };
     std::function<void(const Vertex2&, const Vertex2&, const Vertex2&, int)> triangle =
         [&](const Vertex2& a, const Vertex2& b, const Vertex2& d, int depth) {
-            float area = std::fabs((b.p.x - a.p.x) * (d.p.y - a.p.y) - (d.p.x - a.p.x) * (b.p.y - a.p.y)) * 0.5f;
+            float area =
+                std::fabs((b.p.x - a.p.x) * (d.p.y - a.p.y) - (d.p.x - a.p.x) * (b.p.y - a.p.y)) * 0.5f;
             if (area > maxArea_ && depth < 8) {
                 auto mid = [](const Vertex2& x, const Vertex2& y) {
                     return Vertex2{(x.p + y.p) * 0.5f, (x.uv + y.uv) * 0.5f};
@@ -160,9 +161,13 @@ void SceneDrawer::Emit(SDL_Texture* texture, const Vertex2* v, int count, const 
             };
             auto cut = [&](const Vertex2& p0, const Vertex2& p1) {
                 float bound = edge == 0 ? 0 : edge == 1 ? w : edge == 2 ? 0 : h;
-                float t0 = edge < 2 ? (bound - p0.p.x) / (p1.p.x - p0.p.x) : (bound - p0.p.y) / (p1.p.y - p0.p.y);
+                float t0 =
+                    edge < 2 ? (bound - p0.p.x) / (p1.p.x - p0.p.x) : (bound - p0.p.y) / (p1.p.y - p0.p.y);
                 Vertex2 r{p0.p + (p1.p - p0.p) * t0, p0.uv + (p1.uv - p0.uv) * t0};
-                if (edge < 2) r.p.x = bound; else r.p.y = bound;
+                if (edge < 2)
+                    r.p.x = bound;
+                else
+                    r.p.y = bound;
                 return r;
             };
             next.clear();
@@ -175,7 +180,8 @@ void SceneDrawer::Emit(SDL_Texture* texture, const Vertex2* v, int count, const 
             }
             poly.swap(next);
         }
-        for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i) triangle(poly[0], poly[i], poly[i + 1], 0);
+        for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i)
+            triangle(poly[0], poly[i], poly[i + 1], 0);
     }
     (void)count;
 }
@@ -211,15 +217,18 @@ void SceneDrawer::Placeholder(const Vector2 c[4], Color fill, float alpha) {
         float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
         if (len < 1e-3f) return;
         Vector2 n{-dy / len * half, dx / len * half};
-        Vector2 q[4] = {{a.x - n.x, a.y - n.y}, {a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}, {b.x - n.x, b.y - n.y}};
+        Vector2 q[4] = {
+            {a.x - n.x, a.y - n.y}, {a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}, {b.x - n.x, b.y - n.y}};
         Quad(white, q, 0, 0, 1, 1, magenta);
     };
-    for (int i = 0; i < 4; ++i) line(c[i], c[(i + 1) % 4]);
+    for (int i = 0; i < 4; ++i)
+        line(c[i], c[(i + 1) % 4]);
     line(c[0], c[2]);
     line(c[1], c[3]);
 }
 
-SDL_Texture* SceneDrawer::SpriteTexture(const engine::Sprite* sprite, float& u0, float& v0, float& u1, float& v1) {
+SDL_Texture* SceneDrawer::SpriteTexture(const engine::Sprite* sprite, float& u0, float& v0, float& u1,
+                                        float& v1) {
     u0 = v0 = 0;
     u1 = v1 = 1;
     if (!sprite) return textures_.Placeholder().texture;
@@ -233,8 +242,8 @@ SDL_Texture* SceneDrawer::SpriteTexture(const engine::Sprite* sprite, float& u0,
     return t.texture;
 }
 
-void SceneDrawer::WorldQuad(engine::Camera& camera, SDL_Texture* texture, const Vector3 p[4], const Vector2 uv[4],
-                            Color color) {
+void SceneDrawer::WorldQuad(engine::Camera& camera, SDL_Texture* texture, const Vector3 p[4],
+                            const Vector2 uv[4], Color color) {
     // Clipped against the near plane in world space, so a large quad reaching behind
     // the camera (the ground) keeps the part in front (Emit clips it to the screen).
     struct P3 {
@@ -244,7 +253,8 @@ void SceneDrawer::WorldQuad(engine::Camera& camera, SDL_Texture* texture, const 
     };
     float nearZ = camera.nearClipPlane;
     std::vector<P3> poly;
-    for (int i = 0; i < 4; ++i) poly.push_back({p[i], camera.WorldToScreenPoint(p[i]).z, uv[i]});
+    for (int i = 0; i < 4; ++i)
+        poly.push_back({p[i], camera.WorldToScreenPoint(p[i]).z, uv[i]});
     std::vector<P3> kept;
     for (size_t i = 0; i < poly.size(); ++i) {
         const P3& a = poly[i];
@@ -264,8 +274,10 @@ void SceneDrawer::WorldQuad(engine::Camera& camera, SDL_Texture* texture, const 
     }
     if (screen.size() < 3) return;
     std::vector<int> idx;
-    for (int i = 1; i + 1 < static_cast<int>(screen.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-    Emit(texture, screen.data(), static_cast<int>(screen.size()), idx.data(), static_cast<int>(idx.size()), color);
+    for (int i = 1; i + 1 < static_cast<int>(screen.size()); ++i)
+        idx.insert(idx.end(), {0, i, i + 1});
+    Emit(texture, screen.data(), static_cast<int>(screen.size()), idx.data(), static_cast<int>(idx.size()),
+         color);
     ++quads_;
 }
 
@@ -305,12 +317,14 @@ void SceneDrawer::Draw() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
 
-    for (engine::Camera* cam : all) DrawCamera(*cam);
+    for (engine::Camera* cam : all)
+        DrawCamera(*cam);
 
     std::stable_sort(canvases_.begin(), canvases_.end(), [](engine::Canvas* a, engine::Canvas* b) {
         return a->effectiveSortingOrder() < b->effectiveSortingOrder();
     });
-    for (engine::Canvas* c : canvases_) DrawCanvas(*c);
+    for (engine::Canvas* c : canvases_)
+        DrawCanvas(*c);
     DrawOverlay();
     Flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -328,12 +342,13 @@ void SceneDrawer::Collect(engine::GameObject* go) {
         if (!c->IsAlive()) continue;
         if (auto* sr = dynamic_cast<engine::SpriteRenderer*>(c.get())) {
             if (sr->enabled)
-                items_.push_back({sr->billboard ? SceneItem::Upright : SceneItem::FlatSprite, sr, sr->sortingOrder,
-                                  order});
+                items_.push_back({sr->billboard ? SceneItem::Upright : SceneItem::FlatSprite, sr,
+                                  sr->sortingOrder, order});
         } else if (auto* mr = dynamic_cast<engine::MeshRenderer*>(c.get())) {
             if (mr->enabled) items_.push_back({SceneItem::Mesh, mr, 0, order});
         } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(c.get())) {
-            if (ps->isActiveAndEnabled() && ps->particleCount() > 0) items_.push_back({SceneItem::Upright, ps, 0, order});
+            if (ps->isActiveAndEnabled() && ps->particleCount() > 0)
+                items_.push_back({SceneItem::Upright, ps, 0, order});
         }
     }
     for (engine::Transform* child : go->transform()->children()) {
@@ -354,7 +369,8 @@ void SceneDrawer::DrawCamera(engine::Camera& camera) {
             // Particles sort by their mean position: they fly away from the emitter.
             const auto& ps = static_cast<engine::ParticleSystem*>(item.component)->particles();
             Vector3 sum{};
-            for (const auto& p : ps) sum = sum + p.position;
+            for (const auto& p : ps)
+                sum = sum + p.position;
             float n = static_cast<float>(ps.size());
             item.depth = camera.WorldToScreenPoint({sum.x / n, sum.y / n, sum.z / n}).z;
         }
@@ -398,7 +414,8 @@ std::shared_ptr<engine::Sprite> SceneDrawer::AnimatedSprite(engine::SpriteRender
     auto fit = motionFrames_.find(key);
     if (fit == motionFrames_.end()) {
         int n = 0;
-        while (n < 64 && atlas->GetSprite(state + "_" + std::to_string(n))) ++n;
+        while (n < 64 && atlas->GetSprite(state + "_" + std::to_string(n)))
+            ++n;
         fit = motionFrames_.emplace(key, n).first;
     }
     int n = fit->second;
@@ -441,7 +458,8 @@ void SceneDrawer::DrawSprite(engine::Camera& camera, const SceneItem& item) {
     Vector3 pos = tr->position();
     Vector3 w[4];
     const float sx[4] = {0, 0, 1, 1}, sy[4] = {0, 1, 1, 0};
-    for (int i = 0; i < 4; ++i) w[i] = pos + right * ((sx[i] - pivot.x) * size.x) + up * ((sy[i] - pivot.y) * size.y);
+    for (int i = 0; i < 4; ++i)
+        w[i] = pos + right * ((sx[i] - pivot.x) * size.x) + up * ((sy[i] - pivot.y) * size.y);
     float u0, v0, u1, v1;
     SDL_Texture* tex = SpriteTexture(sprite.get(), u0, v0, u1, v1);
     if (tex == textures_.Placeholder().texture) {
@@ -496,7 +514,8 @@ void SceneDrawer::DrawMesh(engine::Camera& camera, const SceneItem& item) {
     Vector3 h = mr.size * 0.5f;
     const Vector2 uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     auto face = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color col) {
-        const Vector3 w[4] = {tr->TransformPoint(a), tr->TransformPoint(b), tr->TransformPoint(c), tr->TransformPoint(d)};
+        const Vector3 w[4] = {tr->TransformPoint(a), tr->TransformPoint(b), tr->TransformPoint(c),
+                              tr->TransformPoint(d)};
         WorldQuad(camera, white, w, uv, col);
     };
     if (mr.shape == engine::MeshShape::Quad) {
@@ -552,7 +571,8 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas) {
     Flush();
 }
 
-void SceneDrawer::DrawUI(engine::GameObject* go, engine::Canvas& canvas, float alpha, SDL_Rect clip, bool root) {
+void SceneDrawer::DrawUI(engine::GameObject* go, engine::Canvas& canvas, float alpha, SDL_Rect clip,
+                         bool root) {
     if (!root) {
         if (auto* nested = go->GetComponent<engine::Canvas>(); nested && nested->isActiveAndEnabled()) {
             if (nested->overrideSorting) return; // drawn in its own turn
@@ -579,7 +599,8 @@ void SceneDrawer::DrawUI(engine::GameObject* go, engine::Canvas& canvas, float a
     }
     SDL_Rect current;
     SDL_RenderGetClipRect(renderer_, &current);
-    bool clipChanged = current.x != clip.x || current.y != clip.y || current.w != clip.w || current.h != clip.h;
+    bool clipChanged =
+        current.x != clip.x || current.y != clip.y || current.w != clip.w || current.h != clip.h;
     if (clipChanged) SetClip(&clip);
     for (const auto& c : go->components()) {
         if (!c->IsAlive()) continue;
@@ -594,7 +615,8 @@ void SceneDrawer::DrawUI(engine::GameObject* go, engine::Canvas& canvas, float a
         if (engine::IsMissing(cg) || !cg->activeSelf()) continue;
         DrawUI(cg, canvas, alpha, clip, false);
         SDL_RenderGetClipRect(renderer_, &current);
-        if (current.x != clip.x || current.y != clip.y || current.w != clip.w || current.h != clip.h) SetClip(&clip);
+        if (current.x != clip.x || current.y != clip.y || current.w != clip.w || current.h != clip.h)
+            SetClip(&clip);
     }
 }
 
@@ -604,7 +626,8 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
     Vector3 wc[4];
     rt->GetWorldCorners(wc);
     Vector2 c[4];
-    for (int i = 0; i < 4; ++i) c[i] = canvas.WorldToScreen(wc[i]);
+    for (int i = 0; i < 4; ++i)
+        c[i] = canvas.WorldToScreen(wc[i]);
     Color color = image.color();
     color.a *= alpha;
 
@@ -627,7 +650,8 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
         tex = textures_.White().texture;
     }
     if (image.preserveAspect && sprite && sprite->rect.height > 0) {
-        float w = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y), h = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
+        float w = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y),
+              h = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
         float want = sprite->rect.width / sprite->rect.height;
         if (w > 0 && h > 0) {
             float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
@@ -638,8 +662,10 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
                 float k = w / want / h;
                 t0 = (1 - k) / 2, t1 = 1 - t0;
             }
-            Vector2 n[4] = {QuadPoint(c, s0, t0), QuadPoint(c, s0, t1), QuadPoint(c, s1, t1), QuadPoint(c, s1, t0)};
-            for (int i = 0; i < 4; ++i) c[i] = n[i];
+            Vector2 n[4] = {QuadPoint(c, s0, t0), QuadPoint(c, s0, t1), QuadPoint(c, s1, t1),
+                            QuadPoint(c, s1, t0)};
+            for (int i = 0; i < 4; ++i)
+                c[i] = n[i];
         }
     }
     if (placeholder) {
@@ -658,12 +684,20 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
         if (image.fillMethod == FM::Horizontal || image.fillMethod == FM::Vertical) {
             float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
             if (image.fillMethod == FM::Horizontal) {
-                if (image.fillOrigin == 1) s0 = 1 - f; else s1 = f;
+                if (image.fillOrigin == 1)
+                    s0 = 1 - f;
+                else
+                    s1 = f;
             } else {
-                if (image.fillOrigin == 1) t0 = 1 - f; else t1 = f;
+                if (image.fillOrigin == 1)
+                    t0 = 1 - f;
+                else
+                    t1 = f;
             }
-            Vertex2 v[4] = {{QuadPoint(c, s0, t0), uvAt(s0, t0)}, {QuadPoint(c, s0, t1), uvAt(s0, t1)},
-                            {QuadPoint(c, s1, t1), uvAt(s1, t1)}, {QuadPoint(c, s1, t0), uvAt(s1, t0)}};
+            Vertex2 v[4] = {{QuadPoint(c, s0, t0), uvAt(s0, t0)},
+                            {QuadPoint(c, s0, t1), uvAt(s0, t1)},
+                            {QuadPoint(c, s1, t1), uvAt(s1, t1)},
+                            {QuadPoint(c, s1, t0), uvAt(s1, t0)}};
             static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
             Emit(tex, v, 4, idx, 6, color);
             ++quads_;
@@ -711,7 +745,8 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
             v.push_back({QuadPoint(c, p.x, p.y), uvAt(p.x, p.y)});
         }
         std::vector<int> idx;
-        for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+        for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i)
+            idx.insert(idx.end(), {0, i, i + 1});
         Emit(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()), color);
         ++quads_;
         return;
@@ -727,7 +762,8 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
     // Nine-slice: borders keep their size in canvas units; the middle stretches.
     engine::Rect r = rt->rect();
     float w = std::max(r.width, 1e-3f), h = std::max(r.height, 1e-3f);
-    float kx = std::min(1.0f, w / std::max(b.x + b.z, 1e-3f)), ky = std::min(1.0f, h / std::max(b.y + b.w, 1e-3f));
+    float kx = std::min(1.0f, w / std::max(b.x + b.z, 1e-3f)),
+          ky = std::min(1.0f, h / std::max(b.y + b.w, 1e-3f));
     const float tw = static_cast<float>(textures_.Get(sprite->texturePath).width);
     const float th = static_cast<float>(textures_.Get(sprite->texturePath).height);
     float xs[4] = {0, b.x * kx / w, 1 - b.z * kx / w, 1};
@@ -736,14 +772,16 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
     float vs[4] = {v1, v1 - b.y / th, v0 + b.w / th, v0};
     Vertex2 v[16];
     for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) v[j * 4 + i] = {QuadPoint(c, xs[i], ys[j]), {us[i], vs[j]}};
+        for (int i = 0; i < 4; ++i)
+            v[j * 4 + i] = {QuadPoint(c, xs[i], ys[j]), {us[i], vs[j]}};
     int idx[54];
     int n = 0;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             int a = j * 4 + i;
             int q[6] = {a, a + 4, a + 5, a, a + 5, a + 1};
-            for (int k : q) idx[n++] = k;
+            for (int k : q)
+                idx[n++] = k;
         }
     Emit(tex, v, 16, idx, n, color);
     ++quads_;
@@ -758,8 +796,7 @@ void SceneDrawer::DrawHole(engine::Image& image, engine::Canvas& canvas, const V
     engine::Vector4 ctr = mat.GetVector("_Center");
     auto toScreen = [&](float x, float y) { return canvas.WorldToScreen(crt->TransformPoint({x, y, 0})); };
     Vector2 centre = toScreen(ctr.x, ctr.y);
-    bool circle = !mat.HasProperty("_SliderX") ||
-                  mat.shader.find("Circle") != std::string::npos;
+    bool circle = !mat.HasProperty("_SliderX") || mat.shader.find("Circle") != std::string::npos;
     float hx, hy;
     if (circle) {
         float r = mat.GetFloat("_Slider");
@@ -806,14 +843,16 @@ void SceneDrawer::DrawText(engine::Text& text, engine::Canvas& canvas, float alp
     Vector3 wc[4];
     rt->GetWorldCorners(wc);
     Vector2 c[4];
-    for (int i = 0; i < 4; ++i) c[i] = canvas.WorldToScreen(wc[i]);
+    for (int i = 0; i < 4; ++i)
+        c[i] = canvas.WorldToScreen(wc[i]);
     float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
     float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
     engine::Rect local = rt->rect();
     // Screen pixels per canvas unit, from the label's own rectangle.
     float scale = local.height > 0 ? (y1 - y0) / local.height : local.width > 0 ? (x1 - x0) / local.width : 1;
     if (!(scale > 0)) return;
-    bool bold = text.fontStyle == engine::FontStyle::Bold || text.fontStyle == engine::FontStyle::BoldAndItalic;
+    bool bold =
+        text.fontStyle == engine::FontStyle::Bold || text.fontStyle == engine::FontStyle::BoldAndItalic;
     int a = static_cast<int>(text.alignment);
     int halign = a % 3, valign = a / 3; // valign 0 upper, 1 middle, 2 lower
     int wrap = std::max(1, static_cast<int>(std::floor(x1 - x0)));
@@ -821,7 +860,8 @@ void SceneDrawer::DrawText(engine::Text& text, engine::Canvas& canvas, float alp
     if (text.bestFit) {
         int w = 0, h = 0;
         int minPx = std::max(4, px / 2);
-        while (px > minPx && texts_.Measure(text.text(), px, bold, wrap, w, h) && h > (y1 - y0) + 1) px = std::max(minPx, px * 9 / 10);
+        while (px > minPx && texts_.Measure(text.text(), px, bold, wrap, w, h) && h > (y1 - y0) + 1)
+            px = std::max(minPx, px * 9 / 10);
     }
     const auto& label = texts_.Get(text.text(), px, bold, wrap, halign);
     if (!label.texture) return;
@@ -853,7 +893,8 @@ void SceneDrawer::DrawOverlay() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Texture* white = textures_.White().texture;
     auto box = [&](engine::Rect r, Color col) {
-        Vector2 q[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+        Vector2 q[4] = {
+            {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
         Quad(white, q, 0, 0, 1, 1, col);
     };
     auto label = [&](const std::string& s, engine::Rect r, int px, int valign) {
@@ -869,7 +910,8 @@ void SceneDrawer::DrawOverlay() {
         box(item.rect, item.background);
         int px = std::max(16, static_cast<int>(engine::Screen::height() / 40));
         if (!item.title.empty()) label(item.title, item.rect, px * 3 / 2, 0);
-        if (!item.body.empty()) label(item.body, {item.rect.x, item.rect.y, item.rect.width, item.rect.height * 0.8f}, px, 1);
+        if (!item.body.empty())
+            label(item.body, {item.rect.x, item.rect.y, item.rect.width, item.rect.height * 0.8f}, px, 1);
         if (item.progress > 0)
             box({item.rect.x, item.rect.y, item.rect.width * std::clamp(item.progress, 0.0f, 1.0f), 12},
                 {1, 1, 1, 0.8f});

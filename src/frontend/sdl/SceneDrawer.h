@@ -15,8 +15,8 @@
 // "Atlas/Units/<sprite>" when that atlas exists, else its static sprite.
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,7 +115,7 @@ private:
     const engine::World* atlasWorld_ = nullptr;
     std::set<std::string> motionMissing_;
     std::map<std::string, int> motionFrames_; // "<sprite>/<State>" -> frame count
-    SDL_Texture* dot_ = nullptr;               // soft round particle
+    SDL_Texture* dot_ = nullptr;              // soft round particle
 };
 
 } // namespace frontend

@@ -71,7 +71,8 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
         // window, unless the caller asked for such a driver by name.
         std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-        if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+        if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+            !(asked && driver == asked)) {
             error = "no display";
             return nullptr;
         }
@@ -92,14 +93,15 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
             w = usable.w * 9 / 10;
             h = w * kAspectH / kAspectW;
         }
-        f->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        f->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                      h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!f->window_) {
             error = SDL_GetError();
             return nullptr;
         }
         SDL_SetWindowMinimumSize(f->window_, 120, 260);
-        f->renderer_ = SDL_CreateRenderer(f->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        f->renderer_ =
+            SDL_CreateRenderer(f->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!f->renderer_) {
             engine::Debug::LogWarning(std::string("no accelerated renderer (") + SDL_GetError() +
                                       "); drawing with the software renderer");
@@ -136,7 +138,8 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
 #endif
     if (!config.offscreen) {
         f->haptic_ = HapticVibrator::Open();
-        if (f->haptic_) engine::AndroidBridge::SetCurrentActivity(std::make_shared<DesktopActivity>(f->haptic_));
+        if (f->haptic_)
+            engine::AndroidBridge::SetCurrentActivity(std::make_shared<DesktopActivity>(f->haptic_));
     }
     SdlFrontend* raw = f.get();
     engine::ScreenCapture::Current().Install(
@@ -147,7 +150,8 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
 
 SdlFrontend::~SdlFrontend() {
     if (engine::World::HasCurrent()) {
-        if (auto* shots = engine::World::Current().FindService<engine::ScreenCapture>()) shots->Install(nullptr);
+        if (auto* shots = engine::World::Current().FindService<engine::ScreenCapture>())
+            shots->Install(nullptr);
         if (audio_ && &engine::AudioBackend::Current() == audio_.get()) engine::AudioBackend::Set(nullptr);
         if (haptic_) engine::AndroidBridge::SetCurrentActivity(nullptr);
     }
@@ -172,7 +176,8 @@ SdlFrontend::~SdlFrontend() {
 void SdlFrontend::PumpEvents() {
     if (config_.offscreen) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
 }
 
 bool SdlFrontend::WaitWhilePaused() {
@@ -331,7 +336,8 @@ bool SdlFrontend::SaveScreenshot(const std::string& path, std::string& error) {
     // Screenshots are opaque pictures of the screen.
     auto* px = static_cast<Uint8*>(shot->pixels);
     for (int y = 0; y < shot->h; ++y)
-        for (int x = 0; x < shot->w; ++x) px[y * shot->pitch + x * 4 + 3] = 255;
+        for (int x = 0; x < shot->w; ++x)
+            px[y * shot->pitch + x * 4 + 3] = 255;
     rc = IMG_SavePNG(shot, path.c_str());
     SDL_FreeSurface(shot);
     if (rc != 0) {

@@ -12,7 +12,8 @@ constexpr int kFaceIndex = 2;
 constexpr unsigned kKeepFrames = 120;
 } // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir) : renderer_(renderer), fontDir_(std::move(fontDir)) {
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir)
+    : renderer_(renderer), fontDir_(std::move(fontDir)) {
     if (!TTF_WasInit()) TTF_Init();
 }
 
@@ -52,8 +53,8 @@ bool TextCache::Measure(const std::string& text, int pixelSize, bool bold, int w
     return true;
 }
 
-const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int halign,
-                                       int outline) {
+const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                                       int halign, int outline) {
     if (text.empty()) return empty_;
     outline = std::clamp(outline, 0, 32);
     Key key{text, pixelSize, bold, wrapWidth, halign, outline};
@@ -65,7 +66,7 @@ const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, b
     Cached c;
     c.lastFrame = frame_;
     if (TTF_Font* f = Font(pixelSize, bold, outline)) {
-        TTF_SetFontWrappedAlign(f, halign == 1 ? TTF_WRAPPED_ALIGN_CENTER
+        TTF_SetFontWrappedAlign(f, halign == 1   ? TTF_WRAPPED_ALIGN_CENTER
                                    : halign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_LEFT);
         SDL_Color white{255, 255, 255, 255};

@@ -29,7 +29,8 @@ public:
     /// break. halign: 0 left, 1 centre, 2 right (for wrapped lines). With an outline
     /// (pixels), the glyphs' outline only, outline pixels larger on every side, to
     /// draw under the plain label. Null texture when there is nothing to draw.
-    const Label& Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int halign, int outline = 0);
+    const Label& Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int halign,
+                     int outline = 0);
     /// Size the text would take, without caching a texture.
     bool Measure(const std::string& text, int pixelSize, bool bold, int wrapWidth, int& w, int& h);
     /// Drops the textures that were not asked for since the last call but one.

@@ -34,7 +34,9 @@ const TextureCache::Entry& TextureCache::Placeholder() {
             for (int x = 0; x < 8; ++x) {
                 SDL_Rect r{x, y, 1, 1};
                 bool on = ((x / 4) + (y / 4)) % 2 == 0;
-                SDL_FillRect(s, &r, on ? SDL_MapRGBA(s->format, 255, 0, 255, 255) : SDL_MapRGBA(s->format, 0, 0, 0, 255));
+                SDL_FillRect(s, &r,
+                             on ? SDL_MapRGBA(s->format, 255, 0, 255, 255)
+                                : SDL_MapRGBA(s->format, 0, 0, 0, 255));
             }
         placeholder_.texture = SDL_CreateTextureFromSurface(renderer_, s);
         placeholder_.width = placeholder_.height = 8;
@@ -61,8 +63,9 @@ const TextureCache::Entry& TextureCache::Get(const std::string& resourcePath) {
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
     } else {
-        engine::Debug::LogError("cannot load image " + (resourcePath.empty() ? std::string("(no texture)") : full) +
-                                ": " + IMG_GetError());
+        engine::Debug::LogError("cannot load image " +
+                                (resourcePath.empty() ? std::string("(no texture)") : full) + ": " +
+                                IMG_GetError());
         e = Placeholder();
     }
     return textures_.emplace(resourcePath, e).first->second;

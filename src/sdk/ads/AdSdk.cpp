@@ -114,7 +114,8 @@ void AddButton(int overlayId, const char* id, const char* label, std::function<v
     item->buttons.push_back({id, label, {x, y, w * 0.25f, 120}, std::move(fn)});
 }
 
-template <class T> std::function<void()> Weak(const std::shared_ptr<T>& self, void (T::*fn)()) {
+template <class T>
+std::function<void()> Weak(const std::shared_ptr<T>& self, void (T::*fn)()) {
     std::weak_ptr<T> weak = self;
     return [weak, fn] {
         if (auto s = weak.lock()) ((*s).*fn)();

@@ -52,7 +52,8 @@ struct ComplianceCode {
 };
 
 /// An operation that completes in a later frame with a value or an error.
-template <class T> class Pending {
+template <class T>
+class Pending {
 public:
     Pending() : state_(std::make_shared<State>()) {}
     bool IsDone() const { return state_->done; }
