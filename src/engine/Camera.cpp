@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/JsonValue.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
 
@@ -18,7 +19,7 @@ void Camera::Load(const nlohmann::json& d) {
     nearClipPlane = d.value("near", nearClipPlane);
     farClipPlane = d.value("far", farClipPlane);
     depth = d.value("depth", depth);
-    cullingMask = d.value("cullingMask", cullingMask);
+    cullingMask = JsonInt(d, "cullingMask", cullingMask);
     isMainCamera = d.value("main", isMainCamera);
     if (auto it = d.find("background"); it != d.end() && it->is_array() && it->size() >= 3)
         backgroundColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),

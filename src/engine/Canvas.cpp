@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/JsonValue.h"
 #include "engine/RectTransform.h"
 #include "engine/World.h"
 
@@ -15,7 +16,7 @@ namespace engine {
 // -- Canvas ------------------------------------------------------------------------------------
 
 void Canvas::Load(const nlohmann::json& d) {
-    sortingOrder = d.value("sortingOrder", sortingOrder);
+    sortingOrder = JsonInt(d, "sortingOrder", sortingOrder);
     renderMode = static_cast<RenderMode>(d.value("renderMode", static_cast<int>(renderMode)));
     planeDistance = d.value("planeDistance", planeDistance);
     overrideSorting = d.value("overrideSorting", overrideSorting);

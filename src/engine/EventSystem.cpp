@@ -9,6 +9,7 @@
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
+#include "engine/JsonValue.h"
 #include "engine/Overlay.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
@@ -40,7 +41,7 @@ void PhysicsRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
 }
 
 void PhysicsRaycaster::Load(const nlohmann::json& d) {
-    eventMask = d.value("eventMask", eventMask);
+    eventMask = JsonInt(d, "eventMask", eventMask);
     maxDistance = d.value("maxDistance", maxDistance);
 }
 

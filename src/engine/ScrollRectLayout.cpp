@@ -6,6 +6,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/JsonValue.h"
 #include "engine/RectTransform.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ void GridLayoutGroup::Load(const nlohmann::json& d) {
     v2("cellSize", cellSize);
     v2("spacing", spacing);
     v2("padding", padding);
-    constraintCount = d.value("constraintCount", constraintCount);
+    constraintCount = JsonInt(d, "constraintCount", constraintCount);
     fitHeight = d.value("fitHeight", fitHeight);
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
+#include "engine/JsonValue.h"
 #include "engine/SpriteAtlas.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ void SpriteRenderer::Load(const nlohmann::json& d) {
     flipX = d.value("flipX", flipX);
     flipY = d.value("flipY", flipY);
     billboard = d.value("billboard", billboard);
-    sortingOrder = d.value("sortingOrder", sortingOrder);
+    sortingOrder = JsonInt(d, "sortingOrder", sortingOrder);
     enabled = d.value("enabled", enabled);
 }
 

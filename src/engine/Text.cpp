@@ -2,13 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonValue.h"
+
 namespace engine {
 
 void Text::Load(const nlohmann::json& d) {
     LoadGraphic(d);
     text_ = d.value("text", text_);
     font = d.value("font", font);
-    fontSize = d.value("fontSize", fontSize);
+    fontSize = JsonInt(d, "fontSize", fontSize);
     lineSpacing = d.value("lineSpacing", lineSpacing);
     bestFit = d.value("bestFit", bestFit);
     outlineWidth = d.value("outlineWidth", outlineWidth);
