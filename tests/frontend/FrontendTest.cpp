@@ -152,6 +152,26 @@ protected:
         if (world) world->UnloadSceneObjects();
         world.reset();
     }
+    /// An offscreen front end for drawing tests without the game; false (with the
+    /// reason reported) when none can be made.
+    bool OpenOffscreen() {
+        std::string error;
+        frontend::FrontendConfig config;
+        config.offscreen = true;
+        frontend = frontend::SdlFrontend::Open(config, error);
+        if (!frontend) ADD_FAILURE() << error;
+        return frontend != nullptr;
+    }
+    /// A camera looking down +z from z = -10 that shows ten world units top to bottom.
+    Camera* OrthographicCamera() {
+        GameObject* camObj = GameObject::Create("Camera");
+        camObj->transform()->SetPosition({0, 0, -10});
+        auto* cam = camObj->AddComponent<Camera>();
+        cam->orthographic = true;
+        cam->orthographicSize = 5;
+        cam->backgroundColor = {0, 0, 0, 1};
+        return cam;
+    }
     /// The game's start scene without advertisements in the way.
     void BootGame() {
         std::string error;
@@ -480,11 +500,7 @@ TEST_F(FrontendTest, ButtonPressIsHeardThroughTheMixer) {
 }
 
 TEST_F(FrontendTest, MissingImageAndFontGiveOneErrorLineAndAVisiblePlaceholder) {
-    std::string error;
-    frontend::FrontendConfig config;
-    config.offscreen = true;
-    frontend = frontend::SdlFrontend::Open(config, error);
-    ASSERT_NE(frontend, nullptr) << error;
+    ASSERT_TRUE(OpenOffscreen());
     GameObject* canvasObj = GameObject::CreateUI("Canvas");
     canvasObj->AddComponent<Canvas>();
     GameObject* go = GameObject::CreateUI("Missing");
@@ -521,11 +537,7 @@ TEST_F(FrontendTest, TiltedScreenSizedImageFromTheLargestAtlasDrawsOffscreen) {
     // A triangle that covers half the screen and samples far into a big texture is what
     // the software rasteriser's 32-bit sums cannot take whole (the battle ground seen
     // through the scene camera is one); the drawer hands it over in pieces.
-    std::string error;
-    frontend::FrontendConfig config;
-    config.offscreen = true;
-    frontend = frontend::SdlFrontend::Open(config, error);
-    ASSERT_NE(frontend, nullptr) << error;
+    ASSERT_TRUE(OpenOffscreen());
     GameObject* root = GameObject::CreateUI("Canvas");
     root->AddComponent<Canvas>();
     GameObject* go = GameObject::CreateUI("Backdrop");
@@ -543,11 +555,7 @@ TEST_F(FrontendTest, TiltedScreenSizedImageFromTheLargestAtlasDrawsOffscreen) {
 }
 
 TEST_F(FrontendTest, FillsMasksGroupAlphaAndTheTutorialHoleCoverWhatTheySay) {
-    std::string error;
-    frontend::FrontendConfig config;
-    config.offscreen = true;
-    frontend = frontend::SdlFrontend::Open(config, error);
-    ASSERT_NE(frontend, nullptr) << error;
+    ASSERT_TRUE(OpenOffscreen());
     GameObject* root = GameObject::CreateUI("Canvas");
     root->AddComponent<Canvas>(); // overlay: one canvas unit is one screen pixel
     auto place = [&](const char* name, Transform* parent, Vector2 at, Vector2 size, Color color) {
@@ -662,17 +670,8 @@ TEST_F(FrontendTest, ATilingSpriteRepeatsAtItsTileSizeInsteadOfStretching) {
     SDL_FillRect(sheet, &right, SDL_MapRGBA(sheet->format, 0, 0, 255, 255));
     ASSERT_EQ(IMG_SavePNG(sheet, (dir.str() + "/tile.png").c_str()), 0);
     SDL_FreeSurface(sheet);
-    std::string error;
-    frontend::FrontendConfig config;
-    config.offscreen = true;
-    frontend = frontend::SdlFrontend::Open(config, error);
-    ASSERT_NE(frontend, nullptr) << error;
-    GameObject* camObj = GameObject::Create("Camera");
-    camObj->transform()->SetPosition({0, 0, -10});
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 5;
-    cam->backgroundColor = {0, 0, 0, 1};
+    ASSERT_TRUE(OpenOffscreen());
+    OrthographicCamera();
     GameObject* ground = GameObject::Create("Ground");
     auto* sr = ground->AddComponent<SpriteRenderer>();
     sr->sprite = Sprite::Create("tile", "tile.png", {0, 0, 16, 8});
@@ -719,17 +718,8 @@ TEST_F(FrontendTest, AnimatedUnitsDrawTheirStatesFrameFromTheMotionAtlas) {
               R"({"layers": [{"name": "Base Layer", "defaultState": "Idle",
                   "states": [{"name": "Idle", "length": 1, "loop": true}]}]})");
 
-    std::string error;
-    frontend::FrontendConfig config;
-    config.offscreen = true;
-    frontend = frontend::SdlFrontend::Open(config, error);
-    ASSERT_NE(frontend, nullptr) << error;
-    GameObject* camObj = GameObject::Create("Camera");
-    camObj->transform()->SetPosition({0, 0, -10});
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 5;
-    cam->backgroundColor = {0, 0, 0, 1};
+    ASSERT_TRUE(OpenOffscreen());
+    OrthographicCamera();
     GameObject* unit = GameObject::Create("Unit");
     auto* animator = unit->AddComponent<Animator>();
     animator->controllerPath = "Animators/Unit";
