@@ -316,47 +316,34 @@ bool GamePanel::HasFreeCell() {
 }
 
 void GamePanel::OnHandleAttackBtn() {
-    auto* user = UserdataCtrl::Instance();
-    if (user->TutorialStep() == 0) return;
-    // Only a shown, affordable button buys: a second press in the same frame, after the
-    // first purchase hid it, buys nothing.
-    if (!PanelParts::IsShown(attackBtn.Get()) || GameCtrl::Instance()->GameStating() != GameState::Ready)
-        return;
-    if (user->GoldCost() < leftCostValue) {
-        RefreshBtnState();
-        return;
-    }
-    if (!HasFreeCell()) return;
-    if (user->TutorialStep() == 1) {
-        user->UpdateTutorialStep(2);
-        RefreshTutorialStep();
-    }
-    AudioCtrl::Instance()->PlayAudio("ding");
-    user->UpdateGold(-leftCostValue);
-    ++attackCount;
-    RegionCtrl::Instance()->AppendMonster(1, kFirstDragon);
-    user->UpdateLeftLevel(0);
-    RefreshBtnState();
+    if (UserdataCtrl::Instance()->TutorialStep() == 0) return;
+    BuyWithGold(attackBtn.Get(), leftCostValue, 1, attackCount, kFirstDragon, &UserdataCtrl::UpdateLeftLevel);
 }
 
 void GamePanel::OnHandleLongBtn() {
+    BuyWithGold(longBtn.Get(), rightCostValue, 5, longCount, kFirstWarrior, &UserdataCtrl::UpdateRightLevel);
+}
+
+void GamePanel::BuyWithGold(engine::RectTransform* button, float price, int tutorialStep, int& count,
+                            int unitId, void (UserdataCtrl::*raisePrice)(int)) {
     auto* user = UserdataCtrl::Instance();
-    if (!PanelParts::IsShown(longBtn.Get()) || GameCtrl::Instance()->GameStating() != GameState::Ready)
-        return;
-    if (user->GoldCost() < rightCostValue) {
+    // Only a shown, affordable button buys: a second press in the same frame, after the
+    // first purchase hid it, buys nothing.
+    if (!PanelParts::IsShown(button) || GameCtrl::Instance()->GameStating() != GameState::Ready) return;
+    if (user->GoldCost() < price) {
         RefreshBtnState();
         return;
     }
     if (!HasFreeCell()) return;
-    if (user->TutorialStep() == 5) {
-        user->UpdateTutorialStep(6);
+    if (user->TutorialStep() == tutorialStep) {
+        user->UpdateTutorialStep(tutorialStep + 1);
         RefreshTutorialStep();
     }
     AudioCtrl::Instance()->PlayAudio("ding");
-    user->UpdateGold(-rightCostValue);
-    ++longCount;
-    RegionCtrl::Instance()->AppendMonster(1, kFirstWarrior);
-    user->UpdateRightLevel(0);
+    user->UpdateGold(-price);
+    ++count;
+    RegionCtrl::Instance()->AppendMonster(1, unitId);
+    (user->*raisePrice)(0);
     RefreshBtnState();
 }
 

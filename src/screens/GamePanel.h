@@ -22,6 +22,8 @@
 #include "tween/Tween.h"
 #include "ui/BasePanel.h"
 
+class UserdataCtrl;
+
 class GamePanel : public Base::BasePanel {
 public:
     ~GamePanel() override;
@@ -99,6 +101,10 @@ private:
     void KillBarTweens();
     /// Whether a purchase of one unit finds a free cell; when not, the toast says so.
     bool HasFreeCell();
+    /// A gold purchase of one unit from its buy button: the tutorial step it advances,
+    /// the count of such purchases and the price level it raises.
+    void BuyWithGold(engine::RectTransform* button, float price, int tutorialStep, int& count, int unitId,
+                     void (UserdataCtrl::*raisePrice)(int));
     /// Shows the hand and starts its endless pulse at, or slide from, the position.
     void StartHandTween(bool pulse, engine::Vector2 from);
     /// True between a start press that began a battle and the next opening.
