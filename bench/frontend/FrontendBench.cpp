@@ -1,0 +1,68 @@
+// One frame of the main game screen during a battle, in a window: the game's step,
+// then drawing and presenting it. Needs a display (bench/run starts xvfb-run); the
+// renderer is SDL's software one unless SDL_RENDER_DRIVER names another, without vsync.
+
+#include <cstdio>
+#include <string>
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include "BenchGame.h"
+#include "battle/GameCtrl.h"
+#include "frontend/sdl/SdlFrontend.h"
+
+namespace {
+
+/// Prepares the level's battle and starts it; false when it does not run.
+bool StartBattle(engine::World& world, frontend::SdlFrontend& fe) {
+    GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+    for (int i = 0; i < 30; ++i) {
+        fe.PumpEvents();
+        world.Step();
+        fe.Present();
+    }
+    GameCtrl::Instance()->OnHandleGameState(GameState::Start);
+    return GameCtrl::Instance()->GameStating() == GameState::Runing;
+}
+
+void BM_FrontendBattleFrame(benchmark::State& state) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    BenchGame game("dragons-bench-frontend");
+    std::string error;
+    frontend::FrontendConfig config;
+    config.fpsCap = -1; // no pacing: the figure is the frame's own cost
+    config.sound = false;
+    auto fe = frontend::SdlFrontend::Open(config, error);
+    if (!game.ready || !fe) {
+        state.SkipWithError(!fe ? ("no window: " + error).c_str() : "the main game screen did not open");
+        return;
+    }
+    if (!StartBattle(*game.world, *fe)) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    double drawn = 0;
+    for (auto _ : state) {
+        fe->PumpEvents();
+        game.world->Step();
+        fe->Present();
+        drawn += fe->stats().lastDraw;
+        if (GameCtrl::Instance()->GameStating() != GameState::Runing) {
+            state.PauseTiming();
+            StartBattle(*game.world, *fe);
+            state.ResumeTiming();
+        }
+    }
+    // The drawing's part of a frame, in milliseconds.
+    state.counters["draw_ms"] = drawn * 1000 / static_cast<double>(state.iterations());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(fe->renderer(), &info);
+    state.SetLabel(info.name ? info.name : "");
+}
+BENCHMARK(BM_FrontendBattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
