@@ -314,7 +314,8 @@ void AutoPlayer::CloseFigures() {
             ++figures_.bossCount;
         }
     }
-    for (int id : GameReader::Board()) {
+    figures_.board = GameReader::Board();
+    for (int id : figures_.board) {
         if (id >= kFirstDragon && id <= kLastDragon) figures_.dragon = std::max(figures_.dragon, id);
         if (id >= kFirstWarrior && id <= kLastWarrior)
             figures_.warrior = std::max(figures_.warrior, id - kLastDragon);
@@ -340,6 +341,7 @@ void AutoPlayer::RecordBattle(bool won) {
                    {"battleGold", RegionCtrl::HasInstance() ? RegionCtrl::Instance()->DropGold() : 0},
                    {"dragon", figures_.dragon},
                    {"warrior", figures_.warrior},
+                   {"board", figures_.board},
                    {"ads", adsTaken_ - figures_.adsBefore},
                    {"adsTotal", adsTaken_}};
     std::fprintf(stderr, "autoplay-battle %s\n", record.dump().c_str());

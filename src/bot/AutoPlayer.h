@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "driver/Driver.h"
 #include "engine/Math.h"
@@ -80,6 +81,7 @@ private:
         int freeReady = 0;
         int combat = 0, userHp = 0, bossHp = 0, bossAttack = 0, bossCount = 0;
         int dragon = 0, warrior = 0;
+        std::vector<int> board; ///< the cells as the battle began
         int adsBefore = 0;
     } figures_;
     bool noTapped_ = false;

@@ -13,7 +13,7 @@ import subprocess
 
 BATTLE_FIELDS = ["seed", "battle", "level", "won", "readyTime", "startTime", "endTime", "goldReady", "goldStart",
                  "cheapest", "freeCells", "combat", "userHp", "bossHp", "bossAttack", "bossCount", "battleGold",
-                 "dragon", "warrior", "ads", "adsTotal"]
+                 "dragon", "warrior", "ads", "adsTotal", "board"]
 LEVEL_FIELDS = ["seed", "level", "won", "tries", "losses", "sim_time", "gold_before", "gold_after", "cheapest",
                 "combat", "combat_win", "user_hp", "opponent_attack", "opponent_hp", "opponents", "dragon",
                 "warrior", "ads", "starved"]
@@ -297,7 +297,9 @@ def summary(rows, battles_by_seed, meta, image_prefix):
 def write(out_dir, battles_by_seed, meta, plots=True, plot_python="python3"):
     """Writes the CSVs, the plots and summary.md into out_dir; returns the file names."""
     os.makedirs(out_dir, exist_ok=True)
-    battle_rows = [dict(b, seed=s) for s, bs in battles_by_seed.items() for b in bs]
+    # The board's 15 cells (unit ids, -1 where empty) as one field.
+    battle_rows = [dict(b, seed=s, board=";".join(str(c) for c in b.get("board", [])))
+                   for s, bs in battles_by_seed.items() for b in bs]
     rows = [r for s, bs in battles_by_seed.items() for r in level_rows(s, bs)]
     write_csv(os.path.join(out_dir, "battles.csv"), BATTLE_FIELDS, battle_rows)
     write_csv(os.path.join(out_dir, "levels.csv"), LEVEL_FIELDS, rows)
