@@ -30,22 +30,31 @@ reports how the curve plays; the constants below were tuned on its report
   Opponents (ids above 100). Level l has its own opponent, id 100+l, of the model
   k(l) = min(24, 1 + (l-1) // 10) (the pool Enemy<k>); odd models fight in melee, even
   ones shoot arrows (their templates carry the arrow anchor). A line-up's strength is
-  its total health times its total damage; level l aims at
-      strength(l) = F(l) * pressure(l) * (0.33 for archers, else 1)
-      ln F(l)     = 5.1632 + 5.0391 x - 0.7084 x^2 + 0.0489 x^3,  x = ln l
-  where F is the bot's board (total health times combat value) fitted over levels
-  5..230 of the simulator's report, and pressure(l) rises geometrically from 0.1 at
-  level 1 to 2.5 at level 20, then falls linearly to 2.3 at level 230. The
-  n(l) = min(15, 1 + (l-1) // 5) opponents share it with health = 5 * damage (at
-  least the first opponent's 45 and 9). The board wins at a pressure above 1: its
-  units are fewer and stronger, so less of its strength is lost to overkill. Gold per
-  hit: enough that a won battle (about two hits an opponent) pays for 2.5 dragons at
-  the price level reached by then (2.5 purchases a battle, 1.1 battles a level), at
-  least 4. Stronger line-ups take more hits and so pay more: a board that meets
-  tougher opponents grows faster, which keeps retries short.
-  Boss b (b = 1..23, level 10b) has id 330+b and the pool Boss<1 + (b-1)*9 // 23>; it
-  stands at the centre instead of one opponent, in melee, with health and damage scaled
-  by n * sqrt(1.3) - (n-1), so that its line-up is 1.3 times as strong, and 3x gold.
+  its total health times its total damage, aimed at a pressure times the board B(l)
+  (total health times total damage) that the autoplay bot brings to the level's first
+  try:
+      B(l)        = fitted board (see the constants: what ordinary visits bought,
+                    plus two dragons and a warrior for each of 1.9 battles expected
+                    at every boss passed from level 20 on)
+      ordinary    strength = B(l) * pressure(l) * (0.35 for archers, else 1);
+                  pressure rises geometrically from 0.1 at level 1 to 0.5 at level
+                  20 and stays there, so ordinary levels fall at the first try
+  The n(l) = min(15, 1 + (l-1) // 5) opponents share it with health = 5 * damage (at
+  least 45 and 9). Gold per hit: a won battle (about two hits an opponent) pays for
+  1.2 dragons at the dragon price reached by then, at least 4 a hit.
+  Boss b (b = 1..23, level 10b) has id 330+b and the pool Boss<1 + (b-1)*9 // 23>,
+  fights alone at the centre, in melee:
+      damage      = board health / 30, so the fight lasts about thirty boss hits
+      health      = T * margin * B / damage,
+      ln T        = -0.2111 + 0.4594 * top share   (what the board can just beat)
+      margin      = exp(growth - 0.015), growth = what one lost fight adds to the
+                    board's health and damage, over them
+  The top share is the strongest unit's part of the board's health, from the bought
+  counts (merges leave them in binary): a board with one big unit beats a stronger
+  boss. The first try falls short, a later one gets through; the simulator's report
+  holds the figures. Gold per hit: a fight, won or lost, pays 1.3 times two dragons
+  and a warrior over the hits the board lands. Level 10's boss stands at half what
+  the board can beat.
 
   Campaign line-ups (15 spawn points, -1 where empty): placed from the front centre
   outwards (SPAWN_ORDER).
@@ -62,8 +71,11 @@ reports how the curve plays; the constants below were tuned on its report
   Scenes 1..5: 2 is the default; 3, 4 and 5 show the gold, health and attack bonuses.
 
 Economy: the first dragon costs the starting 2 gold; prices reach their cap (188 /
-282) after about 30 levels; a battle pays for two or three units, fewer than the four
-a visit allows, so gold stays worth having and the board keeps free cells.
+282) after about 30 purchases of a kind; an ordinary battle pays for one or two
+units, a boss fight for three, fewer than the four a visit allows. Few purchases keep
+the board small next to what a lost boss fight adds, and keep the warriors bought
+below 127 and the dragons below 511 through level 230: a board of fifteen different
+units has no free cell and nothing to merge, so it could neither buy nor win again.
 """
 
 import csv
@@ -87,39 +99,77 @@ SPAWN_ORDER = [7, 6, 8, 5, 9, 4, 10, 3, 11, 2, 12, 1, 13, 0, 14]
 MATCHES = 24
 PRICE_LEVELS = 60
 PRICE_GROWTH = 1.08
+WARRIOR_PRICE = 3.0  # the first warrior's price; the first dragon costs 2
 
-# Opponent strength. A line-up's strength is its total health times its total damage.
-# A level's target is a multiple (the pressure) of the strength the player's board
-# has reached by then: the autoplay bot's board (total health times combat value) fitted
-# over levels 5 to 230 of the balance simulator's report, ln F a cubic in ln l with
-# the coefficients BOARD_LOG. The pressure rises from EARLY_PRESSURE at level 1 to
-# PRESSURE at PRESSURE_LEVEL, so that the first levels fall at once, then eases to
-# LATE_PRESSURE at level 230 (a board's strength grows less useful in the late levels'
-# crowds); line-ups of archers, which stand behind their front line and fight better
-# than the formula says, get RANGED_STRENGTH of it; every tenth level's boss lifts its
-# line-up's strength by BOSS_STRENGTH.
-BOARD_LOG = (5.1632, 5.0391, -0.7084, 0.0489)
+# Opponent strength. A line-up's strength is its total health times its total damage; a
+# level aims at a multiple (its pressure) of the board a player brings to it. A visit
+# buys at most two dragons and two warriors (then the gold buttons turn into
+# advertisement buttons) and merges keep a board's totals, so the board is what the
+# visits bought. The autoplay bot's boards, as the balance simulator recorded them,
+# are fitted here (ln of a total, a polynomial in ln l):
+#   EARLY_BOARD_*   the board at levels 1 to 10 (health, damage);
+#   BASE_*          what the visits after ordinary levels have bought by level l
+#                   (health, damage, dragons bought, warriors bought);
+#   WALL_*          what one battle at a boss adds: its pay buys two dragons and a
+#                   warrior (health, damage, dragons, warriors);
+# and the board at a level's first try is BASE plus WALL for WALL_BATTLES battles at
+# each boss passed from level 20 on.
+EARLY_BOARD_HEALTH = (4.32751, 2.34265, -0.53943, 0.0586)
+EARLY_BOARD_DAMAGE = (3.05441, 2.37678, -0.56074, 0.06053)
+BASE_HEALTH = (2.215328, 4.308255, -1.167672, 0.142481, -0.004784)
+BASE_DAMAGE = (1.25923, 3.815299, -0.911807, 0.086873, -0.000771)
+BASE_DRAGONS = (-3.175923, 5.403606, -1.744589, 0.271101, -0.014422)
+BASE_WARRIORS = (-0.781525, 2.159333, -0.119979, -0.067653, 0.008629)
+WALL_HEALTH = 2 * 60 + 40
+WALL_DAMAGE = 2 * 12 + 15
+WALL_DRAGONS = 2
+WALL_WARRIORS = 1
+WALL_BATTLES = 1.9
+FIRST_WALL = 20  # the first boss that stands in the way; level 10's falls at once
+# Ordinary opponents: the pressure rises geometrically from EARLY_PRESSURE at level 1
+# to PRESSURE at PRESSURE_LEVEL and stays there, well below what the board can beat,
+# so that ordinary levels fall at the first try; line-ups of archers, which stand
+# behind their front line and fight better than the formula says, get RANGED_STRENGTH
+# of it.
 EARLY_PRESSURE = 0.1
-PRESSURE = 2.5
-LATE_PRESSURE = 2.3
+PRESSURE = 0.5
 PRESSURE_LEVEL = 20
-RANGED_STRENGTH = 0.33
-BOSS_STRENGTH = 1.3
-HEALTH_PER_DAMAGE = 5.0  # opponents' health over their damage per hit
+RANGED_STRENGTH = 0.35
+HEALTH_PER_DAMAGE = 5.0  # ordinary opponents' health over their damage per hit
 # The weakest opponent still takes a few hits, so the first battles last a moment.
 FIRST_DAMAGE = 9.0
 # Opponents per level: one more every COUNT_STEP levels, up to the 15 spawn points.
 COUNT_STEP = 5
-# Gold per hit on an opponent: a won battle pays for about PURCHASES_PER_BATTLE dragons
-# (times GOLD_SURPLUS) at the price level a player has reached by then, spread over
-# the hits it takes (about HITS_PER_OPPONENT); never below GOLD_FLOOR.
-# Fewer purchases than the four a visit allows keep gold worth having, and keep a board
-# of one family's merge chain from filling all 15 cells with unequal units.
-PURCHASES_PER_BATTLE = 2.5
-BATTLES_PER_LEVEL = 1.1
-GOLD_SURPLUS = 1.0
-GOLD_FLOOR = 4
+# Gold per hit on an ordinary opponent: a won battle pays for about
+# PURCHASES_PER_BATTLE dragons at the dragon price the player has reached (prices
+# rise with each purchase), spread over about HITS_PER_OPPONENT hits an opponent;
+# never below GOLD_FLOOR. One or two purchases a visit keep a board small next to
+# what a visit at a boss adds, so that a lost boss fight leaves the board measurably
+# stronger for the next try.
+PURCHASES_PER_BATTLE = 1.2
 HITS_PER_OPPONENT = 2.0
+GOLD_FLOOR = 4
+# Bosses fight alone at the centre. Damage: the board's health over BOSS_HITS, so the
+# fight lasts long enough for the whole board to play its part. Health: what the
+# board can just beat (BOSS_THRESHOLD below) times a margin of BOSS_MARGIN_TRIES
+# tries' growth (the board a lost fight adds, over the board) and BOSS_MARGIN_OFFSET:
+# the first try falls short and a later one gets through. A board whose strongest
+# unit holds more of its health beats a stronger boss: the simulator's measured
+# thresholds fit ln(pressure) = BOSS_THRESHOLD[0] + BOSS_THRESHOLD[1] * top share,
+# the top share computed from the bought counts, averaged over TOP_SPREAD of their
+# spread. Gold per hit: a fight, won or lost, pays BOSS_GOLD visits (two dragons and
+# BOSS_WARRIORS warriors) over the hits the board lands, about its units times the
+# boss's health over the board's damage.
+BOSS_HITS = 30.0
+BOSS_THRESHOLD = (-0.2111, 0.4594)
+BOSS_MARGIN_TRIES = 1.0
+BOSS_MARGIN_OFFSET = -0.015
+TOP_SPREAD = 0.03
+BOSS_GOLD = 1.3
+BOSS_WARRIORS = 1
+# Level 10's boss: half what the board can beat, paid as four units over 200 hits.
+FIRST_BOSS_PRESSURE = 0.5
+FIRST_BOSS_HITS_TAKEN = 200.0
 
 DRAGON_MODELS = ["幼龙", "火龙", "冰龙", "雷龙", "岩龙", "风龙", "毒龙", "暗龙", "金龙", "圣龙", "虚空龙", "龙王"]
 WARRIOR_MODELS = ["弓手", "猎手", "游侠", "射手", "神射手", "风行者", "影弓手", "银弓手", "鹰眼", "星弓手", "圣射手", "弓王"]
@@ -156,26 +206,27 @@ def enemy_count(level):
 
 
 def pressure(level):
-    if level <= PRESSURE_LEVEL:
-        t = (level - 1) / (PRESSURE_LEVEL - 1)
-        return EARLY_PRESSURE * (PRESSURE / EARLY_PRESSURE) ** t
-    t = (level - PRESSURE_LEVEL) / (MAX_LEVEL - PRESSURE_LEVEL)
-    return PRESSURE + (LATE_PRESSURE - PRESSURE) * t
+    if level >= PRESSURE_LEVEL:
+        return PRESSURE
+    t = (level - 1) / (PRESSURE_LEVEL - 1)
+    return EARLY_PRESSURE * (PRESSURE / EARLY_PRESSURE) ** t
 
 
-def expected_battles(level):
-    return max(1, int(round(BATTLES_PER_LEVEL * level)))
-
-
-def board(level):
-    """The strength of the bot's board at a level: ln F, a cubic in ln l."""
+def fitted(coeffs, level):
+    """exp of a polynomial in ln(level), as the board fits are written."""
     x = math.log(level)
-    return math.exp(sum(c * x ** i for i, c in enumerate(BOARD_LOG)))
+    return math.exp(sum(c * x ** i for i, c in enumerate(coeffs)))
 
 
-def strength(level):
-    ranged = enemy_kind(level) % 2 == 0
-    return board(level) * pressure(level) * (RANGED_STRENGTH if ranged else 1.0)
+def brought(level):
+    """The board at a level's first try: total health, total damage, dragons and
+    warriors bought. Levels 1 to 10 have only health and damage."""
+    if level <= 10:
+        return fitted(EARLY_BOARD_HEALTH, level), fitted(EARLY_BOARD_DAMAGE, level), None, None
+    battles = max(0, (level - 1) // 10 - 1) * WALL_BATTLES
+    return (fitted(BASE_HEALTH, level) + WALL_HEALTH * battles, fitted(BASE_DAMAGE, level) + WALL_DAMAGE * battles,
+            fitted(BASE_DRAGONS, level) + WALL_DRAGONS * battles,
+            fitted(BASE_WARRIORS, level) + WALL_WARRIORS * battles)
 
 
 def price(level, rate_base):
@@ -185,21 +236,50 @@ def price(level, rate_base):
 def enemy_stats(level):
     """Health, damage and gold per hit of one of a level's ordinary opponents."""
     n = enemy_count(level)
+    health, damage, dragons, _ = brought(level)
+    ranged = enemy_kind(level) % 2 == 0
+    s = health * damage * pressure(level) * (RANGED_STRENGTH if ranged else 1.0)
     # n units of health h = HEALTH_PER_DAMAGE * d: strength = n^2 * HEALTH_PER_DAMAGE * d^2.
-    damage = max(FIRST_DAMAGE, math.sqrt(strength(level) / HEALTH_PER_DAMAGE) / n)
-    health = HEALTH_PER_DAMAGE * damage
-    # Each dragon bought raises the dragon price level by one, and it never falls
-    # below the player's level.
-    p = max(level, int(PURCHASES_PER_BATTLE * expected_battles(level)))
-    gold = max(GOLD_FLOOR, GOLD_SURPLUS * PURCHASES_PER_BATTLE * price(p, 2) / (HITS_PER_OPPONENT * n))
-    return max(1, int(round(health))), max(1, int(round(damage))), int(round(gold))
+    d = max(FIRST_DAMAGE, math.sqrt(s / HEALTH_PER_DAMAGE) / n)
+    p = level if dragons is None else max(level, int(round(dragons)))
+    gold = max(GOLD_FLOOR, PURCHASES_PER_BATTLE * price(p, 2) / (HITS_PER_OPPONENT * n))
+    return max(1, int(round(HEALTH_PER_DAMAGE * d))), max(1, int(round(d))), int(round(gold))
 
 
-def boss_factor(level):
-    """How much stronger than an ordinary opponent a level's boss is, in health and in
-    damage alike, so that it lifts the line-up's strength by BOSS_STRENGTH."""
-    n = enemy_count(level)
-    return max(1.0, n * math.sqrt(BOSS_STRENGTH) - (n - 1))
+def top_share(dragons, warriors):
+    """The strongest unit's share of the board's health: merges leave the bought count
+    in binary, one unit per set bit."""
+    dragons, warriors = max(1, int(round(dragons))), max(1, int(round(warriors)))
+    top = max(60 * 2 ** (dragons.bit_length() - 1), 40 * 2 ** (warriors.bit_length() - 1))
+    return top / (60 * dragons + 40 * warriors)
+
+
+def expected_top(dragons, warriors):
+    """The top share averaged over the spread of the counts, so that a count near a
+    power of two gives an in-between share."""
+    steps = [-2, -1, 0, 1, 2]
+    weights = [math.exp(-0.5 * k * k) for k in steps]
+    return sum(w * top_share(dragons * math.exp(TOP_SPREAD * k), warriors * math.exp(TOP_SPREAD * k))
+               for k, w in zip(steps, weights)) / sum(weights)
+
+
+def boss_stats(level):
+    """Health, damage and gold per hit of a level's boss, who fights alone."""
+    health, damage, dragons, warriors = brought(level)
+    d = health / BOSS_HITS
+    if level < FIRST_WALL:
+        h = FIRST_BOSS_PRESSURE * health * damage / d
+        gold = BOSS_GOLD * 4 * (price(level, 2) + price(level, WARRIOR_PRICE)) / 2 / FIRST_BOSS_HITS_TAKEN
+        return max(1, int(round(h))), max(1, int(round(d))), max(1, int(round(gold)))
+    growth = WALL_HEALTH / health + WALL_DAMAGE / damage
+    margin = math.exp(BOSS_MARGIN_TRIES * growth + BOSS_MARGIN_OFFSET)
+    threshold = math.exp(BOSS_THRESHOLD[0] + BOSS_THRESHOLD[1] * expected_top(dragons, warriors))
+    h = threshold * margin * health * damage / d
+    dragons, warriors = max(1, int(round(dragons))), max(1, int(round(warriors)))
+    units = bin(dragons).count("1") + bin(warriors).count("1")
+    hits = units * h / damage
+    visit = 2 * price(max(level, dragons), 2) + BOSS_WARRIORS * price(max(level, warriors), WARRIOR_PRICE)
+    return max(1, int(round(h))), max(1, int(round(d))), max(1, int(round(BOSS_GOLD * visit / hits)))
 
 
 def monsters():
@@ -228,10 +308,9 @@ def monsters():
     for b in range(1, BOSSES + 1):
         uid = 100 + MAX_LEVEL + b
         level = b * 10
-        health, damage, gold = enemy_stats(level)
-        f = boss_factor(level)
+        health, damage, gold = boss_stats(level)
         rows.append([uid, BOSS_NAMES[b - 1], -1, "Boss%d" % (1 + (b - 1) * 9 // BOSSES),
-                     int(round(health * f)), 1, int(round(damage * f)), int(round(gold * 3)),
+                     health, 1, damage, gold,
                      num(round(1.6 + 0.02 * (b - 1), 3)), "monster_%03d" % uid])
     return (["id", "monsterIconName", "nextLevelId", "poolType", "bloodValue", "attackType",
              "reduceValue", "dropGold", "scale", "iconName"], rows)
@@ -247,9 +326,8 @@ def line_up(ids):
 def pve_levels():
     rows = []
     for level in range(1, MAX_LEVEL + 1):
-        ids = [100 + level] * enemy_count(level)
-        if level % 10 == 0:
-            ids[0] = 100 + MAX_LEVEL + level // 10
+        # Every tenth level's boss fights alone.
+        ids = [100 + MAX_LEVEL + level // 10] if level % 10 == 0 else [100 + level] * enemy_count(level)
         rows.append([level, line_up(ids)])
     return (["levelId", "bossArr"], rows)
 
@@ -270,7 +348,7 @@ def pvp_levels():
 def costs():
     rows = []
     for p in range(1, PRICE_LEVELS + 1):
-        rows.append([p, num(round(2 * PRICE_GROWTH ** (p - 1), 1)), num(round(3 * PRICE_GROWTH ** (p - 1), 1))])
+        rows.append([p, num(round(2 * PRICE_GROWTH ** (p - 1), 1)), num(round(WARRIOR_PRICE * PRICE_GROWTH ** (p - 1), 1))])
     return (["levelId", "attackCost", "longCost"], rows)
 
 
