@@ -10,7 +10,7 @@ want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libfmt-dev libsqlite3-
       imagemagick) # scripts/screens.sh lays its contact sheet out with montage
 missing=()
 want+=(libzip-dev zlib1g-dev) # asset bundles
-want+=(python3-matplotlib) # the balance report's plots (tools/simulate)
+want+=(python3-matplotlib python3-numpy) # the balance report's plots and fits (tools/simulate)
 want+=(clang-format)           # scripts/check_format.sh
 want+=(libcairo2-dev)          # the build draws the game's art with cairo (tools/assetgen)
 want+=(clang-19 libclang-rt-19-dev) # the fuzz preset: libFuzzer that instruments coroutines

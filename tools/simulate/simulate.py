@@ -22,7 +22,11 @@ report:
     tools/simulate/simulate.py --game ... --runs 8 --docs      (docs/balance.md)
 
 Plots need matplotlib; the plotting half runs under --plot-python (Debian's
-/usr/bin/python3 by default, which has python3-matplotlib).
+/usr/bin/python3 by default, which has python3-matplotlib). fit.py beside this file
+refits the table generator's board and boss constants from a report.
+
+Another set of tables can be played without a rebuild: compile them with
+`tablegen build CSV_DIR DIR/Config` and run with DRAGONS_STREAMING_DIR=DIR.
 """
 
 import argparse

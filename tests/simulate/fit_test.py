@@ -1,0 +1,55 @@
+"""The board fit on a fixture of battles whose visits are known: what a boss battle adds
+comes out as the wall, and the base leaves the boss battles out. Usage: fit_test.py TOOL_DIR"""
+
+import csv
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, sys.argv[1])
+import fit  # noqa: E402
+
+
+def board(dragons, warriors):
+    """The cells a bot's merges leave: one unit per set bit of each count."""
+    ids = [i + 1 for i in range(9) if dragons >> i & 1] + [51 + i for i in range(9) if warriors >> i & 1]
+    return ids + [-1] * (15 - len(ids))
+
+
+def fixture():
+    """Levels 1 to 40: a dragon bought after every ordinary battle, two dragons and a
+    warrior after every battle at a boss; the bosses at 20 and 30 take two tries."""
+    rows, dragons, warriors = [], 3, 2
+    for level in range(1, 41):
+        for won in ([False, True] if level in (20, 30) else [True]):
+            cells = board(dragons, warriors)
+            rows.append({"battle": len(rows) + 1, "level": level, "won": won, "userHp": 60 * dragons + 40 * warriors,
+                         "combat": 12 * dragons + 15 * warriors, "board": ";".join(map(str, cells))})
+            if level % 10 == 0 and level >= 20:
+                dragons, warriors = dragons + 2, warriors + 1
+            else:
+                dragons += 1
+    return rows
+
+
+def main():
+    rows = fixture()
+    with tempfile.TemporaryDirectory() as d:
+        with open(os.path.join(d, "battles.csv"), "w", newline="", encoding="utf-8") as f:
+            writer = csv.DictWriter(f, fieldnames=list(rows[0]))
+            writer.writeheader()
+            writer.writerows(rows)
+        out = fit.fit_board([d])
+    walls = (out["WALL_HEALTH"], out["WALL_DAMAGE"], out["WALL_DRAGONS"], out["WALL_WARRIORS"])
+    assert walls == (160, 39, 2, 1), walls
+    # Without the boss battles' visits the base buys one dragon an ordinary level: by
+    # level 35, 3 dragons and the 32 bought after the levels before it but 20 and 30.
+    base_dragons = fit.np.exp(sum(c * fit.np.log(35) ** i for i, c in enumerate(out["BASE_DRAGONS"])))
+    assert abs(base_dragons - 35) < 0.5, base_dragons
+    base, _ = fit.board_track(rows)
+    assert tuple(base[40]) == (60 * 40 + 40 * 2, 12 * 40 + 15 * 2, 40, 2), base[40]
+    print("fit: ok")
+
+
+if __name__ == "__main__":
+    main()

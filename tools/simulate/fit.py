@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Fits the board and boss constants of tools/tablegen/gendata.py from simulator runs.
+
+The opponents in gendata.py are sized against the board the autoplay bot brings to
+each level. After a change to the units, prices or the bot, refit them:
+
+    tools/simulate/fit.py board REPORT_DIR [REPORT_DIR...]
+        The boards the runs brought to each level's first try (battles.csv), pooled
+        by median: EARLY_BOARD_* over levels 1-10, BASE_* (what the visits after
+        ordinary levels bought) and the median that one boss battle adds (WALL_*).
+
+    tools/simulate/fit.py bosses REPORT_DIR [--game G --savetool S --tablegen T]
+        For every boss from level 20 on, plays its fight from the board the run
+        brought to it, with the boss's health scaled up and down, and fits what the
+        board can just beat: ln(pressure) = a + b * top share (BOSS_THRESHOLD).
+
+Both print the constants as gendata.py writes them; paste them there, regenerate and
+rerun the simulator. Needs numpy (Debian's /usr/bin/python3 has it).
+"""
+
+import argparse
+import concurrent.futures
+import csv
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+FIRST_WALL = 20  # bosses from here on are sized as walls
+BOSS_IDS = 330  # boss b has the id BOSS_IDS + b
+SCALES = [0.7, 0.8, 0.85, 0.9, 0.93, 0.96, 1.0, 1.03, 1.06, 1.1, 1.15, 1.2, 1.3, 1.45, 1.7]
+
+
+def read_battles(report_dir):
+    with open(os.path.join(report_dir, "battles.csv"), newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+
+def cells(row):
+    return [int(c) for c in row["board"].split(";")] if row.get("board") else []
+
+
+def bought(board):
+    """Dragons and warriors bought: merges leave each count in binary, one unit per bit."""
+    return (sum(2 ** (i - 1) for i in board if 1 <= i <= 50), sum(2 ** (i - 51) for i in board if 51 <= i <= 100))
+
+
+def top_share(board):
+    health = [60 * 2 ** (i - 1) for i in board if 1 <= i <= 50] + [40 * 2 ** (i - 51) for i in board if 51 <= i <= 100]
+    return max(health) / sum(health)
+
+
+def state(row):
+    return (int(row["userHp"]), int(row["combat"])) + bought(cells(row))
+
+
+def is_wall(level):
+    return level % 10 == 0 and level >= FIRST_WALL
+
+
+def board_track(battles):
+    """Per level, the first try's board minus what the visits after boss battles added
+    (the base), and what each boss battle's visit added."""
+    base, walls = {}, []
+    if not battles:
+        return base, walls
+    states = [state(r) for r in battles]
+    levels = [int(r["level"]) for r in battles]
+    added = np.zeros(4)
+    for i, level in enumerate(levels):
+        if level not in base:
+            base[level] = np.array(states[i], dtype=float) - added
+        if i + 1 < len(states):
+            step = np.array(states[i + 1], dtype=float) - np.array(states[i], dtype=float)
+            if is_wall(level):
+                walls.append(step)
+                added += step
+    return base, walls
+
+
+def poly(levels, values, degree):
+    """ln(values) as a polynomial in ln(level), lowest power first, as gendata.py reads it."""
+    c = np.polyfit(np.log(levels), np.log(np.maximum(values, 1)), degree)
+    return [round(float(a), 6) for a in c[::-1]]
+
+
+def fit_board(report_dirs):
+    pooled, walls = {}, []
+    for d in report_dirs:
+        base, w = board_track(read_battles(d))
+        for level, v in base.items():
+            pooled.setdefault(level, []).append(v)
+        walls += w
+    if not pooled or not walls:
+        raise SystemExit("fit: the runs hold no boards with a boss battle (run the simulator past level %d)" % FIRST_WALL)
+    levels = sorted(pooled)
+    median = {level: np.median(np.array(pooled[level]), axis=0) for level in levels}
+    early = [level for level in levels if level <= 10]
+    late = [level for level in levels if 5 <= level]
+    out = {
+        "EARLY_BOARD_HEALTH": poly(early, [median[x][0] for x in early], 3),
+        "EARLY_BOARD_DAMAGE": poly(early, [median[x][1] for x in early], 3),
+    }
+    for j, name in enumerate(("BASE_HEALTH", "BASE_DAMAGE", "BASE_DRAGONS", "BASE_WARRIORS")):
+        out[name] = poly(late, [median[x][j] for x in late], 4)
+    wall = np.median(np.array(walls), axis=0)
+    for j, name in enumerate(("WALL_HEALTH", "WALL_DAMAGE", "WALL_DRAGONS", "WALL_WARRIORS")):
+        out[name] = round(float(wall[j]), 2)
+    return out
+
+
+def save_record(level, board):
+    # No gold: the bot starts the fight with the board as it was.
+    return {"goldNum": 0, "leftLevel": 60, "rightLevel": 60, "level": level, "monsterArr": board, "gameCount": 1,
+            "vibState": 0, "soundState": 0, "musicState": 0, "sceneId": 2, "combatValue": 0, "tutorialStep": 6,
+            "attackMaxLv": 50, "longMaxLv": 100, "rateTimestamp": 0, "rateState": 1, "sceneList": [2]}
+
+
+def play_fight(args, streaming, level, board):
+    """Plays one fight from a crafted save; the bot's record of it, or None."""
+    with tempfile.TemporaryDirectory(prefix="dragons-fit-") as d:
+        os.makedirs(os.path.join(d, "data"))
+        with open(os.path.join(d, "save.json"), "w", encoding="utf-8") as f:
+            json.dump(save_record(level, board), f)
+        subprocess.run([args.savetool, "encode", os.path.join(d, "save.json"), os.path.join(d, "data", "dragons.korvel")],
+                       check=True, capture_output=True)
+        env = dict(os.environ, DRAGONS_STREAMING_DIR=streaming)
+        proc = subprocess.Popen([args.game, "--headless", "--autoplay", "--bot-ads", "skip", "--seconds", "600",
+                                 "--data-dir", d], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                env=env, encoding="utf-8", errors="replace")
+        record = None
+        for line in proc.stderr:
+            if line.startswith("autoplay-battle "):
+                record = json.loads(line[len("autoplay-battle "):])
+                break
+        proc.kill()
+        proc.wait()
+        return record
+
+
+def scaled_tables(args, work, scale):
+    """The committed tables with every boss's health times scale, compiled."""
+    csv_dir = os.path.join(work, "csv%g" % scale)
+    out = os.path.join(work, "streaming%g" % scale)
+    shutil.copytree(os.path.join(ROOT, "data", "tables"), csv_dir)
+    path = os.path.join(csv_dir, "monsterinfo.csv")
+    with open(path, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    for row in rows[1:]:
+        if int(row[0]) > BOSS_IDS:
+            row[4] = str(max(1, int(round(int(row[4]) * scale))))
+    with open(path, "w", newline="", encoding="utf-8") as f:
+        csv.writer(f, lineterminator="\n").writerows(rows)
+    os.makedirs(os.path.join(out, "Config"))
+    subprocess.run([args.tablegen, "build", csv_dir, os.path.join(out, "Config")], check=True, capture_output=True)
+    return out
+
+
+def fit_bosses(args):
+    first = {}
+    for row in read_battles(args.reports[0]):
+        first.setdefault(int(row["level"]), row)
+    walls = [level for level in sorted(first) if is_wall(level) and first[level].get("board")]
+    if not walls:
+        raise SystemExit("fit: the run reached no boss from level %d on" % FIRST_WALL)
+    points = []
+    with tempfile.TemporaryDirectory(prefix="dragons-fit-") as work, \
+            concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        results = {level: [] for level in walls}
+        for scale in SCALES:
+            streaming = scaled_tables(args, work, scale)
+            fights = pool.map(lambda level: play_fight(args, streaming, level, cells(first[level])), walls)
+            for level, record in zip(walls, fights):
+                if record:
+                    results[level].append((record["won"], record["bossHp"] * record["bossAttack"]))
+        for level in walls:
+            won = [s for w, s in results[level] if w]
+            lost = [s for w, s in results[level] if not w]
+            if not won or not lost or min(lost) < max(won):
+                continue  # outside the scales tried, or not a clean edge
+            row = first[level]
+            pressure = np.sqrt(max(won) * min(lost)) / (int(row["userHp"]) * int(row["combat"]))
+            points.append((top_share(cells(row)), np.log(pressure)))
+    if len(points) < 3:
+        raise SystemExit("fit: too few bosses with a clean edge between won and lost (%d)" % len(points))
+    x, y = np.array(points).T
+    b, a = np.polyfit(x, y, 1)
+    print("# %d bosses, residual sd %.3f" % (len(points), float(np.std(y - (a + b * x)))))
+    return {"BOSS_THRESHOLD": [round(float(a), 4), round(float(b), 4)]}
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Fits gendata.py's board and boss constants from simulator runs.")
+    parser.add_argument("what", choices=("board", "bosses"))
+    parser.add_argument("reports", nargs="+", help="report folders written by simulate.py")
+    build = os.path.join(ROOT, "build", "release")
+    parser.add_argument("--game", default=os.path.join(build, "src", "app", "dragons"))
+    parser.add_argument("--savetool", default=os.path.join(build, "tools", "savetool", "savetool"))
+    parser.add_argument("--tablegen", default=os.path.join(build, "tools", "tablegen", "tablegen"))
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    args = parser.parse_args(argv)
+    for d in args.reports:
+        if not os.path.exists(os.path.join(d, "battles.csv")):
+            print("fit: no battles.csv in %s" % d, file=sys.stderr)
+            return 2
+    if args.what == "bosses":
+        for tool in (args.game, args.savetool, args.tablegen):
+            if not os.access(tool, os.X_OK):
+                print("fit: the program is not there: %s" % tool, file=sys.stderr)
+                return 2
+    out = fit_board(args.reports) if args.what == "board" else fit_bosses(args)
+    for name, value in out.items():
+        print("%s = %s" % (name, tuple(value) if isinstance(value, list) else value))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
