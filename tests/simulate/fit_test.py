@@ -1,11 +1,13 @@
 """The board fit on a fixture of battles whose visits are known: what a boss battle adds
-comes out as the wall, and the base leaves the boss battles out. Usage: fit_test.py TOOL_DIR"""
+comes out as the wall, the base leaves the boss battles out, and the runs of one
+report are followed apart; a report without boards is refused. Usage: fit_test.py TOOL_DIR"""
 
 import csv
 import os
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, sys.argv[1])
 import fit  # noqa: E402
 
@@ -16,14 +18,14 @@ def board(dragons, warriors):
     return ids + [-1] * (15 - len(ids))
 
 
-def fixture():
+def fixture(seed):
     """Levels 1 to 40: a dragon bought after every ordinary battle, two dragons and a
     warrior after every battle at a boss; the bosses at 20 and 30 take two tries."""
     rows, dragons, warriors = [], 3, 2
     for level in range(1, 41):
         for won in ([False, True] if level in (20, 30) else [True]):
             cells = board(dragons, warriors)
-            rows.append({"battle": len(rows) + 1, "level": level, "won": won, "userHp": 60 * dragons + 40 * warriors,
+            rows.append({"seed": seed, "battle": len(rows) + 1, "level": level, "won": won, "userHp": 60 * dragons + 40 * warriors,
                          "combat": 12 * dragons + 15 * warriors, "board": ";".join(map(str, cells))})
             if level % 10 == 0 and level >= 20:
                 dragons, warriors = dragons + 2, warriors + 1
@@ -32,14 +34,26 @@ def fixture():
     return rows
 
 
+def write(folder, rows, fields=None):
+    with open(os.path.join(folder, "battles.csv"), "w", newline="", encoding="utf-8") as f:
+        writer = csv.DictWriter(f, fieldnames=fields or list(rows[0]), extrasaction="ignore")
+        writer.writeheader()
+        writer.writerows(rows)
+
+
 def main():
-    rows = fixture()
+    rows = fixture(1)
     with tempfile.TemporaryDirectory() as d:
-        with open(os.path.join(d, "battles.csv"), "w", newline="", encoding="utf-8") as f:
-            writer = csv.DictWriter(f, fieldnames=list(rows[0]))
-            writer.writeheader()
-            writer.writerows(rows)
+        # Two runs in one report: the step from one run's last battle to the next run's
+        # first is no boss battle.
+        write(d, rows + fixture(2))
         out = fit.fit_board([d])
+        write(d, rows, [name for name in rows[0] if name != "board"])
+        try:
+            fit.fit_board([d])
+            raise AssertionError("a report without boards was fitted")
+        except SystemExit as e:
+            assert "no board column" in str(e), e
     walls = (out["WALL_HEALTH"], out["WALL_DAMAGE"], out["WALL_DRAGONS"], out["WALL_WARRIORS"])
     assert walls == (160, 39, 2, 1), walls
     # Without the boss battles' visits the base buys one dragon an ordinary level: by

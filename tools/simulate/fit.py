@@ -9,13 +9,15 @@ each level. After a change to the units, prices or the bot, refit them:
         by median: EARLY_BOARD_* over levels 1-10, BASE_* (what the visits after
         ordinary levels bought) and the median that one boss battle adds (WALL_*).
 
-    tools/simulate/fit.py bosses REPORT_DIR [--game G --savetool S --tablegen T]
-        For every boss from level 20 on, plays its fight from the board the run
-        brought to it, with the boss's health scaled up and down, and fits what the
-        board can just beat: ln(pressure) = a + b * top share (BOSS_THRESHOLD).
+    tools/simulate/fit.py bosses REPORT_DIR [--game G --savetool S --tablegen T --jobs N]
+        For every boss from level 20 on, plays its fight from the board the report's
+        first run brought to it, with the boss's health scaled up and down, and fits
+        what the board can just beat: ln(pressure) = a + b * top share
+        (BOSS_THRESHOLD).
 
 Both print the constants as gendata.py writes them; paste them there, regenerate and
-rerun the simulator. Needs numpy (Debian's /usr/bin/python3 has it).
+rerun the simulator. Needs numpy (the system's /usr/bin/python3 has it). Reports must
+come from a simulate.py that records the board (a "board" column in battles.csv).
 """
 
 import argparse
@@ -36,9 +38,27 @@ BOSS_IDS = 330  # boss b has the id BOSS_IDS + b
 SCALES = [0.7, 0.8, 0.85, 0.9, 0.93, 0.96, 1.0, 1.03, 1.06, 1.1, 1.15, 1.2, 1.3, 1.45, 1.7]
 
 
-def read_battles(report_dir):
-    with open(os.path.join(report_dir, "battles.csv"), newline="", encoding="utf-8") as f:
-        return list(csv.DictReader(f))
+REQUIRED = ("seed", "level", "won", "userHp", "combat", "board")
+
+
+def read_runs(report_dir):
+    """The report's battles, one list per run (seed), each in battle order."""
+    path = os.path.join(report_dir, "battles.csv")
+    with open(path, newline="", encoding="utf-8") as f:
+        reader = csv.DictReader(f)
+        missing = [name for name in REQUIRED if name not in (reader.fieldnames or [])]
+        if missing:
+            raise SystemExit("fit: %s has no %s column (rerun simulate.py)" % (path, ", ".join(missing)))
+        runs = {}
+        for line, row in enumerate(reader, start=2):
+            try:
+                int(row["level"]), int(row["userHp"]), int(row["combat"])
+                if not any(c > 0 for c in cells(row)):
+                    raise ValueError("no unit on the board")
+            except (TypeError, ValueError) as e:
+                raise SystemExit("fit: %s:%d: %s" % (path, line, e))
+            runs.setdefault(row["seed"], []).append(row)
+    return list(runs.values())
 
 
 def cells(row):
@@ -92,10 +112,11 @@ def poly(levels, values, degree):
 def fit_board(report_dirs):
     pooled, walls = {}, []
     for d in report_dirs:
-        base, w = board_track(read_battles(d))
-        for level, v in base.items():
-            pooled.setdefault(level, []).append(v)
-        walls += w
+        for run in read_runs(d):
+            base, w = board_track(run)
+            for level, v in base.items():
+                pooled.setdefault(level, []).append(v)
+            walls += w
     if not pooled or not walls:
         raise SystemExit("fit: the runs hold no boards with a boss battle (run the simulator past level %d)" % FIRST_WALL)
     levels = sorted(pooled)
@@ -130,16 +151,19 @@ def play_fight(args, streaming, level, board):
         subprocess.run([args.savetool, "encode", os.path.join(d, "save.json"), os.path.join(d, "data", "dragons.korvel")],
                        check=True, capture_output=True)
         env = dict(os.environ, DRAGONS_STREAMING_DIR=streaming)
-        proc = subprocess.Popen([args.game, "--headless", "--autoplay", "--bot-ads", "skip", "--seconds", "600",
-                                 "--data-dir", d], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                env=env, encoding="utf-8", errors="replace")
         record = None
-        for line in proc.stderr:
-            if line.startswith("autoplay-battle "):
-                record = json.loads(line[len("autoplay-battle "):])
-                break
-        proc.kill()
-        proc.wait()
+        with subprocess.Popen([args.game, "--headless", "--autoplay", "--bot-ads", "skip", "--seconds", "600",
+                               "--data-dir", d], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                              env=env, encoding="utf-8", errors="replace") as proc:
+            try:
+                for line in proc.stderr:
+                    if line.startswith("autoplay-battle "):
+                        record = json.loads(line[len("autoplay-battle "):])
+                        break
+            except ValueError:
+                record = None  # a cut-off record: the fight counts as not played
+            finally:
+                proc.kill()
         return record
 
 
@@ -163,7 +187,7 @@ def scaled_tables(args, work, scale):
 
 def fit_bosses(args):
     first = {}
-    for row in read_battles(args.reports[0]):
+    for row in read_runs(args.reports[0])[0]:
         first.setdefault(int(row["level"]), row)
     walls = [level for level in sorted(first) if is_wall(level) and first[level].get("board")]
     if not walls:
@@ -204,6 +228,9 @@ def main(argv):
     parser.add_argument("--tablegen", default=os.path.join(build, "tools", "tablegen", "tablegen"))
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     args = parser.parse_args(argv)
+    if args.what == "bosses" and len(args.reports) > 1:
+        print("fit: bosses takes one report folder", file=sys.stderr)
+        return 2
     for d in args.reports:
         if not os.path.exists(os.path.join(d, "battles.csv")):
             print("fit: no battles.csv in %s" % d, file=sys.stderr)

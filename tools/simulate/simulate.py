@@ -21,7 +21,7 @@ report:
     tools/simulate/simulate.py --game ... --from-save DIR_OR_FILE --runs 4
     tools/simulate/simulate.py --game ... --runs 8 --docs      (docs/balance.md)
 
-Plots need matplotlib; the plotting half runs under --plot-python (Debian's
+Plots need matplotlib; the plotting half runs under --plot-python (the system's
 /usr/bin/python3 by default, which has python3-matplotlib). fit.py beside this file
 refits the table generator's board and boss constants from a report.
 

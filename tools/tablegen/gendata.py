@@ -50,11 +50,12 @@ reports how the curve plays; the constants below were tuned on its report
       margin      = exp(growth - 0.015), growth = what one lost fight adds to the
                     board's health and damage, over them
   The top share is the strongest unit's part of the board's health, from the bought
-  counts (merges leave them in binary): a board with one big unit beats a stronger
-  boss. The first try falls short, a later one gets through; the simulator's report
-  holds the figures. Gold per hit: a fight, won or lost, pays 1.3 times two dragons
-  and a warrior over the hits the board lands. Level 10's boss stands at half what
-  the board can beat.
+  counts (merges leave them in binary), averaged over a small spread of the counts: a
+  board with one big unit beats a stronger boss. The first try falls short, a later
+  one gets through; the simulator's report holds the figures. Gold per hit: a fight,
+  won or lost, pays 1.3 times two dragons and a warrior over the hits the board lands.
+  Level 10's boss stands at a pressure of 0.5, paid as 1.3 times four units over 200
+  hits.
 
   Campaign line-ups (15 spawn points, -1 where empty): placed from the front centre
   outwards (SPAWN_ORDER).
@@ -71,7 +72,8 @@ reports how the curve plays; the constants below were tuned on its report
   Scenes 1..5: 2 is the default; 3, 4 and 5 show the gold, health and attack bonuses.
 
 Economy: the first dragon costs the starting 2 gold; prices reach their cap (188 /
-282) after about 30 purchases of a kind; an ordinary battle pays for one or two
+282) at price level 60 (59 purchases of a kind, or player level 60); an ordinary
+battle pays for one or two
 units, a boss fight for three, fewer than the four a visit allows. Few purchases keep
 the board small next to what a lost boss fight adds, and keep the warriors bought
 below 127 and the dragons below 511 through level 230: a board of fifteen different
@@ -126,6 +128,7 @@ WALL_DRAGONS = 2
 WALL_WARRIORS = 1
 WALL_BATTLES = 1.9
 FIRST_WALL = 20  # the first boss that stands in the way; level 10's falls at once
+EARLY_LEVELS = 10  # the levels the EARLY_BOARD fits cover
 # Ordinary opponents: the pressure rises geometrically from EARLY_PRESSURE at level 1
 # to PRESSURE at PRESSURE_LEVEL and stays there, well below what the board can beat,
 # so that ordinary levels fall at the first try; line-ups of archers, which stand
@@ -167,7 +170,7 @@ BOSS_MARGIN_OFFSET = -0.015
 TOP_SPREAD = 0.03
 BOSS_GOLD = 1.3
 BOSS_WARRIORS = 1
-# Level 10's boss: half what the board can beat, paid as four units over 200 hits.
+# Level 10's boss: a pressure of 0.5, paid as BOSS_GOLD times four units over 200 hits.
 FIRST_BOSS_PRESSURE = 0.5
 FIRST_BOSS_HITS_TAKEN = 200.0
 
@@ -221,9 +224,10 @@ def fitted(coeffs, level):
 def brought(level):
     """The board at a level's first try: total health, total damage, dragons and
     warriors bought. Levels 1 to 10 have only health and damage."""
-    if level <= 10:
+    if level <= EARLY_LEVELS:
         return fitted(EARLY_BOARD_HEALTH, level), fitted(EARLY_BOARD_DAMAGE, level), None, None
-    battles = max(0, (level - 1) // 10 - 1) * WALL_BATTLES
+    walls = max(0, (level - 1) // 10 - (FIRST_WALL // 10 - 1))
+    battles = walls * WALL_BATTLES
     return (fitted(BASE_HEALTH, level) + WALL_HEALTH * battles, fitted(BASE_DAMAGE, level) + WALL_DAMAGE * battles,
             fitted(BASE_DRAGONS, level) + WALL_DRAGONS * battles,
             fitted(BASE_WARRIORS, level) + WALL_WARRIORS * battles)
