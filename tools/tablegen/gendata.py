@@ -163,6 +163,9 @@ GOLD_FLOOR = 4
 # spread. Gold per hit: a fight, won or lost, pays BOSS_GOLD visits (two dragons and
 # BOSS_WARRIORS warriors) over the hits the board lands, about its units times the
 # boss's health over the board's damage.
+# The fits come from tools/simulate/fit.py; WALL_BATTLES and the two margins were then
+# picked by simulating a small grid of them (the campaign is deterministic, and late in
+# it a lost fight adds little, so a boss is a wall only inside a narrow band).
 BOSS_HITS = 30.0
 BOSS_THRESHOLD = (-0.2111, 0.4594)
 BOSS_MARGIN_TRIES = 1.0
