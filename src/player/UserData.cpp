@@ -1,6 +1,7 @@
 #include "player/UserData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -212,4 +213,61 @@ bool UserData::FromJson(std::string_view text, UserData& out, std::string& error
         r.monsterArr.resize(ConstValue::InitCount, EmptyCell);
     out = std::move(r);
     return true;
+}
+
+namespace {
+
+/// The tutorial steps the game writes: the drag (0), the purchase (1), the merge (2),
+/// the start (3), the warrior purchase (5) and done (6). Step 4 is only ever read.
+int NearestTutorialStep(int step) {
+    if (step < 0) return 0;
+    if (step == 4) return 3; // before the battle's start: the start button goes on from there
+    return std::min(step, 6);
+}
+
+void Clamp(std::vector<std::string>& changes, const char* name, int& field, int low, int high) {
+    const int clamped = std::clamp(field, low, high);
+    if (clamped == field) return;
+    changes.push_back(std::string(name) + " " + std::to_string(field) + " -> " + std::to_string(clamped));
+    field = clamped;
+}
+
+} // namespace
+
+std::vector<std::string> UserData::ClampToGame() {
+    std::vector<std::string> changes;
+    constexpr int IntMax = std::numeric_limits<int>::max();
+
+    if (!std::isfinite(goldNum) || goldNum < 0) {
+        const float fixed = std::isnan(goldNum) || goldNum < 0 ? 0.0f : std::numeric_limits<float>::max();
+        changes.push_back("goldNum " + std::to_string(goldNum) + " -> " + std::to_string(fixed));
+        goldNum = fixed;
+    }
+    Clamp(changes, "leftLevel", leftLevel, 1, ConstValue::MaxGoldValue);
+    Clamp(changes, "rightLevel", rightLevel, 1, ConstValue::MaxGoldValue);
+    Clamp(changes, "level", level, 1, ConstValue::MaxLevelValue);
+    // One below the top, so the count a battle adds still fits.
+    Clamp(changes, "gameCount", gameCount, 0, IntMax - 1);
+    Clamp(changes, "attackMaxLv", attackMaxLv, 1, ConstValue::MonsterLV);
+    Clamp(changes, "longMaxLv", longMaxLv, 1, ConstValue::BossLV);
+
+    const int step = NearestTutorialStep(tutorialStep);
+    if (step != tutorialStep) {
+        changes.push_back("tutorialStep " + std::to_string(tutorialStep) + " -> " + std::to_string(step));
+        tutorialStep = step;
+    }
+
+    // The board: exactly one entry per cell, each a player unit or an empty cell.
+    if (monsterArr.size() != static_cast<std::size_t>(ConstValue::InitCount)) {
+        changes.push_back("monsterArr of " + std::to_string(monsterArr.size()) + " cells -> " +
+                          std::to_string(ConstValue::InitCount));
+        monsterArr.resize(ConstValue::InitCount, EmptyCell);
+    }
+    for (std::size_t i = 0; i < monsterArr.size(); ++i) {
+        int& id = monsterArr[i];
+        if (id == EmptyCell || (id >= 1 && id <= ConstValue::BossLV)) continue;
+        changes.push_back("monsterArr[" + std::to_string(i) + "] " + std::to_string(id) + " -> -1");
+        id = EmptyCell;
+    }
+    return changes;
 }

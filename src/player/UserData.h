@@ -74,5 +74,12 @@ public:
     /// wrong type; out is then left as it was.
     static bool FromJson(std::string_view text, UserData& out, std::string& error);
 
+    /// Brings every field back to a value the game itself writes, so a tampered or
+    /// damaged save cannot overflow a counter or leave the game without a way on:
+    /// levels to their ranges, counters non-negative, the board to its cells holding
+    /// player units or nothing, the tutorial to one of its steps. Returns one text per
+    /// corrected field ("level 2147483647 -> 230"), empty when nothing changed.
+    std::vector<std::string> ClampToGame();
+
     friend bool operator==(const UserData&, const UserData&) = default;
 };

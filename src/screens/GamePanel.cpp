@@ -335,6 +335,8 @@ void GamePanel::BuyWithGold(engine::RectTransform* button, float price, int tuto
         return;
     }
     if (!HasFreeCell()) return;
+    // Price, unit, purchase level and tutorial step reach storage together or not at all.
+    UserdataCtrl::SaveBatch oneSave;
     if (user->TutorialStep() == tutorialStep) {
         user->UpdateTutorialStep(tutorialStep + 1);
         RefreshTutorialStep();
