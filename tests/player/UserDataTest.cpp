@@ -59,7 +59,8 @@ TEST(UserDataTest, OlderTextTakesDefaultsAndFillsTheBoard) {
 }
 
 TEST(UserDataTest, DamagedTextIsRejectedAndLeavesTheRecord) {
-    const char* texts[] = {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string texts[] = {
         "",
         "not json",
         R"([1,2])",
@@ -70,8 +71,9 @@ TEST(UserDataTest, DamagedTextIsRejectedAndLeavesTheRecord) {
         R"({"monsterArr":[1,"a"]})",
         R"({"sceneList":4})",
         R"({"goldNum":2.0)",
+        R"({"monsterArr":)" + deep + "}", // nesting: refused, without running out of stack
     };
-    for (const char* text : texts) {
+    for (const std::string& text : texts) {
         UserData r;
         r.level = 42;
         std::string error;
@@ -79,6 +81,12 @@ TEST(UserDataTest, DamagedTextIsRejectedAndLeavesTheRecord) {
         EXPECT_FALSE(error.empty()) << text;
         EXPECT_EQ(r.level, 42) << text;
     }
+
+    // Deep nesting in a member the record does not know is ignored like any other.
+    UserData r;
+    std::string error;
+    EXPECT_TRUE(UserData::FromJson(R"({"level":7,"extra":)" + deep + "}", r, error)) << error;
+    EXPECT_EQ(r.level, 7);
 }
 
 TEST(UserDataTest, ScenesAreKeptOnceInUnlockOrder) {

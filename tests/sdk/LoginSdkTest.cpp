@@ -130,3 +130,21 @@ TEST_F(LoginSdkTest, ComplianceAnswersWithTheConfiguredCode) {
     world->StepSeconds(0.25f);
     EXPECT_EQ(results.back().first, ComplianceCode::InvalidClientOrNetworkError);
 }
+
+TEST_F(LoginSdkTest, AnAccountTheStoreCannotKeepStaysSignedInForTheRun) {
+    // No store at all: the folder is unknown, so every change is refused.
+    engine::PlayerPrefs::Close();
+    const std::string folder = engine::Application::persistentDataPath();
+    engine::Application::SetPersistentDataPath("");
+    Init();
+    const Account guest = LoginSdk::SignInGuest();
+    auto current = LoginSdk::GetCurrentAccount();
+    world->Step();
+    ASSERT_TRUE(current.IsDone());
+    ASSERT_TRUE(current.value().has_value()) << "the sign-in is not lost";
+    EXPECT_EQ(current.value()->unionId, guest.unionId);
+
+    LoginSdk::Logout();
+    EXPECT_FALSE(LoginSdk::StoredAccount().has_value());
+    engine::Application::SetPersistentDataPath(folder);
+}
