@@ -143,16 +143,20 @@ TEST(ReadOnlyDataFolderTest, TheProgramReachesTheMainScreenWithTheSavesRecord) {
         engine::Settings::Clear();
     }
     const std::string commands = dir.str() + "/commands";
-    std::ofstream(commands) << R"({"cmd":"until","panel":"GamePanel","max_frames":1800})" << "\n"
-                            << R"({"cmd":"state"})" << "\n"
-                            << R"({"cmd":"quit"})" << "\n";
+    std::ofstream(commands) << R"({"cmd":"until","panel":"GamePanel","max_frames":1800})"
+                            << "\n"
+                            << R"({"cmd":"state"})"
+                            << "\n"
+                            << R"({"cmd":"quit"})"
+                            << "\n";
     for (const auto& entry : fs::recursive_directory_iterator(dir.str()))
         ::chmod(entry.path().c_str(), entry.is_directory() ? 0555 : 0444);
     ::chmod(dir.str().c_str(), 0555);
 
     const std::string asOther = ::geteuid() == 0 ? "setpriv --reuid 65534 --regid 65534 --clear-groups " : "";
-    const std::string command = asOther + "'" + DRAGONS_BINARY_DIR + "/src/app/dragons' --headless --drive --data-dir '" +
-                                dir.str() + "' < '" + commands + "' 2>&1";
+    const std::string command = asOther + "'" + DRAGONS_BINARY_DIR +
+                                "/src/app/dragons' --headless --drive --data-dir '" + dir.str() + "' < '" +
+                                commands + "' 2>&1";
     FILE* out = ::popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string output;

@@ -123,10 +123,8 @@ TEST_F(PlayerPrefsTest, AStoreThatCannotTakeAChangeFallsBackToMemoryWithOneLine)
              std::filesystem::rename(db + ".moved", db);
          },
          "before"},
-        {"a read-only folder",
-         [&] { ::chmod(folder.str().c_str(), 0555); },
-         [&] { ::chmod(folder.str().c_str(), 0755); },
-         "before"},
+        {"a read-only folder", [&] { ::chmod(folder.str().c_str(), 0555); },
+         [&] { ::chmod(folder.str().c_str(), 0755); }, "before"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
