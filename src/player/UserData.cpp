@@ -45,6 +45,36 @@ std::int64_t LocalEpoch() {
     return NaiveSeconds(LocalTime(0));
 }
 
+// The record is an object of numbers and flat arrays. Far deeper texts are refused
+// before parsing: copying a parsed value recurses once per level, and the ordered
+// object copies its members when it grows, so a tampered save of a few hundred
+// kilobytes of brackets would run out of stack.
+constexpr int MaxRecordDepth = 16;
+
+/// Whether arrays and objects nest deeper than limit anywhere in a JSON text (text
+/// inside strings does not count).
+bool NestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 /// The value as an int; false if it is not an integer number or does not fit.
 bool ToInt(const RecordJson& value, int& out) {
     if (!value.is_number_integer()) return false;
@@ -174,6 +204,10 @@ std::string UserData::ToJson() const {
 }
 
 bool UserData::FromJson(std::string_view text, UserData& out, std::string& error) {
+    if (NestedDeeperThan(text, MaxRecordDepth)) {
+        error = "the record is nested deeper than " + std::to_string(MaxRecordDepth) + " levels";
+        return false;
+    }
     RecordJson json;
     try {
         json = RecordJson::parse(text);

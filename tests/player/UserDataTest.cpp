@@ -71,7 +71,9 @@ TEST(UserDataTest, DamagedTextIsRejectedAndLeavesTheRecord) {
         R"({"monsterArr":[1,"a"]})",
         R"({"sceneList":4})",
         R"({"goldNum":2.0)",
-        R"({"monsterArr":)" + deep + "}", // nesting: refused, without running out of stack
+        // Nesting far past the record's own, anywhere: refused before it can exhaust the stack.
+        R"({"monsterArr":)" + deep + "}",
+        R"({"level":7,"extra":)" + deep + R"(,"sceneList":[2]})",
     };
     for (const std::string& text : texts) {
         UserData r;
@@ -82,10 +84,10 @@ TEST(UserDataTest, DamagedTextIsRejectedAndLeavesTheRecord) {
         EXPECT_EQ(r.level, 42) << text;
     }
 
-    // Deep nesting in a member the record does not know is ignored like any other.
+    // Brackets inside a string are text, not nesting.
     UserData r;
     std::string error;
-    EXPECT_TRUE(UserData::FromJson(R"({"level":7,"extra":)" + deep + "}", r, error)) << error;
+    EXPECT_TRUE(UserData::FromJson(R"({"level":7,"note":")" + deep + R"(\"]"})", r, error)) << error;
     EXPECT_EQ(r.level, 7);
 }
 

@@ -104,9 +104,12 @@ TEST_F(LoginSdkTest, StartAccountRuleAppliesOncePerLaunch) {
 }
 
 TEST_F(LoginSdkTest, ADamagedStoredAccountCountsAsSignedOut) {
-    engine::PlayerPrefs::SetString(LoginSdk::AccountKey, "{not json");
-    EXPECT_FALSE(LoginSdk::StoredAccount().has_value());
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey(LoginSdk::AccountKey));
+    for (const char* damaged : {"{not json", R"({"unionId":5,"openId":["x"]})", "[]"}) {
+        SCOPED_TRACE(damaged);
+        engine::PlayerPrefs::SetString(LoginSdk::AccountKey, damaged);
+        EXPECT_FALSE(LoginSdk::StoredAccount().has_value());
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey(LoginSdk::AccountKey));
+    }
 }
 
 TEST_F(LoginSdkTest, ComplianceAnswersWithTheConfiguredCode) {

@@ -158,9 +158,14 @@ std::optional<Account> LoginSdk::StoredAccount() {
     auto j = nlohmann::json::parse(text, nullptr, false);
     Account a;
     if (j.is_object()) {
-        a.openId = j.value("openId", std::string());
-        a.unionId = j.value("unionId", std::string());
-        a.name = j.value("name", std::string());
+        // A member of another type reads as missing (value() would throw on it).
+        auto text = [&j](const char* name) {
+            auto it = j.find(name);
+            return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        a.openId = text("openId");
+        a.unionId = text("unionId");
+        a.name = text("name");
     }
     if (a.unionId.empty()) {
         // A damaged entry counts as signed out; the player signs in again.
