@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "player/JsonTools.h"
 #include "player/UserData.h"
 #include "screens/ScreenWorld.h"
+#include "sdk/login/LoginSdk.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +107,46 @@ TEST_F(UnwritablePreferencesTest, TheGameSignsInAndPlaysOnTheSavesRecordSayingSo
     user->Flush();
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
     EXPECT_EQ(JsonTools::ReadJson<UserData>(SaveName).goldNum, user->GoldCost());
+}
+
+/// Another process holds the preference database, readers shut out, for the first
+/// seconds of a launch; the player signed in on an earlier launch.
+class LockedPreferencesTest : public ScreenWorld {
+protected:
+    void Configure() override { engine::Settings::Set("LoginStartAccount", "keep"); }
+    void BeforeInstall() override {
+        JsonTools::WriteJson(SaveName, Played());
+        engine::PlayerPrefs::SetString(sdk::login::LoginSdk::AccountKey,
+                                       R"({"openId":"o-1","unionId":"u-1","name":"Guest"})");
+        engine::PlayerPrefs::Save();
+        engine::PlayerPrefs::Close();
+        const std::string db = dir.str() + "/" + std::string(engine::PlayerPrefs::FileName);
+        ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        release = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        });
+    }
+    void TearDown() override {
+        if (release.joinable()) release.join();
+        ScreenWorld::TearDown();
+    }
+    sqlite3* other = nullptr;
+    std::thread release;
+};
+
+TEST_F(LockedPreferencesTest, TheLockIsWaitedOutAndTheStoredAccountSignsIn) {
+    engine::LogCapture log;
+    BootToReady();
+    EXPECT_TRUE(engine::PlayerPrefs::IsPersistent());
+    EXPECT_EQ(ViewOfLoading(), nullptr);
+    EXPECT_EQ(sdk::login::LoginSdk::StoredAccount().value_or(sdk::login::Account{}).unionId, "u-1");
+    EXPECT_EQ(UserdataCtrl::Instance()->Level(), 9);
+    EXPECT_EQ(Count(log.Errors(), "the preference store"), 0);
 }
 
 class PurchaseSaveTest : public ScreenWorld {};

@@ -159,16 +159,19 @@ TEST_F(PlayerPrefsTest, ALockHeldByAnotherProcessForSecondsIsWaitedOut) {
     const std::string db = folder / std::string(PlayerPrefs::FileName);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Exclusive locking: readers are shut out too, not only writers.
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     std::thread release([other] {
         std::this_thread::sleep_for(std::chrono::seconds(3)); // longer than a default busy wait
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other); // ends the exclusive lock
     });
 
     engine::LogCapture log;
     const bool opened = PlayerPrefs::Open(folder.str());
     release.join();
-    sqlite3_close(other);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
     EXPECT_TRUE(PlayerPrefs::IsPersistent());
