@@ -1,7 +1,6 @@
 #include "player/UserData.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -272,10 +271,11 @@ std::vector<std::string> UserData::ClampToGame() {
     std::vector<std::string> changes;
     constexpr int IntMax = std::numeric_limits<int>::max();
 
-    if (!std::isfinite(goldNum) || goldNum < 0) {
-        const float fixed = std::isnan(goldNum) || goldNum < 0 ? 0.0f : std::numeric_limits<float>::max();
-        changes.push_back("goldNum " + std::to_string(goldNum) + " -> " + std::to_string(fixed));
-        goldNum = fixed;
+    // Prices are only paid from enough gold, so the game never goes below none. (A
+    // number past the float range never gets here: the parser refuses it.)
+    if (goldNum < 0) {
+        changes.push_back("goldNum " + std::to_string(goldNum) + " -> 0");
+        goldNum = 0;
     }
     Clamp(changes, "leftLevel", leftLevel, 1, ConstValue::MaxGoldValue);
     Clamp(changes, "rightLevel", rightLevel, 1, ConstValue::MaxGoldValue);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -176,6 +177,8 @@ TEST_F(PurchaseSaveTest, APurchaseIsOneSaveOfPriceUnitAndPurchaseLevel) {
 // another user, since root writes anyway): it still reaches the main screen with the
 // save's record through its driver.
 TEST(ReadOnlyDataFolderTest, TheProgramReachesTheMainScreenWithTheSavesRecord) {
+    if (::geteuid() == 0 && std::system("command -v setpriv > /dev/null") != 0)
+        GTEST_SKIP() << "running as root without setpriv: the folder cannot be made read-only";
     testing_support::TempDir dir;
     {
         engine::World world;
