@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/AppPath.h"
 #include "player/JsonTools.h"
 #include "player/UserData.h"
 #include "screens/ScreenWorld.h"
@@ -148,6 +149,39 @@ TEST_F(LockedPreferencesTest, TheLockIsWaitedOutAndTheStoredAccountSignsIn) {
     EXPECT_EQ(sdk::login::LoginSdk::StoredAccount().value_or(sdk::login::Account{}).unionId, "u-1");
     EXPECT_EQ(UserdataCtrl::Instance()->Level(), 9);
     EXPECT_EQ(Count(log.Errors(), "the preference store"), 0);
+}
+
+/// A tampered save: values the game never writes.
+class HostileSaveTest : public ScreenWorld {
+protected:
+    void BeforeInstall() override {
+        std::string error;
+        const std::string stored = JsonTools::EncodeText(
+            R"({"goldNum":50,"level":2147483647,"gameCount":2147483647,"tutorialStep":7,)"
+            R"("monsterArr":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,-1]})",
+            error);
+        fs::create_directories(AppPath::JsonPath());
+        ASSERT_TRUE(JsonTools::WriteSaveFile(JsonTools::FilePath(SaveName), stored, error)) << error;
+    }
+};
+
+TEST_F(HostileSaveTest, TheGameOpensOnValuesItCanPlayOnAndTheStartButtonWorks) {
+    engine::LogCapture log;
+    BootToReady();
+    auto* user = UserdataCtrl::Instance();
+    EXPECT_EQ(user->Level(), 230);
+    EXPECT_EQ(user->TutorialStep(), 6);
+    EXPECT_EQ(user->MonsterArr().size(), 15u);
+    EXPECT_EQ(Count(log.Errors(), "the save holds values the game cannot write, corrected: "), 1);
+
+    // A full board: a purchase takes no gold, since no cell could take the unit.
+    Seconds(1.5f);
+    const float gold = user->GoldCost();
+    Tap(Game()->attackBtn.Get());
+    EXPECT_EQ(user->GoldCost(), gold);
+
+    Tap(Game()->startBtn.Get());
+    EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Runing);
 }
 
 class PurchaseSaveTest : public ScreenWorld {};
