@@ -192,19 +192,24 @@ void GamePanel::RefreshBtnState() {
     // A price the table lacks is never offered for gold.
     bool leftAffordable = price.leftFound && gold >= leftCostValue;
     bool rightAffordable = price.rightFound && gold >= rightCostValue;
+    const bool warriorStep = WarriorStepOpen();
     if (level < 3) {
         PanelParts::SetShown(attackADBtn.Get(), false);
         PanelParts::SetShown(longADBtn.Get(), false);
         PanelParts::SetShown(attackBtn.Get(), leftAffordable && level == 1);
         PanelParts::SetShown(longBtn.Get(), rightAffordable && level == 2);
-        return;
+    } else {
+        bool leftAd = !leftAffordable || attackCount > 1;
+        bool rightAd = !rightAffordable || longCount > 1;
+        PanelParts::SetShown(attackADBtn.Get(), leftAd);
+        PanelParts::SetShown(attackBtn.Get(), !leftAd);
+        PanelParts::SetShown(longADBtn.Get(), rightAd);
+        PanelParts::SetShown(longBtn.Get(), !rightAd);
     }
-    bool leftAd = !leftAffordable || attackCount > 1;
-    bool rightAd = !rightAffordable || longCount > 1;
-    PanelParts::SetShown(attackADBtn.Get(), leftAd);
-    PanelParts::SetShown(attackBtn.Get(), !leftAd);
-    PanelParts::SetShown(longADBtn.Get(), rightAd);
-    PanelParts::SetShown(longBtn.Get(), !rightAd);
+    // At step 5 the hand points at the warrior button or at the start button, whichever
+    // leads on; a change of gold may switch between them.
+    if (user->TutorialStep() == 5 && warriorStep != WarriorStepOpen() && PanelParts::IsShown(hand.Get()))
+        RefreshTutorialStep();
 }
 
 void GamePanel::StartHandTween(bool pulse, engine::Vector2 from) {
@@ -240,11 +245,16 @@ void GamePanel::RefreshTutorialStep() {
         StartHandTween(true, step2Pos);
         break;
     case 5:
-        StartHandTween(true, step5Pos);
+        // Until the warrior can be bought, the way on is another battle.
+        StartHandTween(true, WarriorStepOpen() ? step5Pos : step2Pos);
         break;
     default:
         break; // step 4: shown where it stands, without animation
     }
+}
+
+bool GamePanel::WarriorStepOpen() const {
+    return PanelParts::IsShown(longBtn.Get());
 }
 
 void GamePanel::KillBarTweens() {
@@ -370,7 +380,7 @@ void GamePanel::OnHandleStartBtn() {
     AudioCtrl::Instance()->PlayAudio("btn");
     auto* user = UserdataCtrl::Instance();
     int step = user->TutorialStep();
-    if (step != 3 && step != 6) return;
+    if (step != 3 && step != 6 && !(step == 5 && !WarriorStepOpen())) return;
     // One battle per opening: a second press (same frame, or during the bars' slide)
     // finds the battle already begun.
     if (battleStarting_ || GameCtrl::Instance()->GameStating() != GameState::Ready) return;

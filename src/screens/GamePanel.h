@@ -97,6 +97,10 @@ private:
     /// The template may place the hand's stops for its own board: the rectangles below
     /// the inactive "Anchor/HandPath" named after the step fields replace the defaults.
     void ReadHandPath();
+    /// Whether the warrior purchase that ends the tutorial (step 5) can be made now. A
+    /// first battle left by a quit, or lost, keeps step 5 at level 1, where no warrior
+    /// is offered; the start button then begins the battle again instead of waiting.
+    bool WarriorStepOpen() const;
     /// Stops the opening and battle-start tweens of the bars and the buttons on them.
     void KillBarTweens();
     /// Whether a purchase of one unit finds a free cell; when not, the toast says so.

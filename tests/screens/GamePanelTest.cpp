@@ -121,14 +121,45 @@ TEST_F(MainScreenTest, TutorialStepsGuardTheButtons) {
     Tap(game->attackBtn.Get());
     EXPECT_LT(user->GoldCost(), 1000);
     EXPECT_EQ(user->TutorialStep(), 2);
-    // The start button only clicks at steps other than 3 and 6.
-    for (int step : {0, 1, 2, 4, 5}) {
-        Player(1, 1000, step);
+    // The start button only clicks at steps other than 3 and 6, and at step 5 while the
+    // warrior that ends the tutorial is on offer (level 2 with the gold for it).
+    struct Case {
+        int level, step;
+    } cases[] = {{1, 0}, {1, 1}, {1, 2}, {1, 4}, {2, 5}};
+    for (const Case& c : cases) {
+        Player(c.level, 1000, c.step);
         ClearSounds();
         Tap(game->startBtn.Get());
-        EXPECT_EQ(Heard(), "btn,") << step;
-        EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready) << step;
-        EXPECT_EQ(user->TutorialStep(), step);
+        EXPECT_EQ(Heard(), "btn,") << c.step;
+        EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready) << c.step;
+        EXPECT_EQ(user->TutorialStep(), c.step);
+    }
+}
+
+// Step 5 is written when the first battle starts; a quit, a kill or a loss before its
+// result leaves it at level 1, where no warrior is offered. Such a save must go on.
+TEST_F(MainScreenTest, AtStepFiveWithoutAWarriorOnOfferTheStartButtonFightsAgain) {
+    struct Case {
+        int level;
+        float gold;
+        bool starts;
+    } cases[] = {
+        {1, 1000, true}, // the first battle left unfinished
+        {2, 0, true},    // won, but without the gold for the warrior
+        {2, 1000, false} // the tutorial's own way: buy the warrior first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", gold " << c.gold);
+        if (GameCtrl::Instance()->GameStating() != GameState::Ready)
+            GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+        Player(c.level, c.gold, 5);
+        engine::Vector2 hand = game->hand.Get()->anchoredPosition();
+        engine::Vector2 want = c.starts ? game->step2Pos : game->step5Pos;
+        EXPECT_FLOAT_EQ(hand.x, want.x) << "the hand points at what leads on";
+        EXPECT_FLOAT_EQ(hand.y, want.y);
+        Tap(game->startBtn.Get());
+        EXPECT_EQ(GameCtrl::Instance()->GameStating() != GameState::Ready, c.starts);
+        EXPECT_EQ(UserdataCtrl::Instance()->TutorialStep(), 5);
     }
 }
 
