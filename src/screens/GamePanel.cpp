@@ -284,7 +284,9 @@ void GamePanel::RefreshTutorialStep() {
 }
 
 bool GamePanel::WarriorStepOpen() const {
-    return PanelParts::IsShown(longBtn.Get());
+    if (!PanelParts::IsShown(longBtn.Get())) return false;
+    const auto& board = UserdataCtrl::Instance()->MonsterArr();
+    return std::find(board.begin(), board.end(), -1) != board.end();
 }
 
 void GamePanel::KillBarTweens() {

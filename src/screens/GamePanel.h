@@ -114,7 +114,8 @@ private:
     /// The template may place the hand's stops for its own board: the rectangles below
     /// the inactive "Anchor/HandPath" named after the step fields replace the defaults.
     void ReadHandPath();
-    /// Whether the warrior purchase that ends the tutorial (step 5) can be made now. A
+    /// Whether the warrior purchase that ends the tutorial (step 5) can be made now: its
+    /// button is shown and a cell is free for the warrior. A
     /// first battle left by a quit, or lost, keeps step 5 at level 1, where no warrior
     /// is offered; the start button then begins the battle again instead of waiting.
     bool WarriorStepOpen() const;
