@@ -160,15 +160,6 @@ SESSIONS = [
         "step 240", "tap NoBtn", "until panel RatePanel 300", "step 40",
         ("shot", "18-rating", "rating"),
     ]),
-    # Every cell holds a unit and none can merge: the recycle target shows under the
-    # buy buttons, and a unit dragged onto it asks first.
-    ("stuck board", [], STUCK, [
-        *SIGN_IN_QUIET,
-        "until panel GamePanel", "step 40",
-        "pointer down 182 1417", "pointer move 300 1700", "pointer move 480 2100",
-        "pointer move 540 2255", "pointer move 540 2261", "pointer up 540 2261", "step 20",
-        ("shot", "20-recycle", "recycling a unit"),
-    ]),
     ("diagnostics", ["--fps"], None, [
         *SIGN_IN_QUIET,
         "until panel GamePanel", "step 40",
@@ -179,6 +170,15 @@ SESSIONS = [
         # The overlay's "Log" toggle, in screen pixels from the top left.
         "tap 615 125", "step 5",
         ("shot", "19-frame-rate-and-log", "frame rate and log overlay"),
+    ]),
+    # Every cell holds a unit and none can merge: the recycle target shows under the
+    # buy buttons, and a unit dragged onto it asks first.
+    ("stuck board", [], STUCK, [
+        *SIGN_IN_QUIET,
+        "until panel GamePanel", "step 40",
+        "pointer down 182 1417", "pointer move 300 1700", "pointer move 480 2100",
+        "pointer move 540 2255", "pointer move 540 2261", "pointer up 540 2261", "step 20",
+        ("shot", "20-recycle", "recycling a unit"),
     ]),
 ]
 
