@@ -456,4 +456,9 @@ void Monster::Dispose() {
     ResetArrowList();
     if (GameObject* go = monsterObj()) GamePoolCtrl::Instance()->RecycleByPoolType(PoolType, go);
     monsterTrans_.Reset();
+    // A parked unit has left the field: its bar and badge go with it.
+    if (monsterBlood_) {
+        monsterBlood_->Dispose();
+        monsterBlood_.reset();
+    }
 }

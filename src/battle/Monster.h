@@ -85,7 +85,7 @@ public:
     // -- removal ----------------------------------------------------------------------------------
     /// Destroys the object (it does not return to the pool) and the health bar.
     void Destroy();
-    /// Returns the object to its pool.
+    /// Returns the object to its pool; the health bar goes.
     void Dispose();
 
     // -- properties --------------------------------------------------------------------------------

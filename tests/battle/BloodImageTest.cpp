@@ -57,4 +57,11 @@ TEST_F(BloodImageTest, TheBoardsUnitsShowTheirLevelBadgeOnTheBarAndLoseItWithThe
     world->Step();
     EXPECT_EQ(dragon->monsterBlood(), nullptr);
     EXPECT_FALSE(badge) << "destroyed with the bar";
+
+    // So does the badge of a unit handed back to its pool.
+    badge = badgeOf(warrior)->gameObject();
+    warrior->Dispose();
+    world->Step();
+    EXPECT_EQ(warrior->monsterBlood(), nullptr);
+    EXPECT_FALSE(badge);
 }
