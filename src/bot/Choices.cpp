@@ -78,9 +78,11 @@ ResultAnswer AnswerResultScreen(const ResultSight& s) {
     if (s.takeAds && !s.claimTapped) {
         const bool nothingToWin = s.gold && *s.gold <= 0;
         const bool best = s.gold && s.bonus && *s.gold > 0 && *s.bonus >= 5 * *s.gold;
-        if (!nothingToWin) return best || s.frames > kWheelPatienceFrames ? ResultAnswer::Claim : ResultAnswer::Wait;
+        if (!nothingToWin)
+            return best || s.frames > kWheelPatienceFrames ? ResultAnswer::Claim : ResultAnswer::Wait;
     }
-    if (!s.takeAds || !s.claimTapped || s.frames - s.claimFrame > kClaimPatienceFrames) return ResultAnswer::Decline;
+    if (!s.takeAds || !s.claimTapped || s.frames - s.claimFrame > kClaimPatienceFrames)
+        return ResultAnswer::Decline;
     return ResultAnswer::Wait;
 }
 

@@ -71,8 +71,8 @@ const char* PopupAnswer(const std::string& panel);
 struct ResultSight {
     bool takeAds = true;
     bool claimTapped = false;
-    int frames = 0;     ///< frames since the result screen opened
-    int claimFrame = 0; ///< the frame the claim was tapped
+    int frames = 0;              ///< frames since the result screen opened
+    int claimFrame = 0;          ///< the frame the claim was tapped
     std::optional<double> gold;  ///< the battle's gold
     std::optional<double> bonus; ///< the gold the wheel's pointer offers now
 };

@@ -67,8 +67,8 @@ TEST(TestMainTest, ALeavingTestFailsByNameAndTheNextStartsClean) {
     for (const Case& c : cases) {
         // The leaving test, then the folder check: the second must still pass.
         std::string command = "'" + fs::read_symlink("/proc/self/exe").string() +
-                              "' --gtest_also_run_disabled_tests --gtest_filter=TestMainTest.DISABLED_" + c.test +
-                              ":Runs/TestMainFolders.*/1 2>&1";
+                              "' --gtest_also_run_disabled_tests --gtest_filter=TestMainTest.DISABLED_" +
+                              c.test + ":Runs/TestMainFolders.*/1 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string out;
@@ -79,12 +79,14 @@ TEST(TestMainTest, ALeavingTestFailsByNameAndTheNextStartsClean) {
         if (c.message) {
             EXPECT_NE(status, 0) << c.test;
             EXPECT_NE(out.find(c.message), std::string::npos) << out;
-            EXPECT_NE(out.find(std::string("[  FAILED  ] TestMainTest.DISABLED_") + c.test), std::string::npos)
+            EXPECT_NE(out.find(std::string("[  FAILED  ] TestMainTest.DISABLED_") + c.test),
+                      std::string::npos)
                 << out;
         } else {
             EXPECT_EQ(status, 0) << out;
         }
-        EXPECT_NE(out.find("[       OK ] Runs/TestMainFolders.StartEmptyAndApartFromHome/1"), std::string::npos)
+        EXPECT_NE(out.find("[       OK ] Runs/TestMainFolders.StartEmptyAndApartFromHome/1"),
+                  std::string::npos)
             << c.test << ":\n"
             << out;
     }
