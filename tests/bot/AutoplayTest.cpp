@@ -1,6 +1,7 @@
 // The autoplay bot playing whole sessions of the optimized program from a new save.
 // Long simulated sessions: built and run with the release preset only.
 
+#include <memory>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -16,11 +17,17 @@ TEST(AutoplayTest, FromANewSaveWinsAtLeastFiveLevelsAndEndsCleanly) {
         const char* ads;
         const char* seconds;
     } cases[] = {{"take", "1800"}, {"skip", "600"}};
-    for (const Case& c : cases) {
-        testing_support::TempDir dir;
-        GameProcess game({"--autoplay", "--bot-ads", c.ads, "--headless", "--seconds", c.seconds,
-                          "--data-dir", dir.str(), "--seed", "11"},
-                         dir.str() + "/err.log");
+    // Both sessions play at once; each is read when it ends.
+    testing_support::TempDir dirs[2];
+    std::unique_ptr<GameProcess> games[2];
+    for (int i = 0; i < 2; ++i)
+        games[i] = std::make_unique<GameProcess>(
+            std::vector<std::string>{"--autoplay", "--bot-ads", cases[i].ads, "--headless", "--seconds",
+                                     cases[i].seconds, "--data-dir", dirs[i].str(), "--seed", "11"},
+            dirs[i].str() + "/err.log");
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        GameProcess& game = *games[i];
         auto summary = game.ReadLine(110);
         ASSERT_TRUE(summary) << c.ads << "\n" << game.Log().substr(0, 4000);
         EXPECT_EQ(game.Wait(10), 0) << c.ads;
