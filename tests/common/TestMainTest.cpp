@@ -1,6 +1,6 @@
 // The shared test main: every test starts in empty folders of its own, and a test that
-// leaves files anywhere else fails by name. The leaving tests are disabled here and run
-// in a child process of this executable.
+// leaves files anywhere else fails by name. The leaving tests run in a child process of
+// this executable.
 
 #include <gtest/gtest.h>
 
@@ -38,37 +38,54 @@ TEST_P(TestMainFolders, StartEmptyAndApartFromHome) {
 }
 INSTANTIATE_TEST_SUITE_P(Runs, TestMainFolders, testing::Values(1, 2, 3));
 
-TEST(TestMainTest, DISABLED_LeavesATemporaryFolder) {
-    new testing_support::TempDir; // never removed
-}
-TEST(TestMainTest, DISABLED_WritesUnderHome) {
-    fs::create_directories(std::string(std::getenv("HOME")) + "/.local/share/dragons");
-}
-TEST(TestMainTest, DISABLED_WritesBesideItsOwnFolders) {
+/// Tests that leave something behind, with the failure line each must get (none: the
+/// test passes, its change is simply undone).
+struct Leaving {
+    const char* name;
+    void (*body)();
+    const char* message;
+};
+const Leaving kLeaving[] = {
+    {"ATemporaryFolder", [] { new testing_support::TempDir; }, // never removed
+     "the test left files in the temporary folder: dragons-test-"},
+    {"AFolderUnderHome",
+     [] { fs::create_directories(std::string(std::getenv("HOME")) + "/.local/share/dragons"); },
+     "the test wrote under HOME: .local"},
     // Where a later test's files went when the data path still named an earlier test's
     // folder, gone by then.
-    const fs::path own = fs::path(engine::Application::persistentDataPath()).parent_path();
-    fs::create_directories(own.parent_path() / "0" / "data");
-}
-TEST(TestMainTest, DISABLED_ChangesTheDataPathAndLeavesItSo) {
-    engine::Application::SetPersistentDataPath("/no/such/folder");
-}
+    {"AFolderBesideItsOwn",
+     [] {
+         const fs::path own = fs::path(engine::Application::persistentDataPath()).parent_path();
+         fs::create_directories(own.parent_path() / "0" / "data");
+     },
+     "the test wrote outside its own folders"},
+    {"TheDataPathChanged", [] { engine::Application::SetPersistentDataPath("/no/such/folder"); }, nullptr},
+};
+
+class LeavingTest : public testing::Test {
+public:
+    explicit LeavingTest(void (*body)()) : body_(body) {}
+    void TestBody() override { body_(); }
+
+private:
+    void (*body_)();
+};
+
+// The leaving tests exist only in the child process the next test starts, so no other
+// run lists them.
+const bool kLeavingRegistered = [] {
+    if (!std::getenv("DRAGONS_LEAVING_TESTS")) return false;
+    for (const Leaving& l : kLeaving)
+        testing::RegisterTest("Leaves", l.name, nullptr, nullptr, __FILE__, __LINE__,
+                              [body = l.body]() -> testing::Test* { return new LeavingTest(body); });
+    return true;
+}();
 
 TEST(TestMainTest, ALeavingTestFailsByNameAndTheNextStartsClean) {
-    struct Case {
-        const char* test;
-        const char* message; ///< none: the test passes
-    } cases[] = {
-        {"LeavesATemporaryFolder", "the test left files in the temporary folder: dragons-test-"},
-        {"WritesUnderHome", "the test wrote under HOME: .local"},
-        {"WritesBesideItsOwnFolders", "the test wrote outside its own folders"},
-        {"ChangesTheDataPathAndLeavesItSo", nullptr},
-    };
-    for (const Case& c : cases) {
+    for (const Leaving& c : kLeaving) {
         // The leaving test, then the folder check: the second must still pass.
-        std::string command = "'" + fs::read_symlink("/proc/self/exe").string() +
-                              "' --gtest_also_run_disabled_tests --gtest_filter=TestMainTest.DISABLED_" +
-                              c.test + ":Runs/TestMainFolders.*/1 2>&1";
+        std::string command = "DRAGONS_LEAVING_TESTS=1 '" + fs::read_symlink("/proc/self/exe").string() +
+                              "' --gtest_filter=Leaves." + c.name + ":Runs/TestMainFolders.*/1 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string out;
@@ -77,17 +94,15 @@ TEST(TestMainTest, ALeavingTestFailsByNameAndTheNextStartsClean) {
             out.append(buffer, n);
         const int status = pclose(pipe);
         if (c.message) {
-            EXPECT_NE(status, 0) << c.test;
+            EXPECT_NE(status, 0) << c.name;
             EXPECT_NE(out.find(c.message), std::string::npos) << out;
-            EXPECT_NE(out.find(std::string("[  FAILED  ] TestMainTest.DISABLED_") + c.test),
-                      std::string::npos)
-                << out;
+            EXPECT_NE(out.find(std::string("[  FAILED  ] Leaves.") + c.name), std::string::npos) << out;
         } else {
             EXPECT_EQ(status, 0) << out;
         }
         EXPECT_NE(out.find("[       OK ] Runs/TestMainFolders.StartEmptyAndApartFromHome/1"),
                   std::string::npos)
-            << c.test << ":\n"
+            << c.name << ":\n"
             << out;
     }
     // The child's session folder went with it.
