@@ -1,5 +1,5 @@
 // The main of every test executable. Each test runs with folders of its own, and a test
-// that leaves files or folder settings behind fails, so no test can touch a player's
+// that leaves files outside its own data folder fails, so no test can touch a player's
 // real save or lean on what an earlier test wrote.
 //
 // Per process, a session folder in the system's temporary folder holds an empty HOME
