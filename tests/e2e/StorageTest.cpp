@@ -81,7 +81,8 @@ protected:
     void BeforeInstall() override {
         JsonTools::WriteJson(SaveName, Played());
         engine::PlayerPrefs::Close();
-        const std::string db = dir.str() + "/" + std::string(engine::PlayerPrefs::FileName);
+        const std::string db =
+            engine::Application::persistentDataPath() + "/" + std::string(engine::PlayerPrefs::FileName);
         fs::remove(db);
         fs::remove(db + "-wal");
         fs::remove(db + "-shm");
@@ -122,7 +123,8 @@ protected:
                                        R"({"openId":"o-1","unionId":"u-1","name":"Guest"})");
         engine::PlayerPrefs::Save();
         engine::PlayerPrefs::Close();
-        const std::string db = dir.str() + "/" + std::string(engine::PlayerPrefs::FileName);
+        const std::string db =
+            engine::Application::persistentDataPath() + "/" + std::string(engine::PlayerPrefs::FileName);
         ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
         ASSERT_EQ(
             sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
@@ -233,7 +235,16 @@ TEST(ReadOnlyDataFolderTest, TheProgramReachesTheMainScreenWithTheSavesRecord) {
         ::chmod(entry.path().c_str(), entry.is_directory() ? 0555 : 0444);
     ::chmod(dir.str().c_str(), 0555);
 
-    const std::string asOther = ::geteuid() == 0 ? "setpriv --reuid 65534 --regid 65534 --clear-groups " : "";
+    const bool root = ::geteuid() == 0;
+    const std::string asOther = root ? "setpriv --reuid 65534 --regid 65534 --clear-groups " : "";
+    // The other user must be able to pass through the folders above the data folder.
+    std::vector<std::pair<std::string, mode_t>> opened;
+    for (fs::path p = fs::path(dir.str()).parent_path(); root && p != p.root_path(); p = p.parent_path()) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH)) continue;
+        opened.emplace_back(p.string(), st.st_mode & 07777);
+        ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXOTH);
+    }
     const std::string command = asOther + "'" + DRAGONS_BINARY_DIR +
                                 "/src/app/dragons' --headless --drive --data-dir '" + dir.str() + "' < '" +
                                 commands + "' 2>&1";
@@ -244,6 +255,8 @@ TEST(ReadOnlyDataFolderTest, TheProgramReachesTheMainScreenWithTheSavesRecord) {
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
         output.append(buffer, n);
     const int status = ::pclose(out);
+    for (const auto& [path, mode] : opened)
+        ::chmod(path.c_str(), mode);
     ::chmod(dir.str().c_str(), 0755);
     for (const auto& entry : fs::recursive_directory_iterator(dir.str()))
         ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
@@ -258,7 +271,7 @@ TEST(ReadOnlyDataFolderTest, TheProgramReachesTheMainScreenWithTheSavesRecord) {
     }
     ASSERT_EQ(replies.size(), 3u) << output;
     EXPECT_EQ(replies[0]["ok"], true) << output;
-    EXPECT_EQ(replies[1]["record"]["level"], 9);
+    EXPECT_EQ(replies[1]["record"]["level"], 9) << output;
     EXPECT_FLOAT_EQ(replies[1]["record"]["goldNum"].get<float>(), 497.7f);
     int storeLines = 0;
     for (const std::string& line : lines)
