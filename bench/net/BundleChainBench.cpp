@@ -82,5 +82,11 @@ void BM_PresentChain(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_MissingChain)->Arg(12)->Arg(16)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MissingChain)
+    ->Arg(12)
+    ->Arg(16)
+    ->Arg(20)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_PresentChain)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);

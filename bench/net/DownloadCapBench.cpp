@@ -100,8 +100,8 @@ void BM_GzipBombThroughDownLoadAsset(benchmark::State& state) {
         GzipServer server(body);
         engine::World world;
         WebRequestCtrl* ctrl = WebRequestCtrl::Instance();
-        ctrl->DownLoadAsset("http://127.0.0.1:" + std::to_string(server.port) + "/bomb", DownloadContentType::Bytes,
-                            [&delivered](const std::any&) { delivered = true; });
+        ctrl->DownLoadAsset("http://127.0.0.1:" + std::to_string(server.port) + "/bomb",
+                            DownloadContentType::Bytes, [&delivered](const std::any&) { delivered = true; });
         for (int frame = 0; frame < 100000 && !ctrl->assetList.empty(); ++frame) {
             world.Step();
             std::this_thread::sleep_for(std::chrono::microseconds(100));
