@@ -1,8 +1,7 @@
 // A gzip-encoded response that decodes to 1 GiB, fetched through DownLoadAsset as
 // bytes: the download stops at its kind's size limit, so the process's peak memory
-// grows by about that limit, not by the decoded size. Argument 1 lifts the limit, for
-// comparison (run it alone: the peak is the process's). Counters: the peak resident
-// size before and after, and whether anything was delivered.
+// grows by about that limit, not by the decoded size. Counters: the peak resident size
+// before and after, and whether anything was delivered.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +17,6 @@
 
 #include <zlib.h>
 
-#include "engine/Settings.h"
 #include "engine/World.h"
 #include "net/WebRequestCtrl.h"
 
@@ -93,7 +91,6 @@ double PeakMiB() {
 
 void BM_GzipBombThroughDownLoadAsset(benchmark::State& state) {
     const std::string body = GzipOfZeros(1ull << 30);
-    if (state.range(0) == 1) engine::Settings::Set("DownloadMaxBytesBytes", std::to_string(4ull << 30));
     double before = PeakMiB();
     bool delivered = false;
     for (auto _ : state) {
@@ -111,8 +108,7 @@ void BM_GzipBombThroughDownLoadAsset(benchmark::State& state) {
     state.counters["peak_MiB_before"] = before;
     state.counters["peak_MiB_after"] = PeakMiB();
     state.counters["delivered"] = delivered ? 1 : 0;
-    engine::Settings::Clear();
 }
-BENCHMARK(BM_GzipBombThroughDownLoadAsset)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GzipBombThroughDownLoadAsset)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
