@@ -574,7 +574,8 @@ void GamePanel::OnHandleRecycleOkBtn() {
     // The unit asked about must still stand there on a board that is still stuck.
     if (!region->CanRecycle(cell) || region->platfromArr[cell]->ItemID() != id) return;
     auto* user = UserdataCtrl::Instance();
-    // Paid before the unit goes: a stop between the two saves keeps both rather than neither.
+    // One save: no stop can keep the refund without the unit gone, or the other way round.
+    UserdataCtrl::SaveBatch oneSave;
     user->UpdateGold(refund);
     region->RecycleMonster(cell);
     AudioCtrl::Instance()->PlayAudio("coin");
