@@ -5,9 +5,12 @@
 // attack-state hooks decide when a blow lands or an arrow leaves.
 //
 // Ownership: the battle controller's lists own units (shared); TargetMonster points
-// into the other side's list, which the controller clears together with this one.
+// into the other side's list, which the controller clears together with this one. A
+// unit finds the others through the finder the controller installs, never through the
+// controller itself.
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,8 @@ class Arrow;
 class Monster {
 public:
     using RefreshCallBack = Delegate<MonsterType>;
+    /// The unit whose object has the identity number, or null.
+    using UnitFinder = std::function<Monster*(int instanceId)>;
 
     /// Squared distance that counts as "at the target" for melee units.
     static constexpr float kReachValue = 18;
@@ -43,6 +48,10 @@ public:
     ~Monster();
     Monster(const Monster&) = delete;
     Monster& operator=(const Monster&) = delete;
+
+    /// Installs the current world's finder (the battle controller's registry); an
+    /// empty one finds nothing.
+    static void SetUnitFinder(UnitFinder finder);
 
     /// Merges the dragged unit into this one: this unit becomes its next level in place
     /// with a new object; the dragged unit and this unit's old object are destroyed.

@@ -17,6 +17,7 @@
 #include "battle/RegionItem.h"
 #include "core/Singleton.h"
 #include "engine/GameObject.h"
+#include "player/MergeBoard.h"
 
 class Monster;
 class Timer;
@@ -103,13 +104,17 @@ public:
     void OnHandleEnterState(int index, ItemEventType eventType);
     /// SetSelectState(index) on every cell; -1 deselects all.
     void OnHandleItemIndex(int index);
-    /// Resolves a drop from dragIndex onto dropIndex. A drop onto the recycle target
+    /// Resolves a drop from dragIndex onto dropIndex (through the target cell's
+    /// OnHandleDropItem, which hands it to ResolveDrop). A drop onto the recycle target
     /// (dropIndex RecycleIndex) asks for a confirmation instead: "OnHandleRecycleMonster"
     /// with the cell, while the board is stuck.
     void DropItem();
-    /// Whether the board is a dead end: every cell holds a unit and no two equal units
-    /// can merge, so nothing bought can land and no drag frees a cell. Only then is a
-    /// unit offered for recycling.
+    /// What a drop of the unit of cell `from` onto cell `to` does (MergeBoard::Outcome): a
+    /// move, a swap (with the top-level tip) or a merge with its sound, effect, record
+    /// and new-unit panel. The board is saved by the caller.
+    void ResolveDrop(int from, int to);
+    /// Whether the board is a dead end (MergeBoard::IsStuck). Only then is a unit offered
+    /// for recycling.
     bool IsBoardStuck() const;
     /// Whether the unit of the cell may be recycled: Ready, a stuck board, a unit there.
     bool CanRecycle(int index) const;
@@ -133,6 +138,9 @@ public:
     void RefreshScene();
     /// RefreshProperty on every player unit.
     void RefreshSceneProperty();
+
+    /// The unit ids of the cells as last built or saved.
+    const MergeBoard& board() const { return board_; }
 
     // -- properties ------------------------------------------------------------------------------
     int DragonLv() const { return dragonLv_; }
@@ -177,10 +185,13 @@ private:
     /// The banner switch; reaches the advertising facade when one is in the scene.
     static void ShowBanner(bool state);
     MonsterPtr CreateMonster(engine::Vector3 pos, int id, MonsterType side, const std::string& name);
+    /// The unit ids the cells hold now (-1 for a missing cell).
+    MergeBoard CellBoard() const;
     void CelebrateStep();
 
     engine::Handle<engine::Transform> monsterTrans_;
     engine::Handle<engine::Transform> bossTrans_;
+    MergeBoard board_;
     int dragonLv_ = 1;
     int warriorLv_ = 51;
     int dropGold_ = 0;

@@ -17,6 +17,7 @@
 #include "engine/Image.h"
 #include "engine/Math.h"
 #include "engine/Text.h"
+#include "player/Tutorial.h"
 #include "screens/DropGold.h"
 #include "screens/ViewLogic.h"
 #include "tween/Tween.h"
@@ -125,7 +126,7 @@ private:
     bool HasFreeCell();
     /// A gold purchase of one unit from its buy button: the tutorial step it advances,
     /// the count of such purchases and the price level it raises.
-    void BuyWithGold(engine::RectTransform* button, float price, int tutorialStep, int& count, int unitId,
+    void BuyWithGold(engine::RectTransform* button, float price, TutorialEvent bought, int& count, int unitId,
                      void (UserdataCtrl::*raisePrice)(int));
     /// Shows the hand and starts its endless pulse at, or slide from, the position.
     void StartHandTween(bool pulse, engine::Vector2 from);
