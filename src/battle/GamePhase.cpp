@@ -13,5 +13,10 @@ GameState GamePhase::Current() {
 }
 
 void GamePhase::Set(GameState state) {
+    // Back to None needs no value where none was made (the state machine's end).
+    if (state == GameState::None) {
+        if (PhaseValue* value = engine::FindWorldLocal<PhaseValue>()) value->state = state;
+        return;
+    }
     engine::WorldLocal<PhaseValue>().state = state;
 }

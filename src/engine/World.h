@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ListenerList.h"
 #include "engine/SlotList.h"
 
 namespace engine {
@@ -65,7 +66,9 @@ public:
     /// Reads real time from a wall clock (seconds) instead of the simulated one.
     void SetRealClock(std::function<double()> clock);
 
-    /// Adds a hook run in the given phase every frame; returns a token for RemovePhaseHook.
+    /// Adds a hook run in the given phase every frame, from the next walk of that phase
+    /// on; returns a token for RemovePhaseHook. A hook removed while its phase runs is
+    /// not called again.
     int AddPhaseHook(FramePhase phase, std::function<void()> hook);
     void RemovePhaseHook(int token);
 
@@ -81,6 +84,9 @@ public:
     T& GetService() {
         auto it = services_.find(std::type_index(typeid(T)));
         if (it != services_.end()) return *static_cast<T*>(it->second);
+        // The world's end destroys services; one asked for then would be made again and
+        // outlive its world's state. Teardown reads use FindService (Find, HasInstance).
+        DRAGONS_ASSERT(!tearingDown_, "a service was asked for while its world is ending");
         std::unique_ptr<T> s;
         if constexpr (std::is_constructible_v<T, World&>)
             s = std::make_unique<T>(*this);
@@ -166,8 +172,11 @@ private:
         int token;
         FramePhase phase;
         std::function<void()> fn;
+        bool removed = false; // a removed hook is skipped by a walk already under way
     };
-    std::vector<Hook> hooks_;
+    // Copy-on-write: a walk holds the list (and so every hook) as it stood when the walk
+    // began, while a running hook adds or removes hooks.
+    CowList<std::shared_ptr<Hook>> hooks_;
     int nextHookToken_ = 1;
     std::vector<std::unique_ptr<CoroutineEntry>> coroutines_;
     int nextCoroutineId_ = 1;

@@ -9,11 +9,11 @@
 
 /// What a drag from one cell onto another does.
 enum class DropOutcome {
-    None,     ///< nothing: the same cell, a cell out of range, or no unit to drag
-    Move,     ///< onto a free cell
-    Swap,     ///< onto a different unit: the two trade places
-    TopSwap,  ///< onto a unit at its top level: the tip says so, and the two trade places
-    Merge,    ///< onto an equal unit: the target becomes the next level, the source frees
+    None,    ///< nothing: the same cell, a cell out of range, or no unit to drag
+    Move,    ///< onto a free cell
+    Swap,    ///< onto a different unit: the two trade places
+    TopSwap, ///< onto a unit at its top level: the tip says so, and the two trade places
+    Merge,   ///< onto an equal unit: the target becomes the next level, the source frees
 };
 
 class MergeBoard {

@@ -28,6 +28,7 @@ std::optional<TutorialStep> Tutorial::Next(int step, TutorialEvent event) {
 int Tutorial::Nearest(int step) {
     if (step < static_cast<int>(TutorialStep::FirstDrag)) return static_cast<int>(TutorialStep::FirstDrag);
     // Before the battle's start: the start button goes on from there.
-    if (step == static_cast<int>(TutorialStep::FirstBattle)) return static_cast<int>(TutorialStep::FirstStart);
+    if (step == static_cast<int>(TutorialStep::FirstBattle))
+        return static_cast<int>(TutorialStep::FirstStart);
     return std::min(step, static_cast<int>(TutorialStep::Done));
 }

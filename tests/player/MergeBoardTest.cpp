@@ -10,10 +10,14 @@ namespace {
 // Units 1 -> 2 -> 3 (top); 51 -> 52 (top). Anything else has no next level.
 int Next(int id) {
     switch (id) {
-    case 1: return 2;
-    case 2: return 3;
-    case 51: return 52;
-    default: return -1;
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    case 51:
+        return 52;
+    default:
+        return -1;
     }
 }
 
