@@ -51,6 +51,9 @@ public:
     /// Tries for a short while to hand the queued replies over (before shutdown).
     void Flush();
     bool HasClient() const { return client_ >= 0 && signedIn_; }
+    /// Bytes held for the client: its first line so far, its waiting command lines and
+    /// its unsent replies.
+    size_t held() const { return hello_.size() + in_.buffered() + out_.size(); }
 
 private:
     void Drop(const char* why);
