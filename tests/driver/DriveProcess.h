@@ -196,6 +196,13 @@ public:
         ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL);
         return reader_.Read(seconds);
     }
+    /// Sends what the socket takes now, without waiting; the bytes sent.
+    size_t Offer(const std::string& bytes) {
+        ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        return n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    /// The next line from the server within the wait.
+    std::optional<std::string> ReadLine(double seconds) { return reader_.Read(seconds); }
     /// Whether the server closed the connection within the wait (no line came).
     bool ClosedBy(double seconds) {
         auto line = reader_.Read(seconds);

@@ -2,56 +2,19 @@
 // token, what a client makes the game hold stays bounded, and a frame reads a bounded
 // amount, so a flood neither grows memory nor stalls the frame loop.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include "driver/DriveProcess.h"
 #include "driver/Driver.h"
 #include "driver/PortServer.h"
 #include "engine/World.h"
 
 using driver::PortServer;
+using Client = drive_test::PortClient;
 
 namespace {
 
 constexpr const char* kToken = "port-test-token";
-
-/// A client socket that never blocks the test: writes what the kernel takes.
-class Client {
-public:
-    explicit Client(int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    }
-    ~Client() { ::close(fd_); }
-    bool connected() const { return connected_; }
-    /// Sends what the socket takes without waiting; the bytes sent.
-    size_t Offer(const std::string& bytes) {
-        ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-        return n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    /// Whether the server closed the connection (reads and drops what came first).
-    bool Closed() {
-        char buffer[4096];
-        for (;;) {
-            ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n == 0) return true;
-            if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
-        }
-    }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-};
 
 class PortServerTest : public ::testing::Test {
 protected:
@@ -81,7 +44,7 @@ TEST_F(PortServerTest, AFloodBeforeTheTokenEndsTheConnection) {
     ASSERT_TRUE(client.connected());
     size_t most = Flood(client, std::string(65536, '{'), 1u << 20);
     EXPECT_LE(most, PortServer::kMaxTokenLine);
-    EXPECT_TRUE(client.Closed());
+    EXPECT_TRUE(client.ClosedBy(5));
 }
 
 TEST_F(PortServerTest, AFloodAfterTheTokenIsDroppedAsItArrivesAndTheSessionGoesOn) {
@@ -105,7 +68,8 @@ TEST_F(PortServerTest, AFloodAfterTheTokenIsDroppedAsItArrivesAndTheSessionGoesO
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].tooLong);
     EXPECT_EQ(lines[1].text, "{\"cmd\":\"state\"}");
-    EXPECT_FALSE(client.Closed());
+    server.Poll();
+    EXPECT_EQ(client.ReadLine(5), "{\"ok\":true}") << "signed in, and still served";
 }
 
 TEST_F(PortServerTest, WaitingCommandsAreBoundedAndTheRestWaitsInTheSocket) {
@@ -125,5 +89,6 @@ TEST_F(PortServerTest, WaitingCommandsAreBoundedAndTheRestWaitsInTheSocket) {
     while (server.NextCommand())
         ++taken;
     EXPECT_GT(taken, 0u);
-    EXPECT_FALSE(client.Closed()) << "a client that sends ahead is slowed, not dropped";
+    server.Poll();
+    EXPECT_EQ(client.ReadLine(5), "{\"ok\":true}") << "a client that sends ahead is slowed, not dropped";
 }
