@@ -62,7 +62,7 @@ void AnswerDialog(bool guest) {
             p.Resolve(a);
     } else {
         for (auto& p : waiting)
-            p.Reject("login cancelled");
+            p.Reject(LoginSdk::CancelledError);
     }
 }
 
