@@ -61,9 +61,6 @@ std::vector<std::string> WrapLines(std::string_view utf8, int maxWidth, const Te
                 if (end >= at.offset) break; // the rest fits: it goes on with the next pieces
                 endLine(end);
             }
-            if (at.mandatory) endLine(at.offset);
-            else fits = at.offset;
-            continue;
         }
         if (at.mandatory)
             endLine(at.offset);

@@ -34,7 +34,9 @@ TEST(LineBreakTest, LinesEndOnlyWhereTheRulesAllow) {
         // An opening mark never ends a line.
         {"opening bracket", "合成（两个）", 3, {"合成", "（两", "个）"}},
         // "2." keeps its sentence on its line; the space is a break and is not shown.
-        {"numbered item", "2. 本游戏为合成休闲类游戏，画面为卡通风格。", 12,
+        {"numbered item",
+         "2. 本游戏为合成休闲类游戏，画面为卡通风格。",
+         12,
          {"2. 本游戏为合成休闲类", "游戏，画面为卡通风格。"}},
         // Line feeds end lines; an empty line stays.
         {"line feeds", "1. 第一\n\n2. 第二", 10, {"1. 第一", "", "2. 第二"}},
