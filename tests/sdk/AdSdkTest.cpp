@@ -229,7 +229,9 @@ TEST_F(AdSdkTest, BannerShowsAtTheBottomUntilDisposed) {
     EXPECT_EQ(engine::Overlay::Current().FindKind("banner"), nullptr);
 }
 
-TEST_F(AdSdkTest, StandInsReadAsTestAdsWithTheirButtonsClearOfTheTitle) {
+TEST_F(AdSdkTest, StandInsReadAsTestAdsWithTheirButtonsClearOfTheTitleAndOfEachOther) {
+    // Kept open after their end, so a finished video shows its close button beside skip.
+    engine::Settings::Set("AdsAutoClose", "false");
     Start();
     AdSlot slot;
     slot.codeId = "900000007";
@@ -241,6 +243,11 @@ TEST_F(AdSdkTest, StandInsReadAsTestAdsWithTheirButtonsClearOfTheTitle) {
     log->splash->ShowSplashAd();
     log->reward->ShowRewardVideoAd();
     log->full->ShowFullScreenVideoAd();
+    world.StepSeconds(2.1f);
+    ASSERT_EQ(engine::Overlay::Current().FindKind("fullScreenVideo")->buttons.size(), 2u);
+    auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
     for (const char* kind : {"splash", "rewardVideo", "fullScreenVideo"}) {
         SCOPED_TRACE(kind);
         const engine::OverlayItem* item = engine::Overlay::Current().FindKind(kind);
@@ -253,6 +260,9 @@ TEST_F(AdSdkTest, StandInsReadAsTestAdsWithTheirButtonsClearOfTheTitle) {
             // The title runs along the top; the buttons keep to the bottom fifth.
             EXPECT_GE(b.rect.y, item->rect.y) << b.id;
             EXPECT_LE(b.rect.y + b.rect.height, item->rect.y + item->rect.height * 0.2f) << b.id;
+            EXPECT_GE(b.rect.x, item->rect.x) << b.id;
+            for (const auto& other : item->buttons)
+                if (&other != &b) EXPECT_TRUE(apart(b.rect, other.rect)) << b.id << " covers " << other.id;
         }
     }
 

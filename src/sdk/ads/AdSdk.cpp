@@ -117,13 +117,15 @@ void Ad::EndShow() {
 
 namespace {
 /// Adds a button at the bottom right of a full-screen item, above its progress strip
-/// and clear of the title at the top (overlay rects count from the bottom).
+/// and clear of the title at the top (overlay rects count from the bottom); a further
+/// button stands to the left of the ones already there.
 void AddButton(int overlayId, const char* id, const char* label, std::function<void()> fn) {
     auto* item = engine::Overlay::Current().Find(overlayId);
     if (!item) return;
     for (const auto& b : item->buttons)
         if (b.id == id) return;
-    float w = item->rect.width, x = item->rect.x + w * 0.7f;
+    float w = item->rect.width;
+    float x = item->rect.x + w * 0.7f - static_cast<float>(item->buttons.size()) * w * 0.3f;
     float y = item->rect.y + 60;
     item->buttons.push_back({id, label, {x, y, w * 0.25f, 120}, std::move(fn)});
 }
