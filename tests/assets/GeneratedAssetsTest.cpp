@@ -118,6 +118,9 @@ TEST_F(GeneratedAssetsTest, EveryUnitHasItsIconAndEveryMotionFrameOnOneCanvas) {
         const std::string& name = u.at("iconName");
         EXPECT_NE(icons->GetSprite(name), nullptr)
             << "Monsters has no " << name << " (unit " << u.at("id") << ")";
+        // The board's units show a level badge beside their health bar; others have none.
+        const bool board = std::stoi(u.at("id")) <= 100;
+        EXPECT_EQ(icons->GetSprite(name + "_Badge") != nullptr, board) << name << " badge";
         SpriteAtlas* strip = Atlas("Atlas/Units/" + name);
         ASSERT_NE(strip, nullptr) << "no motion atlas for " << name;
         auto first = strip->GetSprite("Idle_0");

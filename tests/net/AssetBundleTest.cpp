@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -192,20 +193,51 @@ TEST_F(AssetBundleTest, FilesThatAreNotBundlesDoNotOpen) {
     EXPECT_TRUE(AssetBundle::LoadFromFile(dir.str() + "/good"));
 }
 
+// One byte spoiled at a time, all through the file: the bundle is refused with a reason,
+// or it opens with the same assets and each reads as built or not at all.
 TEST_F(AssetBundleTest, DamagedDownloadedBytesAreRefusedOrReadWithoutHarm) {
     Asset("a", "Prefabs/Card.prefab.json", kCardPrefab);
     Asset("a", "Audio/btn.wav", ReadAll(DRAGONS_ASSETS_DIR "/Resources/Audio/btn.wav"));
     Build(streaming);
     std::string good = ReadAll(streaming + "/AssetBundles/a");
-    engine::LogCapture log; // damaged assets may log; they must not crash or hang
+    auto original = AssetBundle::LoadFromMemory(std::vector<uint8_t>(good.begin(), good.end()));
+    ASSERT_TRUE(original);
+    const std::vector<std::string> names = original->GetAllAssetNames();
+    ASSERT_EQ(names.size(), 2u);
+    std::map<std::string, std::vector<uint8_t>> built;
+    for (const auto& name : names)
+        ASSERT_TRUE(original->ReadBytes(name, built[name])) << name;
+    auto sound = original->LoadAudioClip("btn");
+    ASSERT_TRUE(sound);
+
+    engine::LogCapture log; // damaged assets write their error lines here
+    int refusedBundles = 0, refusedAssets = 0;
     for (size_t at = 0; at < good.size(); at += 7) {
+        SCOPED_TRACE("byte " + std::to_string(at));
         std::string bad = good;
         bad[at] = static_cast<char>(bad[at] ^ 0x5A);
-        auto bundle = AssetBundle::LoadFromMemory(std::vector<uint8_t>(bad.begin(), bad.end()));
-        if (!bundle) continue;
-        bundle->LoadAsset("Card");
-        bundle->LoadAudioClip("btn");
+        std::string error;
+        auto bundle = AssetBundle::LoadFromMemory(std::vector<uint8_t>(bad.begin(), bad.end()), &error);
+        if (!bundle) {
+            EXPECT_FALSE(error.empty());
+            ++refusedBundles;
+            continue;
+        }
+        ASSERT_EQ(bundle->GetAllAssetNames(), names);
+        for (const auto& name : names) {
+            std::vector<uint8_t> bytes;
+            if (bundle->ReadBytes(name, bytes))
+                EXPECT_EQ(bytes, built[name]) << name << " read damaged as if whole";
+            else
+                ++refusedAssets;
+        }
+        // The loaders on top see the same: an asset or nothing, never a half-read one.
+        if (engine::GameObject* card = bundle->LoadAsset("Card")) EXPECT_EQ(card->name(), "Card");
+        if (auto clip = bundle->LoadAudioClip("btn")) EXPECT_EQ(clip->samples(), sound->samples());
     }
+    // The spoiled bytes reached both the archive's directory and the assets' data.
+    EXPECT_GT(refusedBundles, 0);
+    EXPECT_GT(refusedAssets, 0);
 }
 
 TEST_F(AssetBundleTest, ToolRefusesBadSourcesAndBuildsTheSameBytesTwice) {
