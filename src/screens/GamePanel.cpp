@@ -549,7 +549,7 @@ void GamePanel::OnHandleRecycleMonster(int cell) {
     recycleId_ = unit->MonsterID;
     recycleRefund_ = RecycleRefund(recycleId_);
     if (engine::Text* t = recycleText.Get())
-        t->SetText(TextFormat::Format(kRecycleAsk, TextFormat::Number(recycleRefund_)));
+        t->SetText(TextFormat::Format(kRecycleAsk, TextFormat::Gold(recycleRefund_)));
     PanelParts::SetShown(recycleConfirm.Get(), true);
     // The board waits under the confirmation, as under any popup.
     RegionItem::SetIsOverUI(true);
