@@ -377,6 +377,8 @@ void GamePanel::BuyWithGold(engine::RectTransform* button, float price, int tuto
         return;
     }
     if (!HasFreeCell()) return;
+    // Price, unit, purchase level and tutorial step reach storage together or not at all.
+    UserdataCtrl::SaveBatch oneSave;
     if (user->TutorialStep() == tutorialStep) {
         user->UpdateTutorialStep(tutorialStep + 1);
         RefreshTutorialStep();
@@ -572,7 +574,8 @@ void GamePanel::OnHandleRecycleOkBtn() {
     // The unit asked about must still stand there on a board that is still stuck.
     if (!region->CanRecycle(cell) || region->platfromArr[cell]->ItemID() != id) return;
     auto* user = UserdataCtrl::Instance();
-    // Paid before the unit goes: a stop between the two saves keeps both rather than neither.
+    // One save: no stop can keep the refund without the unit gone, or the other way round.
+    UserdataCtrl::SaveBatch oneSave;
     user->UpdateGold(refund);
     region->RecycleMonster(cell);
     AudioCtrl::Instance()->PlayAudio("coin");
