@@ -8,6 +8,7 @@
 #include "driver/GameReader.h"
 #include "engine/Application.h"
 #include "engine/EventSystem.h"
+#include "engine/JsonValue.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Time.h"
 
@@ -125,28 +126,6 @@ json ErrorReply(std::string error) {
     return {{"ok", false}, {"error", std::move(error)}};
 }
 
-bool NestedDeeperThan(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
-}
-
 std::string Quoted(const json& value) {
     if (value.is_array()) return "(an array)";
     if (value.is_object()) return "(an object)";
@@ -165,7 +144,7 @@ void Driver::SubmitLine(std::string_view line) {
     }
     // Values nested this deep would overflow the stack of every reader and writer that
     // walks them (copies, texts); a command never needs them.
-    if (NestedDeeperThan(line, kMaxDepth)) {
+    if (engine::NestedDeeperThan(line, kMaxDepth)) {
         Finish(ErrorReply("command nested too deep (more than " + std::to_string(kMaxDepth) +
                           " levels of arrays and objects)"));
         return;

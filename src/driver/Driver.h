@@ -80,9 +80,6 @@ private:
 
 /// The "ok":false reply with its text.
 nlohmann::ordered_json ErrorReply(std::string error);
-/// Whether the JSON text nests arrays and objects deeper than the limit, read without
-/// parsing it (so a hostile line never reaches a recursive reader or writer).
-bool NestedDeeperThan(std::string_view text, int limit);
 /// A value as an error text quotes it: a text or a number as JSON, cut to
 /// Driver::kMaxQuoted bytes; an array or an object by its kind only, in brackets.
 std::string Quoted(const nlohmann::ordered_json& value);
