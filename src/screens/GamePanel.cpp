@@ -210,15 +210,15 @@ void GamePanel::Dispose() {
 void GamePanel::RefreshBtnState() {
     auto* user = UserdataCtrl::Instance();
     float gold = user->GoldCost();
-    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Number(gold));
+    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Gold(gold));
     int level = user->Level();
     CostPrice price = CostPrice::Compute(user->LeftLevel(), user->RightLevel(), level);
     if (price.leftLevel != user->LeftLevel()) user->UpdateLeftLevel(price.leftLevel);
     if (price.rightLevel != user->RightLevel()) user->UpdateRightLevel(price.rightLevel);
     leftCostValue = price.leftCost;
     rightCostValue = price.rightCost;
-    if (engine::Text* t = attackGold.Get()) t->SetText(TextFormat::Number(leftCostValue));
-    if (engine::Text* t = longGold.Get()) t->SetText(TextFormat::Number(rightCostValue));
+    if (engine::Text* t = attackGold.Get()) t->SetText(TextFormat::Gold(leftCostValue));
+    if (engine::Text* t = longGold.Get()) t->SetText(TextFormat::Gold(rightCostValue));
     // A price the table lacks is never offered for gold.
     bool leftAffordable = price.leftFound && gold >= leftCostValue;
     bool rightAffordable = price.rightFound && gold >= rightCostValue;
@@ -520,7 +520,7 @@ void GamePanel::OnHandleDone() {
 void GamePanel::OnHandleGold(int gold) {
     auto* user = UserdataCtrl::Instance();
     user->UpdateGold(static_cast<float>(gold));
-    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Number(user->GoldCost()));
+    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Gold(user->GoldCost()));
 }
 
 // -- recycling -------------------------------------------------------------------------
@@ -550,7 +550,7 @@ void GamePanel::OnHandleRecycleMonster(int cell) {
     recycleId_ = unit->MonsterID;
     recycleRefund_ = RecycleRefund(recycleId_);
     if (engine::Text* t = recycleText.Get())
-        t->SetText(TextFormat::Format(kRecycleAsk, TextFormat::Number(recycleRefund_)));
+        t->SetText(TextFormat::Format(kRecycleAsk, TextFormat::Gold(recycleRefund_)));
     PanelParts::SetShown(recycleConfirm.Get(), true);
     // The board waits under the confirmation, as under any popup.
     RegionItem::SetIsOverUI(true);

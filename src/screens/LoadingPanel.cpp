@@ -133,6 +133,11 @@ void LoadingPanel::OnHandleLoginBtn() {
             auto a = alive.lock();
             if (!a || !*a) return;
             if (p.HasError()) {
+                // The player said no: signed out, with the login button to try again.
+                if (p.error() == login::LoginSdk::CancelledError) {
+                    SetLoginState(true);
+                    return;
+                }
                 // Login is mandatory: ask again. The next frame, so an SDK that fails at once
                 // cannot recurse without end.
                 Retry(&LoadingPanel::OnHandleLoginBtn);

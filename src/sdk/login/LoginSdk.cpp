@@ -66,7 +66,7 @@ void AnswerDialog(bool guest) {
             p.Resolve(a);
     } else {
         for (auto& p : waiting)
-            p.Reject("login cancelled");
+            p.Reject(LoginSdk::CancelledError);
     }
 }
 
