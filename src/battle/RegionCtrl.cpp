@@ -367,7 +367,6 @@ void RegionCtrl::InitEnemyArr() {
         item->dropCallBack = RegionItem::DropCallBack::Bind(this, &RegionCtrl::ResolveDrop);
         item->InitCallBack(i, RegionItem::ItemCallBack::Bind(this, &RegionCtrl::OnHandleEnterState), unit);
     }
-    board_ = CellBoard();
     if (MessageCtrl::IsExist("OnHandleBoardRefresh")) MessageCtrl::BroadMessage("OnHandleBoardRefresh");
 }
 
@@ -436,7 +435,7 @@ void RegionCtrl::ResolveDrop(int from, int to) {
     RegionItem* target = platfromArr[to];
     const std::shared_ptr<Monster> d = source->ItemMonster();
     const std::shared_ptr<Monster> t = target->ItemMonster();
-    switch (CellBoard().Outcome(from, to, NextLevelOf)) {
+    switch (board().Outcome(from, to, NextLevelOf)) {
     case DropOutcome::None:
         return;
     case DropOutcome::Move:
@@ -482,7 +481,7 @@ void RegionCtrl::ResolveDrop(int from, int to) {
     }
 }
 
-MergeBoard RegionCtrl::CellBoard() const {
+MergeBoard RegionCtrl::board() const {
     std::vector<int> ids;
     ids.reserve(platfromArr.size());
     for (RegionItem* item : platfromArr)
@@ -524,9 +523,8 @@ void RegionCtrl::RefreshEnemyMonsterList() {
         if (int id = m->InstanceID(); id != 0 && !monsterDic.count(id)) monsterDic[id] = m;
         RefreshMaxLV(m->MonsterID);
     }
-    board_ = CellBoard();
     // Entries beyond the cells (a longer save) are kept as they were.
-    std::vector<int> arr = board_.ids();
+    std::vector<int> arr = board().ids();
     const std::vector<int>& saved = UserdataCtrl::Instance()->MonsterArr();
     for (size_t i = arr.size(); i < saved.size(); ++i)
         arr.push_back(saved[i]);
@@ -581,7 +579,7 @@ void RegionCtrl::RefreshBoss() {
     for (size_t i = 0; i < config->bossArr.size(); ++i) {
         int id = config->bossArr[i];
         if (id == -1) continue;
-        if (i >= bossArr.size()) {
+        if (i >= bossArr.size() || !bossArr[i]) {
             // More line-up entries than spawn points: the extra units have nowhere to stand.
             Debug::LogError("the boss point is null" + std::to_string(i));
             continue;

@@ -139,8 +139,8 @@ public:
     /// RefreshProperty on every player unit.
     void RefreshSceneProperty();
 
-    /// The unit ids of the cells as last built or saved.
-    const MergeBoard& board() const { return board_; }
+    /// The unit ids the cells hold now (-1 for a free, missing or destroyed cell).
+    MergeBoard board() const;
 
     // -- properties ------------------------------------------------------------------------------
     int DragonLv() const { return dragonLv_; }
@@ -159,8 +159,9 @@ public:
     // -- fields ------------------------------------------------------------------------------
     /// The drop index of the main screen's recycle target (cells are 0 and up).
     static constexpr int RecycleIndex = -2;
-    /// The cells, in the child order of the board root (null where a child has no cell).
-    std::vector<RegionItem*> platfromArr;
+    /// The cells, in the child order of the board root (null where a child has no cell,
+    /// or once a cell is destroyed).
+    std::vector<CellHandle> platfromArr;
     int line = 5;
     int row = 3;
     int dragIndex = -1;
@@ -170,8 +171,8 @@ public:
     Monsters bossMonsterList;
     /// Every unit created since the last battle preparation, both sides, by InstanceID.
     std::map<int, MonsterPtr> monsterDic;
-    /// The spawn points of the opposing side.
-    std::vector<engine::Transform*> bossArr;
+    /// The spawn points of the opposing side (null once a point is destroyed).
+    std::vector<engine::Handle<engine::Transform>> bossArr;
     float speed = 4.0f;
     float rotateSpeed = 50.0f;
     /// The side that won the last battle.
@@ -185,13 +186,10 @@ private:
     /// The banner switch; reaches the advertising facade when one is in the scene.
     static void ShowBanner(bool state);
     MonsterPtr CreateMonster(engine::Vector3 pos, int id, MonsterType side, const std::string& name);
-    /// The unit ids the cells hold now (-1 for a missing cell).
-    MergeBoard CellBoard() const;
     void CelebrateStep();
 
     engine::Handle<engine::Transform> monsterTrans_;
     engine::Handle<engine::Transform> bossTrans_;
-    MergeBoard board_;
     int dragonLv_ = 1;
     int warriorLv_ = 51;
     int dropGold_ = 0;

@@ -107,5 +107,13 @@ private:
     bool placeRead_ = false;
 };
 
+/// A cell kept across frames (the controller's cell array): reads null once the cell's
+/// object is destroyed, and stands for the cell wherever a pointer is expected.
+class CellHandle : public engine::Handle<RegionItem> {
+public:
+    using engine::Handle<RegionItem>::Handle;
+    operator RegionItem*() const { return Get(); }
+};
+
 /// Registers the battle's scene component types (RegionItem) with the engine registry.
 void RegisterBattleComponents();
