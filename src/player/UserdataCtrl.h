@@ -98,4 +98,5 @@ private:
     std::unique_ptr<SaveWriter> writer_; // started by the first save
     engine::World* hookWorld_ = nullptr; // the world whose frames report save failures
     int hookToken_ = 0;
+    int pumpToken_ = 0; // writes between frames where the writer has no thread
 };
