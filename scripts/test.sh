@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include layering and the formatting, builds everything in the debug
 # preset and runs every test through ctest (each test executable also runs whole, in
-# shuffled order, in one process), then the short reliability trials.
+# shuffled order, in one process), then the browser build's tests in headless Chromium
+# and the short reliability trials.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,6 +10,8 @@ python3 scripts/check_layers.py
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)"
 ctest --preset debug -j "$(nproc)"
+# The browser build, played in headless Chromium.
+bash scripts/web-test.sh
 # Short forms of the fault and input trials (bash scripts/reliability.sh --long for the full ones).
 bash scripts/reliability.sh
 # Last, so a formatting slip still leaves the test results on screen.

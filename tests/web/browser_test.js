@@ -1,0 +1,290 @@
+#!/usr/bin/env node
+// The browser build in headless Chromium with software GL, against a loopback server
+// this test starts and stops: the page loads and reaches the main screen; the
+// tutorial's first drop and the buy go through real touches on the canvas, the merge
+// and a battle through the page's driver function; a reload keeps the level and the
+// board; a picture of the main screen has content where the board is; a download that
+// keeps failing shows a message whose button gets the game going.
+//
+//   node tests/web/browser_test.js [BUILD_DIR]        (default build/web)
+//
+// Exits 77 with one line where Chromium or the web build's toolchain is missing.
+'use strict';
+
+const assert = require('assert/strict');
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build', 'web'));
+const CHROMIUM = process.env.DRAGONS_CHROMIUM || '/usr/bin/chromium';
+
+function skip(why) {
+  console.log('browser tests skipped: ' + why);
+  process.exit(77);
+}
+
+if (!fs.existsSync(CHROMIUM)) skip(CHROMIUM + ' is not installed');
+let puppeteer;
+try {
+  puppeteer = require(path.join(ROOT, 'web', 'node_modules', 'puppeteer-core'));
+} catch (e) {
+  skip('puppeteer-core is not installed in web/node_modules (npm ci in web/)');
+}
+if (!fs.existsSync(path.join(BUILD, 'dragons.js'))) {
+  const emcc = childProcess.spawnSync('sh', ['-c', 'command -v emcc']).status === 0;
+  if (!emcc) skip('the web toolchain (emcc) is not installed');
+  console.error('browser tests: ' + path.join(BUILD, 'dragons.js') + ' is missing: build it with cmake --preset web');
+  process.exit(1);
+}
+
+// -- the server and the browser -----------------------------------------------------------
+
+function startServer() {
+  const portFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'dragons-web-')), 'port');
+  const server = childProcess.spawn('/usr/bin/python3',
+    [path.join(ROOT, 'web', 'tools', 'serve.py'), '--root', BUILD, '--host', '127.0.0.1', '--port', '0',
+     '--port-file', portFile], {stdio: 'ignore'});
+  return new Promise((resolve, reject) => {
+    const started = Date.now();
+    (function wait() {
+      if (fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').trim()) {
+        resolve({server, port: Number(fs.readFileSync(portFile, 'utf8').trim())});
+      } else if (server.exitCode !== null || Date.now() - started > 10000) {
+        reject(new Error('the test server did not start'));
+      } else {
+        setTimeout(wait, 50);
+      }
+    })();
+  });
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+  page.errors = [];
+  // Uncaught errors of the page, and exceptions the game caught and logged (its own
+  // error lines are part of its play and stay out).
+  page.on('console', m => { if (/^exception: /.test(m.text())) page.errors.push(m.text()); });
+  page.on('pageerror', e => page.errors.push(e.message));
+  if (url) await loadGame(page, url);
+  return page;
+}
+
+async function loadGame(page, url) {
+  await page.goto(url, {waitUntil: 'load'});
+  await waitReady(page);
+}
+
+async function waitReady(page) {
+  await page.waitForFunction(
+    () => typeof window.dragonsDrive === 'function' || !document.getElementById('message').hidden,
+    {timeout: 120000});
+  const message = await page.evaluate(
+    () => document.getElementById('message').hidden ? null : document.getElementById('message-text').textContent);
+  assert.equal(message, null, 'the page shows a message instead of the game');
+}
+
+async function ask(page, command) {
+  return JSON.parse(await page.evaluate(line => window.dragonsDrive(line), JSON.stringify(command)));
+}
+
+async function drive(page, command) {
+  const reply = await ask(page, command);
+  assert.ok(reply.ok, JSON.stringify(command) + ' failed: ' + JSON.stringify(reply).slice(0, 400));
+  return reply;
+}
+
+/// Screen pixels of the game (from the top left) to CSS pixels of the page.
+async function toPage(page, point) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return {x: r.left, y: r.top, w: r.width, h: r.height};
+  });
+  return {x: box.x + point[0] / 1080 * box.w, y: box.y + point[1] / 2340 * box.h};
+}
+
+/// Where a cell is on the page: a drag from the cell onto itself moves nothing.
+async function cellOnPage(page, cell) {
+  return toPage(page, (await drive(page, {cmd: 'drag', from: cell, to: cell})).from);
+}
+
+// The driven page moves its clock only for commands: a few frames let the game take
+// each touch event.
+async function touchDrag(page, from, to) {
+  await page.touchscreen.touchStart(from.x, from.y);
+  await drive(page, {cmd: 'step', frames: 2});
+  for (let i = 1; i <= 8; ++i) {
+    await page.touchscreen.touchMove(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
+    await drive(page, {cmd: 'step', frames: 1});
+  }
+  await page.touchscreen.touchEnd();
+  await drive(page, {cmd: 'step', frames: 5});
+}
+
+async function touchTap(page, at) {
+  await page.touchscreen.touchStart(at.x, at.y);
+  await drive(page, {cmd: 'step', frames: 1});
+  await page.touchscreen.touchEnd();
+  await drive(page, {cmd: 'step', frames: 3});
+}
+
+async function buttonOnPage(page, name) {
+  const r = (await drive(page, {cmd: 'find', name})).rect;
+  return toPage(page, [r[0] + r[2] / 2, r[1] + r[3] / 2]);
+}
+
+/// From the start screen to the main game screen, signing in as a guest when asked.
+async function reachMainScreen(page) {
+  await drive(page, {cmd: 'step', frames: 400});
+  const state = await drive(page, {cmd: 'state'});
+  if (!state.panels.includes('GamePanel')) {
+    const login = await ask(page, {cmd: 'find', name: 'LoginBtn'});
+    if (login.ok && login.active) {
+      await drive(page, {cmd: 'tap', name: 'LoginBtn'});
+      await drive(page, {cmd: 'step', frames: 20});
+      await drive(page, {cmd: 'tap', x: 335, y: 1391}); // the sign-in dialog's guest button
+    }
+  }
+  await drive(page, {cmd: 'until', panel: 'GamePanel', max_frames: 1800});
+  await drive(page, {cmd: 'step', frames: 30});
+  return drive(page, {cmd: 'state'});
+}
+
+/// What a PNG holds, read by the page's own decoder: distinct colours, and the share
+/// of the board's grey among the pixels of the band where the board lies.
+async function pictureContent(page, dataUrl) {
+  return page.evaluate(async (url) => {
+    const img = new Image();
+    img.src = url;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    let grey = 0, band = 0;
+    const top = Math.floor(c.height * 0.57), bottom = Math.floor(c.height * 0.78);
+    for (let y = 0; y < c.height; ++y)
+      for (let x = 0; x < c.width; ++x) {
+        const i = (y * c.width + x) * 4, r = px[i], gg = px[i + 1], b = px[i + 2];
+        colours.add((r << 16) | (gg << 8) | b);
+        if (y >= top && y < bottom) {
+          ++band;
+          if (Math.abs(r - gg) < 12 && Math.abs(gg - b) < 12 && r > 90 && r < 200) ++grey;
+        }
+      }
+    return {width: c.width, height: c.height, colours: colours.size, boardGrey: grey / band};
+  }, dataUrl);
+}
+
+// -- the tests ----------------------------------------------------------------------------
+
+const tests = [];
+function test(name, body) { tests.push({name, body}); }
+
+test('the page plays the tutorial and a battle, by touch and by its driver function', async (browser, base) => {
+  const page = await openPage(browser, base + '?seed=7&drive');
+  let state = await reachMainScreen(page);
+  const dragon = state.board[12];
+  assert.notEqual(dragon, -1, 'the tutorial starts with a dragon on cell 12');
+
+  // The picture of the main screen: drawn, with the board.
+  const shot = await drive(page, {cmd: 'screenshot'});
+  assert.match(shot.png, /^data:image\/png;base64,/);
+  const content = await pictureContent(page, shot.png);
+  assert.equal(content.width / content.height > 0.4 && content.width / content.height < 0.52, true,
+               'a portrait picture: ' + content.width + 'x' + content.height);
+  assert.ok(content.colours > 200, 'the picture has ' + content.colours + ' colours');
+  assert.ok(content.boardGrey > 0.1, 'the board area is drawn (' + content.boardGrey.toFixed(3) + ' grey)');
+
+  // The tutorial's first drop, by finger: the dragon from cell 12 to cell 7.
+  const from = await cellOnPage(page, 12), to = await cellOnPage(page, 7);
+  await touchDrag(page, from, to);
+  state = await drive(page, {cmd: 'state'});
+  assert.equal(state.board[7], dragon, 'the dragon was dropped on cell 7: ' + JSON.stringify(state.board));
+  assert.equal(state.board[12], -1);
+
+  // Buying a dragon, by finger; the merge and the battle through the driver.
+  await touchTap(page, await buttonOnPage(page, 'AttackBtn'));
+  await drive(page, {cmd: 'step', frames: 20});
+  state = await drive(page, {cmd: 'state'});
+  assert.notEqual(state.board[0], -1, 'the bought dragon stands on cell 0: ' + JSON.stringify(state.board));
+  await drive(page, {cmd: 'drag', from: 0, to: 7});
+  await drive(page, {cmd: 'until', panel: 'MonsterPanel', max_frames: 120});
+  await drive(page, {cmd: 'step', frames: 40});
+  await drive(page, {cmd: 'tap', name: 'ContinueBtn'});
+  await drive(page, {cmd: 'step', frames: 40});
+  await drive(page, {cmd: 'tap', name: 'StartBtn'});
+  await drive(page, {cmd: 'until', gameState: 'Runing', max_frames: 10});
+  await drive(page, {cmd: 'until', panel: 'CelebratePanel', max_frames: 3600});
+  const record = (await drive(page, {cmd: 'state'})).record;
+  assert.ok(record.level >= 1);
+
+  // The save reaches the browser's storage; a reload goes on with the same game.
+  await page.waitForFunction(() => !Module.dragonsStorage.pending, {timeout: 20000});
+  assert.equal(await page.evaluate(() => Module.dragonsStorage.persistent), true, 'IndexedDB backs the save');
+  await page.reload({waitUntil: 'load'});
+  await waitReady(page);
+  state = await reachMainScreen(page);
+  assert.equal(state.record.level, record.level, 'the level survives the reload');
+  assert.deepEqual(state.board, record.monsterArr, 'the board survives the reload');
+  assert.deepEqual(page.errors, [], 'no uncaught errors: ' + page.errors.join(' | '));
+  await page.close();
+});
+
+test('a download that keeps failing shows a message, and its button tries again', async (browser, base) => {
+  const page = await openPage(browser, null);
+  let refuse = true;
+  await page.setRequestInterception(true);
+  page.on('request', r => (refuse && r.url().endsWith('.data') ? r.abort('failed') : r.continue()));
+  await page.goto(base + '?seed=7&drive', {waitUntil: 'load'});
+  await page.waitForFunction(() => !document.getElementById('message').hidden, {timeout: 30000});
+  const seen = await page.evaluate(() => ({
+    text: document.getElementById('message-text').textContent,
+    retry: !document.getElementById('retry').hidden,
+    canvas: getComputedStyle(document.getElementById('canvas')).visibility,
+  }));
+  assert.match(seen.text, /could not be downloaded/);
+  assert.equal(seen.retry, true, 'a button to try again');
+  assert.equal(seen.canvas, 'hidden', 'no half-drawn game behind the message');
+  refuse = false;
+  await page.click('#retry');
+  await waitReady(page);
+  await drive(page, {cmd: 'step', frames: 10});
+  await page.close();
+});
+
+(async () => {
+  const {server, port} = await startServer();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dragons-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: 'new',
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
+  });
+  let failed = 0;
+  try {
+    for (const t of tests) {
+      const started = Date.now();
+      try {
+        await t.body(browser, 'http://127.0.0.1:' + port + '/dragons.html');
+        console.log('ok   ' + t.name + ' (' + ((Date.now() - started) / 1000).toFixed(1) + ' s)');
+      } catch (e) {
+        ++failed;
+        console.log('FAIL ' + t.name + '\n     ' + (e.stack || e).toString().split('\n').slice(0, 4).join('\n     '));
+      }
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+  console.log(failed ? failed + ' of ' + tests.length + ' browser tests failed' : 'all ' + tests.length + ' browser tests passed');
+  process.exit(failed ? 1 : 0);
+})().catch(e => { console.error(e); process.exit(1); });
