@@ -1,6 +1,7 @@
 #pragma once
-// Draws the current world's scene graph into an SDL renderer whose logical size is the
-// engine's screen. Reads the scene only; the game never calls it.
+// Walks the current world's scene graph into a draw list, in the order a frame paints
+// it. Reads the scene only; the game never calls it. The textures come from the front
+// end that will submit the list (DrawSources), so the same walk serves every renderer.
 //
 // Order of one frame:
 //   1. the battlefield through every scene camera (cameras that no canvas uses), by
@@ -20,17 +21,16 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "engine/Math.h"
+#include "frontend/DrawList.h"
 
 namespace engine {
 class Camera;
 class Canvas;
+class Component;
 class GameObject;
 class Image;
 class Sprite;
-class SpriteAtlas;
 class SpriteRenderer;
 class Text;
 class World;
@@ -38,38 +38,56 @@ class World;
 
 namespace frontend {
 
-class TextCache;
-class TextureCache;
-
-class SceneDrawer {
+/// The textures a walk draws with, as the submitting renderer holds them. Every call
+/// answers at once (the renderer has its images ready before the game starts).
+class DrawSources {
 public:
-    SceneDrawer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts);
-    ~SceneDrawer();
+    struct Texture {
+        TextureId id = 0;
+        int width = 1, height = 1;
+        /// The checkered stand-in for an image that would not load.
+        bool placeholder = false;
+    };
+    virtual ~DrawSources() = default;
+    /// The image at the resource path (relative to the resources root); the
+    /// placeholder, with one error line, when it cannot be had.
+    virtual Texture Image(const std::string& resourcePath) = 0;
+    /// Plain white, for untextured shapes tinted by vertex colour.
+    virtual Texture White() = 0;
+    virtual Texture Placeholder() = 0;
+    /// The soft round dot of particles (ParticleDotPixels).
+    virtual Texture ParticleDot() = 0;
+    /// The text rendered white at the pixel size; wrapWidth 0 keeps one line per line
+    /// break; halign 0 left, 1 centre, 2 right; with an outline (pixels) the glyphs'
+    /// outline only, outline pixels larger on every side. Id 0 when nothing to draw.
+    /// The texture stays valid until the frame's list has been submitted.
+    virtual Texture Label(const std::string& text, int pixelSize, bool bold, int wrapWidth, int halign,
+                          int outline = 0) = 0;
+    /// The size the label would take, without keeping a texture; false when unknown.
+    virtual bool MeasureLabel(const std::string& text, int pixelSize, bool bold, int wrapWidth, int& w,
+                              int& h) = 0;
+};
 
-    /// Draws the whole frame (without presenting it).
-    void Draw();
-    /// Quads and texts drawn by the last Draw (for tests and the frame statistics).
-    int drawnQuads() const { return quads_; }
+class SceneWalk {
+public:
+    explicit SceneWalk(DrawSources& sources);
+    ~SceneWalk();
+
+    /// Replaces the list's contents with the whole frame as the scene stands.
+    void Build(DrawList& out);
 
 private:
-    struct Vertex2 {
-        engine::Vector2 p; // engine screen pixels, origin bottom-left
-        engine::Vector2 uv;
-    };
     struct SceneItem;
 
-    // -- batching ------------------------------------------------------------------------
-    void Emit(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount,
-              engine::Color color);
-    void Flush();
-    void SetClip(const SDL_Rect* clip);
+    // -- shapes ----------------------------------------------------------------------------
+    void Emit(TextureId texture, const DrawPoint* v, const int* indices, int indexCount, engine::Color color);
+    void SetClip(const ClipRect* clip);
     /// A quad from four screen corners (bottom-left, top-left, top-right, bottom-right).
-    void Quad(SDL_Texture* texture, const engine::Vector2 corners[4], float u0, float v0, float u1, float v1,
+    void Quad(TextureId texture, const engine::Vector2 corners[4], float u0, float v0, float u1, float v1,
               engine::Color color);
-
     /// A quad given by world corners and their texture coordinates, seen through the
-    /// camera: clipped to the near plane and to a band around the screen.
-    void WorldQuad(engine::Camera& camera, SDL_Texture* texture, const engine::Vector3 corners[4],
+    /// camera: clipped to the near plane.
+    void WorldQuad(engine::Camera& camera, TextureId texture, const engine::Vector3 corners[4],
                    const engine::Vector2 uv[4], engine::Color color);
 
     // -- scene ---------------------------------------------------------------------------
@@ -83,7 +101,7 @@ private:
 
     // -- UI ------------------------------------------------------------------------------
     void DrawCanvas(engine::Canvas& canvas);
-    void DrawUI(engine::GameObject* go, engine::Canvas& canvas, float alpha, SDL_Rect clip, bool root);
+    void DrawUI(engine::GameObject* go, engine::Canvas& canvas, float alpha, ClipRect clip, bool root);
     void DrawImage(engine::Image& image, engine::Canvas& canvas, float alpha);
     void DrawHole(engine::Image& image, engine::Canvas& canvas, const engine::Vector2 corners[4],
                   engine::Color color);
@@ -93,29 +111,19 @@ private:
     /// frame and cross, so the gap is plain without hiding what lies under it.
     void Placeholder(const engine::Vector2 corners[4], engine::Color fill, float alpha);
     /// The sprite's region as texture coordinates (top-left origin) and its texture.
-    SDL_Texture* SpriteTexture(const engine::Sprite* sprite, float& u0, float& v0, float& u1, float& v1);
+    TextureId SpriteTexture(const engine::Sprite* sprite, float& u0, float& v0, float& u1, float& v1);
 
-    SDL_Renderer* renderer_;
-    TextureCache& textures_;
-    TextCache& texts_;
+    DrawSources& sources_;
+    DrawList* list_ = nullptr; // the list being built
     int screenHeight_ = 0;
 
     std::vector<SceneItem> items_;
     std::vector<engine::Canvas*> canvases_;
 
-    // Batch in progress: one texture, one clip.
-    SDL_Texture* batchTexture_ = nullptr;
-    float texelU_ = 0, texelV_ = 0; // half a texel of the batch texture
-    float maxArea_ = 1e30f;         // largest triangle (logical pixels) for the batch texture
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
-    int quads_ = 0;
-
     // Unit sprite names without a motion atlas; cleared when the world changes.
     const engine::World* atlasWorld_ = nullptr;
     std::set<std::string> motionMissing_;
     std::map<std::string, int> motionFrames_; // "<sprite>/<State>" -> frame count
-    SDL_Texture* dot_ = nullptr;              // soft round particle
 };
 
 } // namespace frontend

@@ -1,0 +1,110 @@
+#include "frontend/web/WebDrawSources.h"
+
+#include <vector>
+
+#include "engine/Debug.h"
+#include "engine/Resources.h"
+#include "frontend/web/GlSubmitter.h"
+
+// Implemented by the front end's JavaScript library (WebFrontend.js).
+extern "C" {
+/// The decoded image at the file path as a new texture (size in size[0..1]); 0 when
+/// the page holds no such image.
+unsigned web_image_texture(const char* path, int* size);
+/// The text rastered white as a new texture, or only measured (returns 0) with
+/// measureOnly; size in size[0..1].
+unsigned web_text_texture(const char* text, int pixelSize, int bold, int wrapWidth, int halign, int outline,
+                          int measureOnly, int* size);
+}
+
+namespace frontend {
+
+namespace {
+
+/// Frames a label may go unused before its texture goes (as the desktop's text cache).
+constexpr unsigned kKeepFrames = 120;
+
+DrawSources::Texture Upload(const std::vector<std::uint8_t>& rgba, int size) {
+    return {GlSubmitter::MakeTexture(rgba.data(), size, size), size, size, false};
+}
+
+void Delete(TextureId id) {
+    GLuint name = static_cast<GLuint>(id);
+    if (name) glDeleteTextures(1, &name);
+}
+
+} // namespace
+
+WebDrawSources::WebDrawSources() {
+    white_ = Upload(std::vector<std::uint8_t>(4 * 4 * 4, 255), 4);
+    placeholder_ = Upload(PlaceholderPixels(8), 8);
+    placeholder_.placeholder = true;
+    dot_ = Upload(ParticleDotPixels(32), 32);
+}
+
+WebDrawSources::~WebDrawSources() {
+    for (auto& [path, t] : images_)
+        if (!t.placeholder) Delete(t.id);
+    for (auto& [key, c] : labels_)
+        Delete(c.texture.id);
+    Delete(white_.id);
+    Delete(placeholder_.id);
+    Delete(dot_.id);
+}
+
+DrawSources::Texture WebDrawSources::Image(const std::string& resourcePath) {
+    auto it = images_.find(resourcePath);
+    if (it != images_.end()) return it->second;
+    Texture t = placeholder_;
+    std::string full = engine::Resources::FullPath(resourcePath);
+    int size[2] = {1, 1};
+    if (unsigned id = resourcePath.empty() ? 0 : web_image_texture(full.c_str(), size))
+        t = {id, size[0], size[1], false};
+    else
+        engine::Debug::LogError("cannot load image " +
+                                (resourcePath.empty() ? std::string("(no texture)") : full) +
+                                ": the page did not decode it");
+    return images_.emplace(resourcePath, t).first->second;
+}
+
+DrawSources::Texture WebDrawSources::Label(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                                           int halign, int outline) {
+    Key key{text, pixelSize, bold, wrapWidth, halign, outline};
+    auto it = labels_.find(key);
+    if (it == labels_.end()) {
+        Cached c;
+        int size[2] = {0, 0};
+        if (!text.empty()) {
+            unsigned id =
+                web_text_texture(text.c_str(), pixelSize, bold, wrapWidth, halign, outline, 0, size);
+            if (id) c.texture = {id, size[0], size[1], false};
+            ++rasterised_;
+        }
+        it = labels_.emplace(std::move(key), c).first;
+    }
+    it->second.lastFrame = frame_;
+    return it->second.texture;
+}
+
+bool WebDrawSources::MeasureLabel(const std::string& text, int pixelSize, bool bold, int wrapWidth, int& w,
+                                  int& h) {
+    int size[2] = {0, 0};
+    web_text_texture(text.c_str(), pixelSize, bold, wrapWidth, 0, 0, 1, size);
+    w = size[0];
+    h = size[1];
+    return w > 0 && h > 0;
+}
+
+void WebDrawSources::EndFrame() {
+    ++frame_;
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (frame_ - it->second.lastFrame > kKeepFrames) {
+            Delete(it->second.texture.id);
+            it = labels_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace frontend
