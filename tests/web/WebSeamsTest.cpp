@@ -40,9 +40,10 @@ std::string Wav(int channels, int rate, int frames) {
     auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
     auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
     const uint32_t data = static_cast<uint32_t>(frames * channels * 2);
-    return "RIFF" + u32(36 + data) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(static_cast<uint16_t>(channels)) +
-           u32(static_cast<uint32_t>(rate)) + u32(static_cast<uint32_t>(rate * channels * 2)) +
-           u16(static_cast<uint16_t>(channels * 2)) + u16(16) + "data" + u32(data) + std::string(data, '\0');
+    return "RIFF" + u32(36 + data) + "WAVE" + "fmt " + u32(16) + u16(1) +
+           u16(static_cast<uint16_t>(channels)) + u32(static_cast<uint32_t>(rate)) +
+           u32(static_cast<uint32_t>(rate * channels * 2)) + u16(static_cast<uint16_t>(channels * 2)) +
+           u16(16) + "data" + u32(data) + std::string(data, '\0');
 }
 
 } // namespace
@@ -63,15 +64,14 @@ TEST(WebSeamsTest, BundlesOpenFromFileAndMemoryAndDamageIsRefused) {
         ASSERT_TRUE(bundle->ReadBytes("readme", bytes));
         EXPECT_EQ(Text(bytes), "a bundle asset read as bytes\n");
         ASSERT_TRUE(bundle->ReadBytes("Config/Numbers", bytes)); // deflated in the archive
-        EXPECT_EQ(bytes.size(), FileBytes(kBundle).size() > 0 ? bytes.size() : 0u);
         EXPECT_EQ(Text(bytes).rfind("{\"values\": [1, 2, 3, 1", 0), 0u);
         bundle->Unload(false);
         EXPECT_FALSE(bundle->ReadBytes("readme", bytes));
     }
     std::vector<uint8_t> cut = FileBytes(kBundle);
     cut.resize(cut.size() / 2);
-    const std::vector<std::vector<uint8_t>> damaged = {{}, {'P', 'K', 3, 4}, cut,
-                                                       std::vector<uint8_t>(300, 'z')};
+    const std::vector<std::vector<uint8_t>> damaged = {
+        {}, {'P', 'K', 3, 4}, cut, std::vector<uint8_t>(300, 'z')};
     for (const auto& bytes : damaged) {
         std::string why;
         EXPECT_FALSE(engine::AssetBundle::LoadFromMemory(bytes, &why)) << bytes.size();
@@ -132,7 +132,8 @@ TEST(WebSeamsTest, PreferencesLiveInOneFileAndAnUnreadableOneIsKeptAside) {
         EXPECT_EQ(engine::PlayerPrefs::GetFloat("ratio"), 0.1f);
         EXPECT_EQ(engine::PlayerPrefs::GetInt("unsaved"), 1);
     }
-    for (const std::string& bad : {std::string("not json"), std::string("[1,2]"), std::string("{\"k\": 3}")}) {
+    for (const std::string& bad :
+         {std::string("not json"), std::string("[1,2]"), std::string("{\"k\": 3}")}) {
         SCOPED_TRACE(bad);
         testing_support::WriteBytes(file, bad);
         engine::World world;

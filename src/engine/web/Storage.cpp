@@ -44,8 +44,9 @@ void Storage::RequestFlush() {
     } else if (!toldNotKept) {
         toldNotKept = true;
         char* reason = dragons_storage_reason();
-        Debug::LogWarning(std::string("progress will not be kept: this browser does not let the page store data (") +
-                          reason + ")");
+        Debug::LogWarning(
+            std::string("progress will not be kept: this browser does not let the page store data (") +
+            reason + ")");
         std::free(reason);
     }
 }
