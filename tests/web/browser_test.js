@@ -15,7 +15,7 @@ const assert = require('assert/strict');
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {ROOT, CHROMIUM, puppeteer, startServer, openPage, waitReady, drive, reachMainScreen,
+const {ROOT, CHROMIUM, puppeteer, openPage, waitReady, drive, reachMainScreen,
        playIntoBattle, runTests} = require('./page_session');
 
 const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build', 'web'));
