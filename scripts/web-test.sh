@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The browser build's tests: builds the web preset (installing the toolchain, Chromium
-# and the pinned npm packages where missing) and plays the page in headless Chromium
-# (tests/web/browser_test.js: play, reload, pictures, downloads; tests/web/storage_test.js:
-# storage refused or full; tests/web/fetch_test.js: web requests through the browser). Where the toolchain or the browser cannot be installed
-# it says so in one line and succeeds.
+# and the pinned npm packages where missing) and runs in headless Chromium
+# tests/web/browser_test.js (play, reload, pictures, downloads), storage_test.js
+# (storage refused or full) and fetch_test.js (web requests through the browser).
+# Where the toolchain or the browser cannot be installed it says so in one line and
+# succeeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! bash scripts/deps-web.sh >/tmp/dragons-deps-web.log 2>&1; then
