@@ -11,7 +11,9 @@
 //   2. the canvases by sorting order (ties in hierarchy order), each subtree in sibling
 //      order: images (simple, nine-slice, filled), texts, canvas-group alpha, rect
 //      masks, the tutorial mask's hole;
-//   3. the engine's overlay items (advertisements, the sign-in dialog) on top.
+//   3. the engine's overlay items (advertisements, the sign-in dialog) on top;
+//   4. with drawGui, the overlay's immediate-mode GUI calls of its last paint (labels,
+//      toggles, scroll views), for a front end with no GUI layer of its own.
 // A sprite renderer under an Animator draws the frame "<State>_<k>" of the atlas
 // "Atlas/Units/<sprite>" when that atlas exists, else its static sprite.
 
@@ -76,6 +78,9 @@ public:
     /// Replaces the list's contents with the whole frame as the scene stands.
     void Build(DrawList& out);
 
+    /// Draws the overlay's GUI calls too (the SDL front end paints them with its own layer).
+    bool drawGui = false;
+
 private:
     struct SceneItem;
 
@@ -107,6 +112,7 @@ private:
                   engine::Color color);
     void DrawText(engine::Text& text, engine::Canvas& canvas, float alpha);
     void DrawOverlay();
+    void DrawGuiCalls();
     /// What stands in for a missing image: a see-through fill of the tint, a magenta
     /// frame and cross, so the gap is plain without hiding what lies under it.
     void Placeholder(const engine::Vector2 corners[4], engine::Color fill, float alpha);

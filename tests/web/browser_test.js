@@ -4,7 +4,8 @@
 // tutorial's first drop and the buy go through real touches on the canvas, the merge
 // and a battle through the page's driver function; a reload keeps the level and the
 // board; a picture of the main screen has content where the board is; a download that
-// keeps failing shows a message whose button gets the game going.
+// keeps failing shows a message whose button gets the game going, drawn at the
+// screen's pixel density.
 //
 //   node tests/web/browser_test.js [BUILD_DIR]        (default build/web)
 //
@@ -155,7 +156,7 @@ test('the page plays the tutorial and a battle, by touch and by its driver funct
 });
 
 test('a download that keeps failing shows a message, and its button tries again', async (browser, base) => {
-  const page = await openPage(browser);
+  const page = await openPage(browser, /*deviceScaleFactor=*/2);
   let refuse = true;
   await page.setRequestInterception(true);
   page.on('request', r => (refuse && r.url().endsWith('.data') ? r.abort('failed') : r.continue()));
@@ -173,6 +174,13 @@ test('a download that keeps failing shows a message, and its button tries again'
   await page.click('#retry');
   await waitReady(page);
   await drive(page, {cmd: 'step', frames: 10});
+  // A dense screen gets a drawing buffer of its own pixels, not the page's.
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    return {width: c.width, css: r.width, visible: getComputedStyle(c).visibility};
+  });
+  assert.equal(canvas.visible, 'visible');
+  assert.equal(canvas.width, Math.round(canvas.css * 2), JSON.stringify(canvas));
   await page.close();
 });
 

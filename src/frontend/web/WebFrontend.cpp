@@ -111,6 +111,7 @@ std::unique_ptr<WebFrontend> WebFrontend::Open(const WebFrontendConfig& config, 
     if (!f->submitter_->Init(error)) return nullptr;
     f->sources_ = std::make_unique<WebDrawSources>();
     f->walk_ = std::make_unique<SceneWalk>(*f->sources_);
+    f->walk_->drawGui = true; // no GUI layer of its own: the diagnostics overlay comes with the list
 
     if (config.sound) {
         std::string why;

@@ -36,9 +36,9 @@ var LibraryWebFrontend = {
       return id;
     },
 
-    // Where a line may break: after spaces and hyphens, and around CJK characters and
-    // their punctuation. The page's line-break unit (Unicode's rules) takes over when
-    // it is there (globalThis.dragonsLineBreaks(text) -> [positions]).
+    // Where a line may break: Unicode's rules from the bundled linebreak package
+    // (dragonsLineBreaks(text) -> [UTF-16 positions]); without it, after spaces and
+    // hyphens and around CJK characters, never before closing punctuation.
     breaks: function(text) {
       if (typeof globalThis.dragonsLineBreaks === 'function') return globalThis.dragonsLineBreaks(text);
       var out = [];
