@@ -143,9 +143,16 @@ test('the page plays the tutorial and a battle, by touch and by its driver funct
   const record = (await drive(page, {cmd: 'state'})).record;
   assert.ok(record.level >= 1);
 
-  // The save reaches the browser's storage; a reload goes on with the same game.
-  await page.waitForFunction(() => !Module.dragonsStorage.pending, {timeout: 20000});
+  // Leaving the page carries the save to the browser's storage; a reload goes on with
+  // the same game.
   assert.equal(await page.evaluate(() => Module.dragonsStorage.persistent), true, 'IndexedDB backs the save');
+  await page.waitForFunction(() => !Module.dragonsStorage.pending, {timeout: 20000});
+  await page.evaluate(() => {
+    window.flushes = 0;
+    Module.dragonsStorage.onflushed = error => { if (!error) ++window.flushes; };
+    window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false}));
+  });
+  await page.waitForFunction(() => window.flushes > 0 && !Module.dragonsStorage.pending, {timeout: 20000});
   await page.reload({waitUntil: 'load'});
   await waitReady(page);
   state = await reachMainScreen(page);

@@ -11,7 +11,7 @@ var LibraryWebFrontend = {
     master: null,    // GainNode every voice goes through
     buffers: {},     // clip id -> AudioBuffer
     voices: {},      // source id -> {node, gain, clip, started, offset, loop, rate, paused}
-    pagehide: null,
+    pageLeft: null,  // the pagehide and pageshow listener
 
     newTexture: function(source, width, height, mipmaps) {
       var t = GLctx.createTexture();
@@ -160,13 +160,21 @@ var LibraryWebFrontend = {
     }
   },
 
-  web_on_pagehide__deps: ['$WebFront'],
-  web_on_pagehide: function(callback, user) {
-    if (WebFront.pagehide) window.removeEventListener('pagehide', WebFront.pagehide);
-    WebFront.pagehide = null;
+  web_on_page_left__deps: ['$WebFront'],
+  web_on_page_left: function(callback, user) {
+    if (WebFront.pageLeft) {
+      window.removeEventListener('pagehide', WebFront.pageLeft);
+      window.removeEventListener('pageshow', WebFront.pageLeft);
+    }
+    WebFront.pageLeft = null;
     if (!callback) return;
-    WebFront.pagehide = function() { {{{ makeDynCall('vi', 'callback') }}}(user); };
-    window.addEventListener('pagehide', WebFront.pagehide);
+    // pagehide: the page may end now; pageshow after it: the browser brought it back.
+    WebFront.pageLeft = function(e) {
+      if (e.type === 'pageshow' && !e.persisted) return;
+      {{{ makeDynCall('vii', 'callback') }}}(user, e.type === 'pagehide' ? 1 : 0);
+    };
+    window.addEventListener('pagehide', WebFront.pageLeft);
+    window.addEventListener('pageshow', WebFront.pageLeft);
   },
 
   // -- audio ------------------------------------------------------------------------------
