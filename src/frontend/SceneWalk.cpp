@@ -314,6 +314,8 @@ void SceneWalk::DrawSprite(engine::Camera& camera, const SceneItem& item) {
     auto& sr = *static_cast<engine::SpriteRenderer*>(item.component);
     engine::Transform* tr = sr.transform();
     std::shared_ptr<engine::Sprite> sprite = AnimatedSprite(sr);
+    // A motion atlas whose image is still being prepared: the static sprite meanwhile.
+    if (sprite && sprite != sr.sprite && sources_.Image(sprite->texturePath).pending) sprite = sr.sprite;
     Vector3 scale = tr->lossyScale();
     Vector2 size = sr.size;
     Vector2 pivot{0.5f, 0.5f};

@@ -15,7 +15,8 @@
 //   4. with drawGui, the overlay's immediate-mode GUI calls of its last paint (labels,
 //      toggles, scroll views), for a front end with no GUI layer of its own.
 // A sprite renderer under an Animator draws the frame "<State>_<k>" of the atlas
-// "Atlas/Units/<sprite>" when that atlas exists, else its static sprite.
+// "Atlas/Units/<sprite>" when that atlas exists (and its image is ready), else its
+// static sprite.
 
 #include <map>
 #include <memory>
@@ -41,7 +42,7 @@ class World;
 namespace frontend {
 
 /// The textures a walk draws with, as the submitting renderer holds them. Every call
-/// answers at once (the renderer has its images ready before the game starts).
+/// answers at once: with the image, or with one still being prepared (pending).
 class DrawSources {
 public:
     struct Texture {
@@ -49,6 +50,9 @@ public:
         int width = 1, height = 1;
         /// The checkered stand-in for an image that would not load.
         bool placeholder = false;
+        /// Still on its way (a renderer that prepares images while the game runs): a
+        /// texture that shows nothing for now.
+        bool pending = false;
     };
     virtual ~DrawSources() = default;
     /// The image at the resource path (relative to the resources root); the

@@ -4,7 +4,8 @@
 
 var LibraryWebFrontend = {
   $WebFront: {
-    images: {},      // file path -> ImageBitmap, decoded before the game starts
+    images: {},      // file path -> ImageBitmap, decoded and not yet a texture
+    later: {},       // file path -> 'waiting' or 'decoding': decoded when first asked for
     textCanvas: null,
     font: '"Noto Sans CJK SC", "Noto Sans SC", "Noto Sans CJK JP", "Noto Sans", sans-serif',
     audio: null,     // AudioContext
@@ -12,6 +13,14 @@ var LibraryWebFrontend = {
     buffers: {},     // clip id -> AudioBuffer
     voices: {},      // source id -> {node, gain, clip, started, offset, loop, rate, paused}
     pageLeft: null,  // the pagehide and pageshow listener
+
+    // The PNG file decoded by the browser; resolves to null (with an error line) when it cannot.
+    decode: function(p) {
+      var blob;
+      try { blob = new Blob([FS.readFile(p)], {type: 'image/png'}); } catch (e) { return Promise.resolve(null); }
+      return createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
+        .catch(function(e) { err('cannot decode image ' + p + ': ' + e); return null; });
+    },
 
     newTexture: function(source, width, height, mipmaps) {
       var t = GLctx.createTexture();
@@ -87,11 +96,19 @@ var LibraryWebFrontend = {
     },
   },
 
-  web_image_texture__deps: ['$WebFront', '$GL'],
+  web_image_texture__deps: ['$WebFront', '$GL', '$FS'],
   web_image_texture: function(path, size) {
     var p = UTF8ToString(path);
     var img = WebFront.images[p];
-    if (!img) return 0;
+    if (!img) {
+      if (!WebFront.later[p]) return 0;
+      if (WebFront.later[p] === 'waiting') {
+        // Decoded now, in the background: pending until the browser is done.
+        WebFront.later[p] = 'decoding';
+        WebFront.decode(p).then(function(bmp) { if (bmp) WebFront.images[p] = bmp; delete WebFront.later[p]; });
+      }
+      return -1;
+    }
     var id = WebFront.newTexture(img, img.width, img.height, true);
     HEAP32[size >> 2] = img.width;
     HEAP32[(size >> 2) + 1] = img.height;
@@ -295,10 +312,13 @@ var LibraryWebFrontend = {
   // -- images -----------------------------------------------------------------------------
 
   // Decodes every PNG under the folder with the browser's decoders, then calls back
-  // (user) with the number that failed. Progress goes to the page's loading bar.
+  // (user) with the number that failed. The units' motion atlases (a folder named
+  // later, under it) wait until the game first draws them: most are for levels far
+  // ahead, and decoded they would hold far more memory than a phone should give.
+  // Progress goes to the page's loading bar.
   web_decode_images__deps: ['$WebFront', '$FS'],
-  web_decode_images: function(rootPtr, callback, user) {
-    var root = UTF8ToString(rootPtr);
+  web_decode_images: function(rootPtr, laterPtr, callback, user) {
+    var root = UTF8ToString(rootPtr), later = root + '/' + UTF8ToString(laterPtr) + '/';
     var files = [];
     (function walk(dir) {
       var names;
@@ -306,9 +326,10 @@ var LibraryWebFrontend = {
       names.forEach(function(n) {
         if (n === '.' || n === '..') return;
         var p = dir + '/' + n;
-        var st = FS.stat(p);
-        if (FS.isDir(st.mode)) walk(p);
-        else if (/\.png$/i.test(n)) files.push(p);
+        if (FS.isDir(FS.stat(p).mode)) walk(p);
+        else if (!/\.png$/i.test(n)) return;
+        else if (p.indexOf(later) === 0) WebFront.later[p] = 'waiting';
+        else files.push(p);
       });
     })(root);
     var done = 0, failed = 0;
@@ -318,15 +339,12 @@ var LibraryWebFrontend = {
     };
     if (!files.length) { setTimeout(finish, 0); return; }
     files.forEach(function(p) {
-      var blob = new Blob([FS.readFile(p)], {type: 'image/png'});
-      createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
-        .then(function(bmp) { WebFront.images[p] = bmp; },
-              function(e) { ++failed; err('cannot decode image ' + p + ': ' + e); })
-        .then(function() {
-          ++done;
-          progress('pictures', done, files.length);
-          if (done === files.length) finish();
-        });
+      WebFront.decode(p).then(function(bmp) {
+        if (bmp) WebFront.images[p] = bmp; else ++failed;
+        ++done;
+        progress('pictures', done, files.length);
+        if (done === files.length) finish();
+      });
     });
   },
 };
