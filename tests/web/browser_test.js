@@ -16,8 +16,8 @@ const assert = require('assert/strict');
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {ROOT, CHROMIUM, puppeteer, startServer, launchBrowser, openPage, waitReady, drive, reachMainScreen,
-       playIntoBattle} = require('./page_session');
+const {ROOT, CHROMIUM, puppeteer, openPage, waitReady, drive, reachMainScreen,
+       playIntoBattle, runTests} = require('./page_session');
 
 const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build', 'web'));
 
@@ -191,25 +191,4 @@ test('a download that keeps failing shows a message, and its button tries again'
   await page.close();
 });
 
-(async () => {
-  const server = await startServer(BUILD);
-  const browser = await launchBrowser();
-  let failed = 0;
-  try {
-    for (const t of tests) {
-      const started = Date.now();
-      try {
-        await t.body(browser, 'http://127.0.0.1:' + server.port + '/dragons.html');
-        console.log('ok   ' + t.name + ' (' + ((Date.now() - started) / 1000).toFixed(1) + ' s)');
-      } catch (e) {
-        ++failed;
-        console.log('FAIL ' + t.name + '\n     ' + (e.stack || e).toString().split('\n').slice(0, 4).join('\n     '));
-      }
-    }
-  } finally {
-    await browser.close();
-    server.stop();
-  }
-  console.log(failed ? failed + ' of ' + tests.length + ' browser tests failed' : 'all ' + tests.length + ' browser tests passed');
-  process.exit(failed ? 1 : 0);
-})().catch(e => { console.error(e); process.exit(1); });
+runTests(BUILD, 'browser tests', tests);

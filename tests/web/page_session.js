@@ -126,3 +126,47 @@ async function playIntoBattle(page, buy = true) {
 
 module.exports = {ROOT, CHROMIUM, puppeteer, startServer, launchBrowser, openPage, waitReady, ask, drive,
                   reachMainScreen, playIntoBattle};
+
+/// Exits 77 with one line where Chromium, puppeteer-core or the web toolchain is missing,
+/// and 1 where only the build is: what every browser test script checks first.
+function requireBrowserBuild(build, label) {
+  const skip = why => { console.log(label + ' skipped: ' + why); process.exit(77); };
+  if (!fs.existsSync(CHROMIUM)) skip(CHROMIUM + ' is not installed');
+  if (!puppeteer()) skip('puppeteer-core is not installed in web/node_modules (npm ci in web/)');
+  if (!fs.existsSync(path.join(build, 'dragons.js'))) {
+    if (childProcess.spawnSync('sh', ['-c', 'command -v emcc']).status !== 0) skip('the web toolchain is not installed');
+    console.error(label + ': ' + path.join(build, 'dragons.js') + ' is missing: build it with cmake --preset web');
+    process.exit(1);
+  }
+}
+
+/// Runs each {name, body(browser, pageUrl)} against one server and browser, one line
+/// each, and exits 0 when all passed.
+function runTests(build, label, tests) {
+  (async () => {
+    const server = await startServer(build);
+    const browser = await launchBrowser();
+    let failed = 0;
+    try {
+      for (const t of tests) {
+        const started = Date.now();
+        try {
+          await t.body(browser, 'http://127.0.0.1:' + server.port + '/dragons.html');
+          console.log('ok   ' + t.name + ' (' + ((Date.now() - started) / 1000).toFixed(1) + ' s)');
+        } catch (e) {
+          ++failed;
+          console.log('FAIL ' + t.name + '\n     ' + (e.stack || e).toString().split('\n').slice(0, 4).join('\n     '));
+        }
+      }
+    } finally {
+      await browser.close();
+      server.stop();
+    }
+    console.log(failed ? failed + ' of ' + tests.length + ' ' + label + ' failed'
+                       : 'all ' + tests.length + ' ' + label + ' passed');
+    process.exit(failed ? 1 : 0);
+  })().catch(e => { console.error(e); process.exit(1); });
+}
+
+module.exports.requireBrowserBuild = requireBrowserBuild;
+module.exports.runTests = runTests;

@@ -11,26 +11,11 @@
 'use strict';
 
 const assert = require('assert/strict');
-const childProcess = require('child_process');
-const fs = require('fs');
 const path = require('path');
-const {ROOT, CHROMIUM, puppeteer, startServer, launchBrowser, openPage, waitReady, drive, reachMainScreen} =
-  require('./page_session');
+const {ROOT, openPage, waitReady, drive, reachMainScreen, requireBrowserBuild, runTests} = require('./page_session');
 
 const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build', 'web'));
-
-function skip(why) {
-  console.log('storage tests skipped: ' + why);
-  process.exit(77);
-}
-
-if (!fs.existsSync(CHROMIUM)) skip(CHROMIUM + ' is not installed');
-if (!puppeteer()) skip('puppeteer-core is not installed in web/node_modules (npm ci in web/)');
-if (!fs.existsSync(path.join(BUILD, 'dragons.js'))) {
-  if (childProcess.spawnSync('sh', ['-c', 'command -v emcc']).status !== 0) skip('the web toolchain is not installed');
-  console.error('storage tests: ' + path.join(BUILD, 'dragons.js') + ' is missing: build it with cmake --preset web');
-  process.exit(1);
-}
+requireBrowserBuild(BUILD, 'storage tests');
 
 /// The console lines of the page that match the pattern, as they arrive.
 function watchConsole(page, pattern) {
@@ -117,26 +102,4 @@ test('a flush the browser refuses writes one error line, play goes on and the la
   await page.close();
 });
 
-(async () => {
-  const server = await startServer(BUILD);
-  const browser = await launchBrowser();
-  let failed = 0;
-  try {
-    for (const t of tests) {
-      const started = Date.now();
-      try {
-        await t.body(browser, 'http://127.0.0.1:' + server.port + '/dragons.html');
-        console.log('ok   ' + t.name + ' (' + ((Date.now() - started) / 1000).toFixed(1) + ' s)');
-      } catch (e) {
-        ++failed;
-        console.log('FAIL ' + t.name + '\n     ' + (e.stack || e).toString().split('\n').slice(0, 4).join('\n     '));
-      }
-    }
-  } finally {
-    await browser.close();
-    server.stop();
-  }
-  console.log(failed ? failed + ' of ' + tests.length + ' storage tests failed'
-                     : 'all ' + tests.length + ' storage tests passed');
-  process.exit(failed ? 1 : 0);
-})().catch(e => { console.error(e); process.exit(1); });
+runTests(BUILD, 'storage tests', tests);
