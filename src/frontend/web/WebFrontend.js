@@ -46,8 +46,9 @@ var LibraryWebFrontend = {
     },
 
     // Where a line may break: Unicode's rules from the bundled linebreak package
-    // (dragonsLineBreaks(text) -> [UTF-16 positions]); without it, after spaces and
-    // hyphens and around CJK characters, never before closing punctuation.
+    // (web/lib/linebreaks.js: dragonsLineBreaks(text) -> [UTF-16 positions]); without
+    // it, after spaces and hyphens and around CJK characters, never before closing
+    // punctuation.
     breaks: function(text) {
       if (typeof globalThis.dragonsLineBreaks === 'function') return globalThis.dragonsLineBreaks(text);
       var out = [];
