@@ -102,6 +102,9 @@ SEASONED = {
     "rateTimestamp": 0, "rateState": -1, "sceneList": [2, 3],
 }
 
+# A full board of unequal units, with nothing to merge.
+STUCK = dict(SEASONED, monsterArr=[1, 2, 3, 4, 5, 6, 7, 8, 51, 52, 53, 54, 55, 56, 57], longMaxLv=7, gameCount=1)
+
 # Sessions: (name, extra game arguments, save record or None, steps). A step is a driver
 # command in its short form, or ("shot", file name, title).
 SESSIONS = [
@@ -167,6 +170,15 @@ SESSIONS = [
         # The overlay's "Log" toggle, in screen pixels from the top left.
         "tap 615 125", "step 5",
         ("shot", "19-frame-rate-and-log", "frame rate and log overlay"),
+    ]),
+    # Every cell holds a unit and none can merge: the recycle target shows under the
+    # buy buttons, and a unit dragged onto it asks first.
+    ("stuck board", [], STUCK, [
+        *SIGN_IN_QUIET,
+        "until panel GamePanel", "step 40",
+        "pointer down 182 1417", "pointer move 300 1700", "pointer move 480 2100",
+        "pointer move 540 2255", "pointer move 540 2261", "pointer up 540 2261", "step 20",
+        ("shot", "20-recycle", "recycling a unit"),
     ]),
 ]
 
