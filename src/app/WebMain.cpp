@@ -31,7 +31,9 @@
 
 extern "C" {
 // The front end's JavaScript library (WebFrontend.js) and the page's (WebMain.js).
-void web_decode_images(const char* root, void (*done)(void*, int), void* user);
+/// Decodes the PNG images under root (those under root/later when first drawn), then
+/// calls done(user, images that failed).
+void web_decode_images(const char* root, const char* later, void (*done)(void*, int), void* user);
 /// Shows the page's error message instead of the canvas.
 void web_page_fail(const char* message);
 /// The page's loading bar gives way to the canvas; the driver function is served.
@@ -223,6 +225,6 @@ int main(int argc, char** argv) {
     game->options = *options;
     if (options->dataDir) engine::Application::SetPersistentDataPath(*options->dataDir);
     if (options->seed) engine::Random::SetDefaultSeed(*options->seed);
-    web_decode_images(engine::Application::resourcesPath().c_str(), Start, game);
+    web_decode_images(engine::Application::resourcesPath().c_str(), "Atlas/Units", Start, game);
     return 0;
 }

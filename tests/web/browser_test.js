@@ -4,7 +4,9 @@
 // tutorial's first drop and the buy go through real touches on the canvas, the merge
 // and a battle through the page's driver function; a reload keeps the level and the
 // board; a picture of the main screen has content where the board is; a download that
-// keeps failing shows a message whose button gets the game going.
+// keeps failing shows a message whose button gets the game going, drawn at the
+// screen's pixel density; a browser without WebGL 2 or WebAssembly, and an uncaught
+// error, get a message.
 //
 //   node tests/web/browser_test.js [BUILD_DIR]        (default build/web)
 //
@@ -142,9 +144,16 @@ test('the page plays the tutorial and a battle, by touch and by its driver funct
   const record = (await drive(page, {cmd: 'state'})).record;
   assert.ok(record.level >= 1);
 
-  // The save reaches the browser's storage; a reload goes on with the same game.
-  await page.waitForFunction(() => !Module.dragonsStorage.pending, {timeout: 20000});
+  // Leaving the page carries the save to the browser's storage; a reload goes on with
+  // the same game.
   assert.equal(await page.evaluate(() => Module.dragonsStorage.persistent), true, 'IndexedDB backs the save');
+  await page.waitForFunction(() => !Module.dragonsStorage.pending, {timeout: 20000});
+  await page.evaluate(() => {
+    window.flushes = 0;
+    Module.dragonsStorage.onflushed = error => { if (!error) ++window.flushes; };
+    window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false}));
+  });
+  await page.waitForFunction(() => window.flushes > 0 && !Module.dragonsStorage.pending, {timeout: 20000});
   await page.reload({waitUntil: 'load'});
   await waitReady(page);
   state = await reachMainScreen(page);
@@ -155,7 +164,7 @@ test('the page plays the tutorial and a battle, by touch and by its driver funct
 });
 
 test('a download that keeps failing shows a message, and its button tries again', async (browser, base) => {
-  const page = await openPage(browser);
+  const page = await openPage(browser, /*deviceScaleFactor=*/2);
   let refuse = true;
   await page.setRequestInterception(true);
   page.on('request', r => (refuse && r.url().endsWith('.data') ? r.abort('failed') : r.continue()));
@@ -173,6 +182,54 @@ test('a download that keeps failing shows a message, and its button tries again'
   await page.click('#retry');
   await waitReady(page);
   await drive(page, {cmd: 'step', frames: 10});
+  // A dense screen gets a drawing buffer of its own pixels, not the page's.
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    return {width: c.width, css: r.width, visible: getComputedStyle(c).visibility};
+  });
+  assert.equal(canvas.visible, 'visible');
+  assert.equal(canvas.width, Math.round(canvas.css * 2), JSON.stringify(canvas));
+  await page.close();
+});
+
+test('a browser without WebGL 2 or WebAssembly gets a message, not a game', async (browser, base) => {
+  const cases = [
+    {lacks: 'WebGL 2', hide: () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+      };
+    }},
+    {lacks: 'WebAssembly', hide: () => { delete window.WebAssembly; }},
+  ];
+  for (const c of cases) {
+    const page = await openPage(browser);
+    await page.evaluateOnNewDocument(c.hide);
+    await page.goto(base, {waitUntil: 'load'});
+    const seen = await page.evaluate(() => ({
+      shown: !document.getElementById('message').hidden,
+      text: document.getElementById('message-text').textContent,
+      driver: typeof window.dragonsDrive,
+    }));
+    assert.equal(seen.shown, true, 'without ' + c.lacks + ': a message');
+    assert.ok(seen.text.includes(c.lacks), seen.text);
+    assert.equal(seen.driver, 'undefined', 'without ' + c.lacks + ': no game started');
+    await page.close();
+  }
+});
+
+test('an uncaught error shows a short message instead of a frozen canvas', async (browser, base) => {
+  const page = await openPage(browser);
+  await page.goto(base + '?seed=7&drive', {waitUntil: 'load'});
+  await waitReady(page);
+  await page.evaluate(() => setTimeout(() => { throw new Error('a fault for the test'); }, 0));
+  await page.waitForFunction(() => !document.getElementById('message').hidden, {timeout: 10000});
+  const seen = await page.evaluate(() => ({
+    text: document.getElementById('message-text').textContent,
+    canvas: getComputedStyle(document.getElementById('canvas')).visibility,
+  }));
+  assert.match(seen.text, /went wrong/);
+  assert.equal(seen.canvas, 'hidden');
   await page.close();
 });
 

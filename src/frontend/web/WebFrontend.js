@@ -4,14 +4,30 @@
 
 var LibraryWebFrontend = {
   $WebFront: {
-    images: {},      // file path -> ImageBitmap, decoded before the game starts
+    images: {},      // file path -> ImageBitmap, decoded and not yet a texture
+    later: {},       // file path -> 'waiting' or 'decoding': decoded when first asked for
     textCanvas: null,
-    font: '"Noto Sans CJK SC", "Noto Sans SC", "Noto Sans CJK JP", "Noto Sans", sans-serif',
+    family: '"Noto Sans CJK SC", "Noto Sans SC", "Noto Sans CJK JP", "Noto Sans", sans-serif',
     audio: null,     // AudioContext
     master: null,    // GainNode every voice goes through
     buffers: {},     // clip id -> AudioBuffer
     voices: {},      // source id -> {node, gain, clip, started, offset, loop, rate, paused}
-    pagehide: null,
+    pageLeft: null,  // the pagehide and pageshow listener
+
+    // The PNG file decoded by the browser; resolves to null (with an error line) when it cannot.
+    decode: function(p) {
+      var blob;
+      try { blob = new Blob([FS.readFile(p)], {type: 'image/png'}); } catch (e) { return Promise.resolve(null); }
+      return createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
+        .catch(function(e) { err('cannot decode image ' + p + ': ' + e); return null; });
+    },
+
+    font: function(px, bold) { return (bold ? 'bold ' : '') + px + 'px ' + WebFront.family; },
+
+    context: function() {
+      var c = WebFront.textCanvas || (WebFront.textCanvas = document.createElement('canvas'));
+      return c.getContext('2d');
+    },
 
     newTexture: function(source, width, height, mipmaps) {
       var t = GLctx.createTexture();
@@ -36,62 +52,21 @@ var LibraryWebFrontend = {
       return id;
     },
 
-    // Where a line may break: after spaces and hyphens, and around CJK characters and
-    // their punctuation. The page's line-break unit (Unicode's rules) takes over when
-    // it is there (globalThis.dragonsLineBreaks(text) -> [positions]).
-    breaks: function(text) {
-      if (typeof globalThis.dragonsLineBreaks === 'function') return globalThis.dragonsLineBreaks(text);
-      var out = [];
-      var cjk = /[\u2E80-\u9FFF\uAC00-\uD7AF\uF900-\uFAFF\uFF00-\uFFEF]/;
-      var closing = /[\u3001\u3002\uFF0C\uFF01\uFF1F\uFF1A\uFF1B\u300D\u300F\uFF09\u3011)\]},.!?:;]/;
-      var chars = Array.from(text);
-      var pos = 0;
-      for (var i = 0; i < chars.length; ++i) {
-        pos += chars[i].length;
-        var next = chars[i + 1];
-        if (next === undefined) break;
-        if (closing.test(next)) continue; // never before closing punctuation
-        if (chars[i] === ' ' || chars[i] === '-' || cjk.test(chars[i]) || cjk.test(next)) out.push(pos);
-      }
-      return out;
-    },
-
-    // The text's lines at the width (0: only its own line breaks).
-    wrap: function(g, text, width) {
-      var lines = [];
-      text.split('\n').forEach(function(para) {
-        if (!width || g.measureText(para).width <= width) { lines.push(para); return; }
-        var breaks = WebFront.breaks(para);
-        var start = 0, last = -1;
-        for (var i = 0; i <= breaks.length; ++i) {
-          var at = i < breaks.length ? breaks[i] : para.length;
-          if (g.measureText(para.substring(start, at).trimEnd()).width <= width) { last = at; continue; }
-          if (last > start) {
-            lines.push(para.substring(start, last).trimEnd());
-            start = last;
-            last = -1;
-            --i; // this opportunity again, on the new line
-          } else {
-            // A piece wider than the line: it stands alone, cut where it must be.
-            var piece = para.substring(start, at);
-            var cut = piece.length;
-            while (cut > 1 && g.measureText(piece.substring(0, cut)).width > width) --cut;
-            lines.push(piece.substring(0, cut));
-            start += cut;
-            --i;
-          }
-        }
-        if (start < para.length) lines.push(para.substring(start).trimEnd());
-      });
-      return lines;
-    },
   },
 
-  web_image_texture__deps: ['$WebFront', '$GL'],
+  web_image_texture__deps: ['$WebFront', '$GL', '$FS'],
   web_image_texture: function(path, size) {
     var p = UTF8ToString(path);
     var img = WebFront.images[p];
-    if (!img) return 0;
+    if (!img) {
+      if (!WebFront.later[p]) return 0;
+      if (WebFront.later[p] === 'waiting') {
+        // Decoded now, in the background: pending until the browser is done.
+        WebFront.later[p] = 'decoding';
+        WebFront.decode(p).then(function(bmp) { if (bmp) WebFront.images[p] = bmp; delete WebFront.later[p]; });
+      }
+      return -1;
+    }
     var id = WebFront.newTexture(img, img.width, img.height, true);
     HEAP32[size >> 2] = img.width;
     HEAP32[(size >> 2) + 1] = img.height;
@@ -101,14 +76,38 @@ var LibraryWebFrontend = {
     return id;
   },
 
-  web_text_texture__deps: ['$WebFront', '$GL'],
-  web_text_texture: function(textPtr, px, bold, wrapWidth, halign, outline, measureOnly, size) {
+  // Where the UTF-8 text may break (Unicode's rules, web/lib/linebreaks.js): byte offsets
+  // after which a line may end, negated where it must (a line feed).
+  web_line_breaks: function(textPtr, out, capacity) {
     var text = UTF8ToString(textPtr);
-    var c = WebFront.textCanvas || (WebFront.textCanvas = document.createElement('canvas'));
-    var g = c.getContext('2d');
-    var font = (bold ? 'bold ' : '') + px + 'px ' + WebFront.font;
+    if (typeof DragonsLibs === 'undefined' || !DragonsLibs.LineBreaker) return 0;
+    var breaker = new DragonsLibs.LineBreaker(text);
+    var n = 0, utf16 = 0, bytes = 0;
+    for (var b = breaker.nextBreak(); b && n < capacity; b = breaker.nextBreak()) {
+      bytes += lengthBytesUTF8(text.substring(utf16, b.position));
+      utf16 = b.position;
+      HEAP32[(out >> 2) + n++] = b.required ? -bytes : bytes;
+    }
+    return n;
+  },
+
+  // The width of the text on one line, in pixels (rounded up), as the label would be drawn.
+  web_text_width__deps: ['$WebFront'],
+  web_text_width: function(textPtr, px, bold) {
+    var g = WebFront.context();
+    g.font = WebFront.font(px, bold);
+    return Math.ceil(g.measureText(UTF8ToString(textPtr)).width);
+  },
+
+  // The text (its lines already cut, one per line feed) rastered white as a new
+  // texture, or only measured (returns 0) with measureOnly; size in size[0..1]. With an
+  // outline, the glyphs grown by that many pixels on every side.
+  web_text_texture__deps: ['$WebFront', '$GL'],
+  web_text_texture: function(textPtr, px, bold, halign, outline, measureOnly, size) {
+    var lines = UTF8ToString(textPtr).split('\n');
+    var g = WebFront.context(), c = g.canvas;
+    var font = WebFront.font(px, bold);
     g.font = font;
-    var lines = WebFront.wrap(g, text, wrapWidth);
     var m = g.measureText('Hg');
     var ascent = Math.ceil(m.fontBoundingBoxAscent || px * 0.88);
     var lineHeight = Math.ceil((m.fontBoundingBoxAscent || px * 0.88) + (m.fontBoundingBoxDescent || px * 0.28));
@@ -129,7 +128,6 @@ var LibraryWebFrontend = {
     lines.forEach(function(line, i) {
       var x = halign === 0 ? outline : halign === 1 ? (w - widths[i]) / 2 : w - outline - widths[i];
       var y = outline + i * lineHeight + ascent;
-      // The outline face is the glyphs grown by the outline on every side.
       if (outline > 0) g.strokeText(line, x, y);
       g.fillText(line, x, y);
     });
@@ -160,13 +158,21 @@ var LibraryWebFrontend = {
     }
   },
 
-  web_on_pagehide__deps: ['$WebFront'],
-  web_on_pagehide: function(callback, user) {
-    if (WebFront.pagehide) window.removeEventListener('pagehide', WebFront.pagehide);
-    WebFront.pagehide = null;
+  web_on_page_left__deps: ['$WebFront'],
+  web_on_page_left: function(callback, user) {
+    if (WebFront.pageLeft) {
+      window.removeEventListener('pagehide', WebFront.pageLeft);
+      window.removeEventListener('pageshow', WebFront.pageLeft);
+    }
+    WebFront.pageLeft = null;
     if (!callback) return;
-    WebFront.pagehide = function() { {{{ makeDynCall('vi', 'callback') }}}(user); };
-    window.addEventListener('pagehide', WebFront.pagehide);
+    // pagehide: the page may end now; pageshow after it: the browser brought it back.
+    WebFront.pageLeft = function(e) {
+      if (e.type === 'pageshow' && !e.persisted) return;
+      {{{ makeDynCall('vii', 'callback') }}}(user, e.type === 'pagehide' ? 1 : 0);
+    };
+    window.addEventListener('pagehide', WebFront.pageLeft);
+    window.addEventListener('pageshow', WebFront.pageLeft);
   },
 
   // -- audio ------------------------------------------------------------------------------
@@ -287,10 +293,13 @@ var LibraryWebFrontend = {
   // -- images -----------------------------------------------------------------------------
 
   // Decodes every PNG under the folder with the browser's decoders, then calls back
-  // (user) with the number that failed. Progress goes to the page's loading bar.
+  // (user) with the number that failed. The units' motion atlases (a folder named
+  // later, under it) wait until the game first draws them: most are for levels far
+  // ahead, and decoded they would hold far more memory than a phone should give.
+  // Progress goes to the page's loading bar.
   web_decode_images__deps: ['$WebFront', '$FS'],
-  web_decode_images: function(rootPtr, callback, user) {
-    var root = UTF8ToString(rootPtr);
+  web_decode_images: function(rootPtr, laterPtr, callback, user) {
+    var root = UTF8ToString(rootPtr), later = root + '/' + UTF8ToString(laterPtr) + '/';
     var files = [];
     (function walk(dir) {
       var names;
@@ -298,9 +307,10 @@ var LibraryWebFrontend = {
       names.forEach(function(n) {
         if (n === '.' || n === '..') return;
         var p = dir + '/' + n;
-        var st = FS.stat(p);
-        if (FS.isDir(st.mode)) walk(p);
-        else if (/\.png$/i.test(n)) files.push(p);
+        if (FS.isDir(FS.stat(p).mode)) walk(p);
+        else if (!/\.png$/i.test(n)) return;
+        else if (p.indexOf(later) === 0) WebFront.later[p] = 'waiting';
+        else files.push(p);
       });
     })(root);
     var done = 0, failed = 0;
@@ -310,15 +320,12 @@ var LibraryWebFrontend = {
     };
     if (!files.length) { setTimeout(finish, 0); return; }
     files.forEach(function(p) {
-      var blob = new Blob([FS.readFile(p)], {type: 'image/png'});
-      createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
-        .then(function(bmp) { WebFront.images[p] = bmp; },
-              function(e) { ++failed; err('cannot decode image ' + p + ': ' + e); })
-        .then(function() {
-          ++done;
-          progress('pictures', done, files.length);
-          if (done === files.length) finish();
-        });
+      WebFront.decode(p).then(function(bmp) {
+        if (bmp) WebFront.images[p] = bmp; else ++failed;
+        ++done;
+        progress('pictures', done, files.length);
+        if (done === files.length) finish();
+      });
     });
   },
 };
