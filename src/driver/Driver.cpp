@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "driver/GameReader.h"
+#include "driver/ReplayCommands.h"
 #include "engine/Application.h"
 #include "engine/EventSystem.h"
 #include "engine/ScreenCapture.h"
@@ -180,6 +181,7 @@ json Driver::Run(const json& command) {
     if (cmd == "drag") return Drag(command);
     if (cmd == "pointer") return Pointer(command);
     if (cmd == "screenshot") return Screenshot(command);
+    if (auto reply = RunReplayCommand(cmd, command)) return *reply;
     if (cmd == "quit") {
         quit_ = true;
         return {{"ok", true}};
