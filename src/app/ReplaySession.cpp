@@ -41,8 +41,8 @@ bool ReplaySession::Prepare(Options& options, std::string& error) {
     const replay::StartState& start = replay->start;
     const std::string version = replay::BuildVersion(), tables = replay::TablesChecksum(TablesFolder());
     if ((start.version != version || start.tables != tables) && !options.replayAnyway) {
-        error = "replay " + replayPath_ + " was recorded by build " + start.version + " with tables " + start.tables +
-                "; this is build " + version + " with tables " + tables +
+        error = "replay " + replayPath_ + " was recorded by build " + start.version + " with tables " +
+                start.tables + "; this is build " + version + " with tables " + tables +
                 " (--replay-anyway plays it all the same)";
         return false;
     }
@@ -53,7 +53,8 @@ bool ReplaySession::Prepare(Options& options, std::string& error) {
             recordedHeadless_ = value == "1";
         } else if (name == "fps") {
             if (value == "1") args.emplace_back("--fps");
-        } else if (std::find(std::begin(kRecordedFlags), std::end(kRecordedFlags), name) != std::end(kRecordedFlags)) {
+        } else if (std::find(std::begin(kRecordedFlags), std::end(kRecordedFlags), name) !=
+                   std::end(kRecordedFlags)) {
             args.push_back("--" + name);
             args.push_back(value);
         } else {
@@ -104,8 +105,8 @@ bool ReplaySession::Start(engine::World& world, const Options& options, std::str
     start.version = replay::BuildVersion();
     start.tables = replay::TablesChecksum(TablesFolder());
     start.seed = options.seed.value_or(0);
-    start.options.emplace_back("screen",
-                               std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight));
+    start.options.emplace_back("screen", std::to_string(options.screenWidth) + "x" +
+                                             std::to_string(options.screenHeight));
     for (const auto& [name, value] : options.sdk)
         start.options.emplace_back(name, value);
     start.options.emplace_back("headless", recordedHeadless_ ? "1" : "0");

@@ -11,7 +11,8 @@ namespace driver {
 namespace {
 
 const std::string* FileOf(const json& command) {
-    if (!command.contains("file") || !command["file"].is_string() || command["file"].get<std::string>().empty())
+    if (!command.contains("file") || !command["file"].is_string() ||
+        command["file"].get<std::string>().empty())
         return nullptr;
     return command["file"].get_ptr<const std::string*>();
 }

@@ -11,6 +11,7 @@
 namespace driver {
 
 /// The reply of a replay command, or none when cmd names another command.
-std::optional<nlohmann::ordered_json> RunReplayCommand(const std::string& cmd, const nlohmann::ordered_json& command);
+std::optional<nlohmann::ordered_json> RunReplayCommand(const std::string& cmd,
+                                                       const nlohmann::ordered_json& command);
 
 } // namespace driver

@@ -158,7 +158,8 @@ bool ReadLine(const Json& line, Replay& r, std::string& error) {
                                           : engine::PointerAction::Move;
         if (line.size() < 4 || line.size() > 5 || !Coordinate(line[2], e.pointer.position.x) ||
             !Coordinate(line[3], e.pointer.position.y)) {
-            error = "a pointer line needs [frame, kind, x, y] with pixels within a million, and an optional id";
+            error =
+                "a pointer line needs [frame, kind, x, y] with pixels within a million, and an optional id";
             return false;
         }
         long id = -1;
@@ -175,12 +176,14 @@ bool ReadLine(const Json& line, Replay& r, std::string& error) {
             error = "a " + kind + " line needs [frame, \"" + kind + "\", true or false]";
             return false;
         }
-        r.events.push_back({frame, kind == "pause" ? EventKind::Pause : EventKind::Focus, {}, line[2].get<bool>()});
+        r.events.push_back(
+            {frame, kind == "pause" ? EventKind::Pause : EventKind::Focus, {}, line[2].get<bool>()});
         return true;
     }
     if (kind == "dt") {
         if (line.size() != 3 || !line[2].is_array() || line[2].empty() ||
-            line[2].size() > kMaxFrameTimesPerLine || frame + static_cast<long>(line[2].size()) - 1 > kMaxFrame) {
+            line[2].size() > kMaxFrameTimesPerLine ||
+            frame + static_cast<long>(line[2].size()) - 1 > kMaxFrame) {
             error = "a dt line needs [frame, \"dt\", [microseconds, ...]]";
             return false;
         }
@@ -288,7 +291,8 @@ bool Parse(std::string_view text, Replay& out, std::string& error) {
         return false;
     }
     // Lines may come out of frame order (frame times are written in batches).
-    std::stable_sort(r.events.begin(), r.events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(r.events.begin(), r.events.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
     if (r.ended) {
         std::erase_if(r.frameTimes, [&](const auto& f) { return f.first > r.frames; });
         std::erase_if(r.digests, [&](const auto& d) { return d.first > r.frames; });
@@ -306,7 +310,8 @@ bool ReadFile(const std::string& path, Replay& out, std::string& error) {
     }
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxFileBytes) {
-        error = ec ? "cannot be read: " + ec.message() : "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        error = ec ? "cannot be read: " + ec.message()
+                   : "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
         return false;
     }
     std::ifstream in(path, std::ios::binary);

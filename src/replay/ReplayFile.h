@@ -22,7 +22,8 @@ namespace replay {
 
 /// JSON with single-precision numbers: a position or a digest's gold written as the
 /// shortest float text reads back as exactly the same float.
-using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+using Json =
+    nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 /// The version of the line layout itself.
 inline constexpr int kFormat = 1;

@@ -62,7 +62,8 @@ std::string ReplayPlayer::Summary() const {
     if (replay_.start.startFrame > 0)
         return "replay: " + std::to_string(Played()) + " frames of a window from frame " +
                std::to_string(replay_.start.startFrame) + " (digests not compared)";
-    return "replay: " + std::to_string(Played()) + " frames, " + std::to_string(matched_) + " digests matched";
+    return "replay: " + std::to_string(Played()) + " frames, " + std::to_string(matched_) +
+           " digests matched";
 }
 
 } // namespace replay

@@ -21,14 +21,13 @@ Json Digest() {
     long ownHp = 0, enemyHp = 0;
     RegionCtrl* region = RegionCtrl::HasInstance() ? RegionCtrl::Instance() : nullptr;
     if (region && !region->platfromArr.empty()) {
-        for (RegionItem* cell : region->platfromArr) {
+        for (RegionItem* cell : region->platfromArr)
             board.push_back(engine::IsMissing(cell) ? -1 : cell->ItemID());
-            if (engine::IsMissing(cell)) continue;
-            if (const auto& unit = cell->ItemMonster(); unit && unit->IsLiving()) ownHp += unit->BloodVaue;
-        }
-        for (const auto* list : {&region->enemyMonsterList, &region->bossMonsterList})
-            for (const auto& unit : *list)
-                if (unit && unit->IsLiving()) enemyHp += unit->BloodVaue;
+        // The player's side is the one the game calls Enemy; the opponents are Boss.
+        for (const auto& unit : region->enemyMonsterList)
+            if (unit && unit->IsLiving()) ownHp += unit->BloodVaue;
+        for (const auto& unit : region->bossMonsterList)
+            if (unit && unit->IsLiving()) enemyHp += unit->BloodVaue;
     } else if (UserdataCtrl::HasInstance()) {
         // Before the board is built: the saved one.
         for (int id : UserdataCtrl::Instance()->MonsterArr())
