@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "engine/Application.h"
@@ -16,13 +17,21 @@ std::string TablesFolder() {
     return engine::Application::streamingAssetsPath() + "/Config";
 }
 
+/// Ends with the world, before the recorder: the session lets go of what the world owns.
+struct SessionEnd : engine::WorldService {
+    std::function<void()> onEnd;
+    ~SessionEnd() override {
+        if (onEnd) onEnd();
+    }
+};
+
 /// The options a recording keeps, as the flags that set them.
 constexpr const char* kRecordedFlags[] = {"screen", "ads", "compliance", "account"};
 
 } // namespace
 
 ReplaySession::~ReplaySession() {
-    if (recorder_) engine::SetAssertHook({});
+    if (recorder_) engine::SetAssertHook(std::move(previousAssertHook_));
     std::error_code ec;
     if (!tempFolder_.empty()) std::filesystem::remove_all(tempFolder_, ec);
 }
@@ -99,6 +108,7 @@ bool ReplaySession::Start(engine::World& world, const Options& options, std::str
     if (replay_) {
         player_ = std::make_unique<replay::ReplayPlayer>(world, std::move(*replay_));
         replay_.reset();
+        world.GetService<SessionEnd>().onEnd = [this] { player_.reset(); };
         return true;
     }
     replay::StartState start;
@@ -115,8 +125,14 @@ bool ReplaySession::Start(engine::World& world, const Options& options, std::str
     start.save = replay::SaveFileBytes(dataFolder);
     recorder_ = &world.GetService<replay::SessionRecorder>();
     recorder_->Begin(std::move(start));
+    world.GetService<SessionEnd>().onEnd = [this] { recorder_ = nullptr; };
     crashPath_ = dataFolder + "/crash.replay";
-    engine::SetAssertHook([this](const char*, const char*, const char*, int) { KeepCrash(); });
+    // The replay is kept first; whatever handled a failed check before still does.
+    previousAssertHook_ =
+        engine::SetAssertHook([this](const char* condition, const char* message, const char* file, int line) {
+            KeepCrash();
+            if (previousAssertHook_) previousAssertHook_(condition, message, file, line);
+        });
     if (options.record && !recorder_->StartFile(*options.record, error)) {
         error = "--record: " + error;
         return false;

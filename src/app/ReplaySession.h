@@ -4,12 +4,15 @@
 // (the last catch of main, a failed assert) writes it to DATA_DIR/crash.replay.
 //
 // A replay runs in a temporary data folder holding only the recorded save; the player's
-// own folder is never opened. The folder goes when the session ends.
+// own folder is never opened. The folder goes when the session ends. The session
+// outlives the world it starts in; it lets go of the recorder and the player as that
+// world ends.
 
 #include <memory>
 #include <string>
 
 #include "app/Options.h"
+#include "engine/Assert.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/SessionRecorder.h"
 
@@ -35,12 +38,14 @@ public:
     bool replaying() const { return static_cast<bool>(player_); }
     /// A replay: the next step's frame time, its events queued (live input dropped).
     float BeforeStep();
-    /// A replay has played its last frame or stopped at a difference.
+    /// A replay has played its last frame or stopped at a difference (in its world).
     bool Finished() const { return player_ && player_->Finished(); }
     /// After the loop: a replay prints its summary line and answers 1 on a difference.
     int Finish();
     /// After a fatal error: writes the kept session and says where (once).
     void KeepCrash();
+    /// Where a fatal error keeps the session (DATA_DIR/crash.replay).
+    const std::string& crashPath() const { return crashPath_; }
 
 private:
     std::unique_ptr<replay::Replay> replay_;
@@ -52,4 +57,5 @@ private:
     std::optional<std::string> startSave_;
     bool recordedHeadless_ = false;
     bool kept_ = false;
+    engine::AssertHook previousAssertHook_;
 };
