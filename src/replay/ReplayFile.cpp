@@ -146,7 +146,7 @@ bool ReadLine(const Json& line, Replay& r, std::string& error) {
         return true;
     }
     if (r.ended && frame > r.frames) {
-        ++r.ignoredEvents;
+        if (kind != "digest" && kind != "dt") ++r.ignoredEvents;
         return true;
     }
     r.frames = std::max(r.frames, frame);
@@ -294,6 +294,9 @@ bool Parse(std::string_view text, Replay& out, std::string& error) {
     std::stable_sort(r.events.begin(), r.events.end(),
                      [](const Event& a, const Event& b) { return a.frame < b.frame; });
     if (r.ended) {
+        // Lines before the end line may still name later frames.
+        r.ignoredEvents +=
+            static_cast<long>(std::erase_if(r.events, [&](const Event& e) { return e.frame > r.frames; }));
         std::erase_if(r.frameTimes, [&](const auto& f) { return f.first > r.frames; });
         std::erase_if(r.digests, [&](const auto& d) { return d.first > r.frames; });
     }

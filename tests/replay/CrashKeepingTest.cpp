@@ -84,9 +84,10 @@ TEST(CrashKeepingTest, AFailedCheckLeavesAReplayThatFailsItAtTheSameFrame) {
         ReplaySession session;
         Options options;
         options.headless = true;
-        recorded = PlayUntilTheCheckFails(session, options,
-                                          {R"({"cmd":"until","panel":"GamePanel","max_frames":1800})",
-                                           R"({"cmd":"step","frames":30})", R"({"cmd":"drag","from":12,"to":7})"});
+        recorded =
+            PlayUntilTheCheckFails(session, options,
+                                   {R"({"cmd":"until","panel":"GamePanel","max_frames":1800})",
+                                    R"({"cmd":"step","frames":30})", R"({"cmd":"drag","from":12,"to":7})"});
         crashFile = session.crashPath();
     }
     ASSERT_TRUE(recorded) << "the dragon never moved";

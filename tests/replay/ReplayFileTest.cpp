@@ -31,15 +31,17 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackToTheBit) {
     const engine::PointerInput finger{engine::PointerAction::Down, {0.1f, 1e-3f}, 3};
     Json digest = {{"gold", 104.700005f}, {"board", {1, -1}}, {"state", "Ready"}};
     std::string text = Header() + PointerLine(5, drag) + "\n" + PointerLine(5, finger) + "\n" +
-                       ApplicationLine(6, EventKind::Pause, true) + "\n" + FrameTimesLine(7, {16702, 0, 333333}) +
-                       "\n" + DigestLine(60, digest) + "\n" + EndLine(61) + "\n";
+                       ApplicationLine(6, EventKind::Pause, true) + "\n" +
+                       FrameTimesLine(7, {16702, 0, 333333}) + "\n" + DigestLine(60, digest) + "\n" +
+                       EndLine(61) + "\n";
     Replay r;
     std::string error;
     ASSERT_TRUE(Parse(text, r, error)) << error;
     EXPECT_EQ(r.start.version, "9.9");
     EXPECT_EQ(r.start.seed, 4000000000u);
     EXPECT_EQ(r.start.save, SomeStart().save);
-    const std::vector<std::pair<std::string, std::string>> options = {{"ads", "never"}, {"screen", "1080x2340"}};
+    const std::vector<std::pair<std::string, std::string>> options = {{"ads", "never"},
+                                                                      {"screen", "1080x2340"}};
     EXPECT_EQ(r.start.options, options);
     ASSERT_EQ(r.events.size(), 3u);
     EXPECT_EQ(r.events[0].pointer.position.x, drag.position.x);
@@ -58,7 +60,10 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackToTheBit) {
 }
 
 TEST(ReplayFileTest, LinesAfterTheEndAreIgnoredAndCounted) {
-    std::string text = Header() + "[10,\"move\",1,2]\n[20,\"end\"]\n[30,\"down\",1,2]\n[31,\"digest\",{}]\n";
+    // One line past the end line, one before it that names a later frame.
+    std::string text =
+        Header() +
+        "[10,\"move\",1,2]\n[25,\"up\",1,2]\n[20,\"end\"]\n[30,\"down\",1,2]\n[31,\"digest\",{}]\n";
     Replay r;
     std::string error;
     ASSERT_TRUE(Parse(text, r, error)) << error;
@@ -93,7 +98,8 @@ TEST(ReplayFileTest, DamagedOrForeignFilesAreRefusedWithTheirLine) {
          "line 1: the header's \"seed\" is missing or not a whole number from 0 to 4294967295"},
         {"{\"replay\":1,\"version\":\"1\",\"tables\":\"x\",\"seed\":1,\"save\":\"***\"}\n",
          "line 1: the header's \"save\" is not Base64"},
-        {"{\"replay\":1,\"version\":\"1\",\"tables\":\"x\",\"seed\":1}\n", "line 1: the header's \"save\" is missing"},
+        {"{\"replay\":1,\"version\":\"1\",\"tables\":\"x\",\"seed\":1}\n",
+         "line 1: the header's \"save\" is missing"},
         {h + "[10,\"move\",1,2]\n[11,\"mo", "line 3: not JSON (the file may be cut short)"},
         {h + "[0,\"move\",1,2]\n", "line 2: the frame is not a whole number from 1 to 1000000000"},
         {h + "[1.5,\"move\",1,2]\n", "line 2: the frame is not a whole number from 1 to 1000000000"},

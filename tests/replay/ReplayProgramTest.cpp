@@ -60,7 +60,8 @@ TEST(ReplayProgramTest, ADrivenSessionCutThreeWaysReplaysEveryDigest) {
     const std::string whole = dir / "whole.replay", cut = dir / "cut.replay", kept = dir / "kept.replay";
     long cutEnd = 0, keptEnd = 0, end = 0;
     {
-        GameProcess game({"--headless", "--drive", "--data-dir", dir / "data", "--seed", "5"}, dir / "game.log");
+        GameProcess game({"--headless", "--drive", "--data-dir", dir / "data", "--seed", "5"},
+                         dir / "game.log");
         ASSERT_EQ(Ask(game, R"({"cmd":"until","panel":"GamePanel","max_frames":1800})")["ok"], true);
         ASSERT_EQ(Ask(game, R"({"cmd":"record","file":")" + cut + R"("})")["ok"], true);
         EXPECT_EQ(Ask(game, R"({"cmd":"record","file":")" + cut + R"("})")["error"],
@@ -84,8 +85,8 @@ TEST(ReplayProgramTest, ADrivenSessionCutThreeWaysReplaysEveryDigest) {
     for (const auto& [file, frames] : {std::pair{whole, end}, {cut, cutEnd}, {kept, keptEnd}}) {
         Outcome run = Play(dir, {"--headless", "--replay", file});
         EXPECT_EQ(run.exit, 0) << file << "\n" << run.err;
-        EXPECT_EQ(run.Summary(),
-                  "replay: " + std::to_string(frames) + " frames, " + std::to_string(frames / 60) + " digests matched")
+        EXPECT_EQ(run.Summary(), "replay: " + std::to_string(frames) + " frames, " +
+                                     std::to_string(frames / 60) + " digests matched")
             << file;
     }
 }
@@ -112,7 +113,8 @@ TEST(ReplayProgramTest, AnotherBuildIsRefusedUnlessPlayedAnyway) {
     dir.Write("old.replay", text);
     Outcome refused = Play(dir, {"--headless", "--replay", dir / "old.replay"});
     EXPECT_EQ(refused.exit, 2);
-    EXPECT_NE(refused.err.find("was recorded by build 0.0-old with tables"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("was recorded by build 0.0-old with tables"), std::string::npos)
+        << refused.err;
     EXPECT_NE(refused.err.find("(--replay-anyway plays it all the same)"), std::string::npos) << refused.err;
 
     Outcome anyway = Play(dir, {"--headless", "--replay", dir / "old.replay", "--replay-anyway"});
@@ -123,15 +125,17 @@ TEST(ReplayProgramTest, AnotherBuildIsRefusedUnlessPlayedAnyway) {
 TEST(ReplayProgramTest, TheFirstChangedDigestStopsWithItsFrameAndDifference) {
     TempDir dir;
     std::string text = ReadBytes(Corpus("battle-won"));
-    const std::string recorded = "[540,\"digest\",{\"board\":[5,5,3,-1,-1,54,2,7,52,-1,1,51,53,-1,6],\"enemyHp\":0,"
-                                 "\"gold\":5040.0,";
+    const std::string recorded =
+        "[540,\"digest\",{\"board\":[5,5,3,-1,-1,54,2,7,52,-1,1,51,53,-1,6],\"enemyHp\":0,"
+        "\"gold\":5040.0,";
     const size_t at = text.find(recorded);
     ASSERT_NE(at, std::string::npos) << "re-recorded: update this line";
     text.replace(at, recorded.size(), std::regex_replace(recorded, std::regex("5040\\.0"), "5041.0"));
     dir.Write("changed.replay", text);
     Outcome run = Play(dir, {"--headless", "--replay", dir / "changed.replay"});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_NE(run.err.find("replay: frame 540: gold is 5040.0, recorded 5041.0\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("replay: frame 540: gold is 5040.0, recorded 5041.0\n"), std::string::npos)
+        << run.err;
 }
 
 TEST(ReplayProgramTest, LinesPastTheEndAreIgnoredWithALineAndThePlayersFolderIsNeverOpened) {
@@ -139,7 +143,8 @@ TEST(ReplayProgramTest, LinesPastTheEndAreIgnoredWithALineAndThePlayersFolderIsN
     dir.Write("longer.replay", ReadBytes(Corpus("battle-won")) + "[99999,\"down\",10,10]\n");
     Outcome run = Play(dir, {"--headless", "--replay", dir / "longer.replay", "--data-dir", dir / "player"});
     EXPECT_EQ(run.exit, 0) << run.err;
-    EXPECT_NE(run.err.find("replay: 1 events after the last recorded frame (721) are ignored\n"), std::string::npos)
+    EXPECT_NE(run.err.find("replay: 1 events after the last recorded frame (721) are ignored\n"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(run.Summary(), "replay: 721 frames, 12 digests matched");
     EXPECT_FALSE(std::filesystem::exists(dir / "player")) << "the replay ran in a copy of its own save";
