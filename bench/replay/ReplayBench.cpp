@@ -25,6 +25,7 @@
 #include "engine/World.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/SessionRecorder.h"
+#include "sdk/SdkOptions.h"
 
 namespace {
 
@@ -39,13 +40,21 @@ struct Played {
 
 Played Play(const replay::Replay& recorded, bool record) {
     Played out;
-    const auto dir = std::filesystem::temp_directory_path() / ("dragons-bench-replay-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("dragons-bench-replay-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string error;
     if (recorded.start.save) replay::PlaceSaveFile(dir.string(), *recorded.start.save, error);
     engine::Application::SetPersistentDataPath(dir.string());
-    engine::Settings::Set("LoginStartAccount", "guest");
+    // The recorded SDK options, as the program applies them.
+    std::vector<std::pair<std::string, std::string>> sdkOptions;
+    bool headless = false;
+    for (const auto& [name, value] : recorded.start.options) {
+        if (name == "ads" || name == "compliance" || name == "account") sdkOptions.emplace_back(name, value);
+        if (name == "headless") headless = value == "1";
+    }
+    sdk::ConfigureFromArgs(sdkOptions, headless, error);
     engine::Random::SetDefaultSeed(recorded.start.seed);
     {
         engine::World world;
@@ -61,7 +70,8 @@ Played Play(const replay::Replay& recorded, bool record) {
             const auto before = Clock::now();
             world.Step(delta);
             const double took = std::chrono::duration<double>(Clock::now() - before).count();
-            const bool battle = GameCtrl::HasInstance() && GameCtrl::Instance()->GameStating() == GameState::Runing;
+            const bool battle =
+                GameCtrl::HasInstance() && GameCtrl::Instance()->GameStating() == GameState::Runing;
             (battle ? out.battleSeconds : out.mainSeconds) += took;
             ++(battle ? out.battleFrames : out.mainFrames);
         }
@@ -72,6 +82,7 @@ Played Play(const replay::Replay& recorded, bool record) {
         world.UnloadSceneObjects();
         engine::PlayerPrefs::Close();
     }
+    engine::Settings::Clear();
     std::filesystem::remove_all(dir);
     return out;
 }

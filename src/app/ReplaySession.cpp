@@ -149,8 +149,16 @@ float ReplaySession::BeforeStep() {
 int ReplaySession::Finish() {
     if (!player_) return 0;
     if (!player_->Finished()) {
-        std::fprintf(stderr, "replay: the game ended before the recording did\n");
-        return 1;
+        const std::string at = std::to_string(player_->played()) + " of " + std::to_string(player_->frames());
+        if (engine::Application::quitRequested()) {
+            std::fprintf(stderr, "replay: the game quit after frame %s, before the recording's end\n",
+                         at.c_str());
+            return 1;
+        }
+        // --frames or --seconds ended it: as far as it went, it matched.
+        std::printf("replay: stopped after frame %s, %ld digests matched\n", at.c_str(),
+                    player_->digestsMatched());
+        return 0;
     }
     if (!player_->Matched()) {
         std::fprintf(stderr, "%s\n", player_->Summary().c_str());

@@ -31,6 +31,9 @@ public:
     /// "replay: N frames, D digests matched", or the line of the first difference.
     std::string Summary() const;
     long digestsMatched() const { return matched_; }
+    /// Frames played so far, and the recording's frames.
+    long played() const { return Played(); }
+    long frames() const { return frames_; }
 
 private:
     void OnRenderPhase();
