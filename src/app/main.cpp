@@ -1,5 +1,6 @@
 // dragons: the game. Headless runs step the real frame loop on a simulated 60 Hz
 // clock as fast as the machine allows; --realtime paces it by the wall clock.
+// SIGTERM and SIGINT end every kind of run through the same shutdown as "quit".
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/ReplaySession.h"
+#include "app/StopSignals.h"
 #include "bot/AutoPlayer.h"
 #include "diag/FPS.h"
 #include "driver/DriveHost.h"
@@ -33,6 +35,9 @@ double WallSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so every thread leaves the signals to these handlers.
+    if (!StopSignals::Install())
+        std::fprintf(stderr, "dragons: cannot handle stop signals; a stop ends at once\n");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = ParseOptions(args, error);
@@ -44,6 +49,15 @@ int main(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
+    if (!ResolveDriveToken(*options, error)) {
+        std::fprintf(stderr, "dragons: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->driveTokenOnCommandLine)
+        std::fprintf(stderr,
+                     "dragons: warning: --drive-token shows the token to every user in the process "
+                     "list; use --drive-token-file FILE or %s\n",
+                     kDriveTokenVariable);
     // Outlives the world: a replay's temporary data folder goes after the last save.
     ReplaySession replaySession;
     if (!replaySession.Prepare(*options, error)) {
@@ -86,7 +100,9 @@ int main(int argc, char** argv) {
             if (!LoadStartScene()) return 1;
             if (options->fps) FPS::AddToScene();
             driver::DriveHost drive;
-            if (driving && !drive.Open({options->drive, options->drivePort, options->driveToken}, error)) {
+            if (driving &&
+                !drive.Open({options->drive, options->drivePort, options->driveToken, StopSignals::WakeFd()},
+                            error)) {
                 std::fprintf(stderr, "dragons: %s\n", error.c_str());
                 return 1;
             }
@@ -98,6 +114,7 @@ int main(int argc, char** argv) {
             long frame = 0;
             double last = WallSeconds();
             while (!engine::Application::quitRequested()) {
+                if (StopSignals::Received()) break;
                 if (options->frames && frame >= *options->frames) break;
                 if (replaySession.Finished()) break;
                 if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6)
@@ -119,7 +136,8 @@ int main(int argc, char** argv) {
                         last = WallSeconds();
                     }
                     world.Step(delta);
-                } else if (window && options->realtime) {
+                } else if (window && window->windowed() && options->realtime) {
+                    // A window paces itself (vsync or its cap); an offscreen one does not.
                     double now = WallSeconds();
                     world.Step(replay::QuantizedFrameTime(now - last));
                     last = now;

@@ -12,6 +12,7 @@
 #include "engine/AudioDecode.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/JsonValue.h"
 
 namespace engine {
 namespace {
@@ -163,17 +164,35 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(void* handle, std::vector<uint8_t
     bundle->bytes_ = std::move(bytes);
 
     zip_int64_t count = zip_get_num_entries(archive, 0);
+    // Every entry's size is checked against the data when it is read, so the sum of the
+    // declared sizes bounds what the whole bundle can ever expand to.
+    uint64_t expanded = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            continue; // an entry without a size is never read
+        expanded += std::min<uint64_t>(st.size, kMaxBundleBytes + 1);
+        if (expanded > kMaxBundleBytes) {
+            SetError(error, "the asset bundle expands to more than " + std::to_string(kMaxBundleBytes) +
+                                " bytes " + what);
+            return nullptr;
+        }
+    }
     zip_int64_t indexEntry = zip_name_locate(archive, kIndexEntry, 0);
     if (indexEntry < 0) {
         SetError(error, "the asset bundle has no index " + what);
         return nullptr;
     }
     std::vector<uint8_t> indexBytes;
-    if (!bundle->ReadEntryAt(indexEntry, indexBytes)) {
+    if (!bundle->ReadEntryAt(indexEntry, indexBytes, kMaxJsonAssetBytes)) {
         SetError(error, "the asset bundle index could not be read " + what);
         return nullptr;
     }
-    auto index = nlohmann::json::parse(indexBytes.begin(), indexBytes.end(), nullptr, false);
+    nlohmann::json index;
+    std::string why;
+    ParseJsonLimited(std::string_view(reinterpret_cast<const char*>(indexBytes.data()), indexBytes.size()),
+                     index, why);
     if (!index.is_object() || index.value("format", 0) != kFormat || !index.contains("name") ||
         !index["name"].is_string()) {
         SetError(error, "the asset bundle index is not readable " + what);
@@ -222,13 +241,13 @@ bool AssetBundle::Contains(std::string_view assetName) const {
     return Find(assetName, "") >= 0;
 }
 
-bool AssetBundle::ReadEntryAt(int64_t entry, std::vector<uint8_t>& out) const {
+bool AssetBundle::ReadEntryAt(int64_t entry, std::vector<uint8_t>& out, uint64_t maxBytes) const {
     auto* archive = static_cast<zip_t*>(archive_);
     if (!archive) return false;
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(entry), 0, &st) != 0 ||
-        !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntryBytes)
+        !(st.valid & ZIP_STAT_SIZE) || st.size > std::min(maxBytes, kMaxEntryBytes))
         return false;
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(entry), 0);
     if (!file) return false;
@@ -243,9 +262,9 @@ bool AssetBundle::ReadEntryAt(int64_t entry, std::vector<uint8_t>& out) const {
     return exact;
 }
 
-bool AssetBundle::ReadAsset(int64_t at, std::vector<uint8_t>& out) const {
+bool AssetBundle::ReadAsset(int64_t at, std::vector<uint8_t>& out, uint64_t maxBytes) const {
     if (at < 0 || static_cast<size_t>(at) >= assetIndex_.size()) return false;
-    return ReadEntryAt(assetIndex_[static_cast<size_t>(at)], out);
+    return ReadEntryAt(assetIndex_[static_cast<size_t>(at)], out, maxBytes);
 }
 
 bool AssetBundle::ReadBytes(std::string_view assetName, std::vector<uint8_t>& out) const {
@@ -255,16 +274,19 @@ bool AssetBundle::ReadBytes(std::string_view assetName, std::vector<uint8_t>& ou
 std::shared_ptr<nlohmann::json> AssetBundle::ReadAssetJson(int64_t at) const {
     std::vector<uint8_t> bytes;
     const std::string source = name() + "/" + assetPaths_[static_cast<size_t>(at)];
-    if (!ReadAsset(at, bytes)) {
+    // A parsed value takes several times its text's size: JSON assets are held smaller.
+    if (!ReadAsset(at, bytes, kMaxJsonAssetBytes)) {
         Debug::LogError("the bundle asset could not be read " + source);
         return nullptr;
     }
-    auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded()) {
-        Debug::LogError("bad resource file " + source);
+    auto json = std::make_shared<nlohmann::json>();
+    std::string why;
+    if (!ParseJsonLimited(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *json,
+                          why)) {
+        Debug::LogError("bad resource file " + source + ": " + why);
         return nullptr;
     }
-    return std::make_shared<nlohmann::json>(std::move(json));
+    return json;
 }
 
 // ---- AssetBundle: loading assets ----

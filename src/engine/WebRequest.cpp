@@ -302,6 +302,13 @@ void WebRequest::Abort() {
 size_t WebRequest::OnWrite(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<WebRequest*>(self);
     size_t n = size * count;
+    // The bytes come here already decoded, so a small compressed body cannot grow past
+    // the limit either; returning short makes the transfer stop with a write error.
+    if (request->maxBytes_ > 0 && n > request->maxBytes_ - request->received_) {
+        request->exceededMaxBytes_ = true;
+        return 0;
+    }
+    request->received_ += n;
     if (request->downloadHandler_)
         request->downloadHandler_->ReceiveData({reinterpret_cast<const uint8_t*>(data), n});
     return n;
@@ -339,6 +346,12 @@ void WebRequest::Finish(int curlCode) {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     responseCode_ = status;
+    if (exceededMaxBytes_) {
+        if (downloadHandler_) downloadHandler_->TakeData(); // a partial body is never handed out
+        Fail(WebRequestResult::DataProcessingError,
+             fmt::format("the body is larger than {} bytes", maxBytes_));
+        return;
+    }
     if (curlCode != CURLE_OK) {
         CURLcode code = static_cast<CURLcode>(curlCode);
         Fail(WebRequestResult::ConnectionError, code == CURLE_OPERATION_TIMEDOUT

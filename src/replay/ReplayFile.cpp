@@ -9,6 +9,7 @@
 #include <nettle/sha2.h>
 
 #include "engine/Crypto.h"
+#include "engine/JsonValue.h"
 
 namespace replay {
 
@@ -29,6 +30,11 @@ const char* PointerKind(engine::PointerAction action) {
         break;
     }
     return "move";
+}
+
+/// A text from the file as an error line shows it: quoted, cut after 40 bytes.
+std::string Brief(const std::string& text) {
+    return "\"" + (text.size() <= 40 ? text : text.substr(0, 40) + "...") + "\"";
 }
 
 bool WholeNumber(const Json& v, long min, long max, long& out) {
@@ -57,8 +63,8 @@ bool ReadHeader(const Json& h, StartState& start, std::string& error) {
     }
     long format = 0;
     if (!WholeNumber(h["replay"], 0, 1'000'000, format) || format != kFormat) {
-        error = "replay layout " + h["replay"].dump() + " is not the one this build reads (" +
-                std::to_string(kFormat) + ")";
+        error = "replay layout " + (h["replay"].is_number_integer() ? h["replay"].dump() : std::string("(not a number)")) +
+                " is not the one this build reads (" + std::to_string(kFormat) + ")";
         return false;
     }
     auto text = [&](const char* key, std::string& out) {
@@ -83,7 +89,7 @@ bool ReadHeader(const Json& h, StartState& start, std::string& error) {
         }
         for (const auto& [name, value] : h["options"].items()) {
             if (!value.is_string()) {
-                error = "the header's option \"" + name + "\" is not a text";
+                error = "the header's option " + Brief(name) + " is not a text";
                 return false;
             }
             start.options.emplace_back(name, value.get<std::string>());
@@ -207,7 +213,7 @@ bool ReadLine(const Json& line, Replay& r, std::string& error) {
         r.digests[frame] = line[2];
         return true;
     }
-    error = "unknown kind \"" + kind + "\"";
+    error = "unknown kind " + Brief(kind);
     return false;
 }
 
@@ -272,9 +278,14 @@ bool Parse(std::string_view text, Replay& out, std::string& error) {
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         if (raw.find_first_not_of(" \t") == std::string_view::npos) continue;
-        Json line = Json::parse(raw, nullptr, /*allow_exceptions=*/false);
         std::string why;
-        if (line.is_discarded()) {
+        // Copies and dumps of a parsed value recurse: hostile depth is refused unread.
+        Json line = engine::NestedDeeperThan(raw, engine::kMaxJsonDepth)
+                        ? Json(nullptr)
+                        : Json::parse(raw, nullptr, /*allow_exceptions=*/false);
+        if (line.is_null()) {
+            why = "nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+        } else if (line.is_discarded()) {
             why = end == std::string_view::npos ? "not JSON (the file may be cut short)" : "not JSON";
         } else if (!header) {
             header = ReadHeader(line, r.start, why);

@@ -47,9 +47,15 @@ Json Digest() {
 
 std::string Difference(const Json& now, const Json& recorded) {
     std::string out;
+    // A recorded value comes from the file: shown cut short, so the line stays one line.
+    auto show = [](const Json* v) {
+        if (!v) return std::string("absent");
+        std::string text = v->dump(-1, ' ', false, Json::error_handler_t::replace);
+        return text.size() <= 200 ? text : text.substr(0, 200) + "...";
+    };
     auto add = [&](const std::string& name, const Json* a, const Json* b) {
         if (!out.empty()) out += ", ";
-        out += name + " is " + (a ? a->dump() : "absent") + ", recorded " + (b ? b->dump() : "absent");
+        out += (name.size() <= 40 ? name : name.substr(0, 40) + "...") + " is " + show(a) + ", recorded " + show(b);
     };
     for (const auto& [name, value] : recorded.items()) {
         const Json* mine = now.contains(name) ? &now[name] : nullptr;
