@@ -63,7 +63,8 @@ bool ReadHeader(const Json& h, StartState& start, std::string& error) {
     }
     long format = 0;
     if (!WholeNumber(h["replay"], 0, 1'000'000, format) || format != kFormat) {
-        error = "replay layout " + (h["replay"].is_number_integer() ? h["replay"].dump() : std::string("(not a number)")) +
+        error = "replay layout " +
+                (h["replay"].is_number_integer() ? h["replay"].dump() : std::string("(not a number)")) +
                 " is not the one this build reads (" + std::to_string(kFormat) + ")";
         return false;
     }

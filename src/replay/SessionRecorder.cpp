@@ -138,7 +138,7 @@ void SessionRecorder::Add(long frame, std::string line) {
     }
     bytes_ += line.size() + 1;
     lines_.emplace_back(frame, std::move(line));
-    if (bytes_ > kKeepBytes) Trim();
+    if (bytes_ > keepBytes_) Trim();
 }
 
 void SessionRecorder::Trim() {

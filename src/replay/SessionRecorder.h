@@ -26,7 +26,7 @@ namespace replay {
 
 class SessionRecorder : public engine::WorldService {
 public:
-    /// Memory kept for a crash before the oldest part goes.
+    /// Memory kept for a crash before the oldest part goes, unless SetKeepBytes says.
     static constexpr size_t kKeepBytes = 8u << 20;
     /// What a trimmed memory keeps at least: a minute at 60 Hz.
     static constexpr long kWindowFrames = 3600;
@@ -41,6 +41,7 @@ public:
     /// Starts keeping the session from the next step on.
     void Begin(StartState start);
     bool begun() const { return begun_; }
+    void SetKeepBytes(size_t bytes) { keepBytes_ = bytes; }
 
     // -- files ------------------------------------------------------------------------------
     /// Writes everything kept so far to the file and goes on appending to it.
@@ -73,6 +74,7 @@ private:
     StartState start_;
     std::deque<std::pair<long, std::string>> lines_;
     size_t bytes_ = 0;
+    size_t keepBytes_ = kKeepBytes;
     // Frame times off the fixed one, written a second's worth per line.
     long frameTimesFrom_ = 0;
     std::vector<long> frameTimes_;

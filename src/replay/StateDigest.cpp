@@ -55,7 +55,8 @@ std::string Difference(const Json& now, const Json& recorded) {
     };
     auto add = [&](const std::string& name, const Json* a, const Json* b) {
         if (!out.empty()) out += ", ";
-        out += (name.size() <= 40 ? name : name.substr(0, 40) + "...") + " is " + show(a) + ", recorded " + show(b);
+        out += (name.size() <= 40 ? name : name.substr(0, 40) + "...") + " is " + show(a) + ", recorded " +
+               show(b);
     };
     for (const auto& [name, value] : recorded.items()) {
         const Json* mine = now.contains(name) ? &now[name] : nullptr;

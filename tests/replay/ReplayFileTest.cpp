@@ -114,7 +114,8 @@ TEST(ReplayFileTest, DamagedOrForeignFilesAreRefusedWithTheirLine) {
         {h + "[5,\"end\"]\n[6,\"end\"]\n", "line 3: a second end line"},
         {h + "[\"5\",\"\xff\xfe\"]\n", "line 2: not JSON"},
         {h + std::string(300, '[') + std::string(300, ']') + "\n", "line 2: nested deeper than 256 levels"},
-        {h + "[5,\"" + std::string(100, 'x') + "\"]\n", "line 2: unknown kind \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\""},
+        {h + "[5,\"" + std::string(100, 'x') + "\"]\n",
+         "line 2: unknown kind \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\""},
     };
     for (const auto& c : cases) {
         Replay r;
