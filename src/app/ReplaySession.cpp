@@ -9,7 +9,9 @@
 #include "engine/Application.h"
 #include "engine/Assert.h"
 #include "engine/EventSystem.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/World.h"
+#include "sdk/login/LoginSdk.h"
 
 namespace {
 
@@ -58,8 +60,10 @@ bool ReplaySession::Prepare(Options& options, std::string& error) {
     // The recorded options go through the same checks as the command line's.
     std::vector<std::string> args;
     for (const auto& [name, value] : start.options) {
-        if (name == "headless") {
-            recordedHeadless_ = value == "1";
+        if (name == "headless" || name == "signedIn") {
+            // Either starts the replay signed in, as the recording was (a guest stands in
+            // for a stored account, whose ids the file does not keep).
+            recordedHeadless_ = recordedHeadless_ || value == "1";
         } else if (name == "fps") {
             if (value == "1") args.emplace_back("--fps");
         } else if (std::find(std::begin(kRecordedFlags), std::end(kRecordedFlags), name) !=
@@ -121,6 +125,9 @@ bool ReplaySession::Start(engine::World& world, const Options& options, std::str
         start.options.emplace_back(name, value);
     start.options.emplace_back("headless", recordedHeadless_ ? "1" : "0");
     if (options.fps) start.options.emplace_back("fps", "1");
+    // A window's session starts signed in when the preference store holds an account.
+    if (engine::PlayerPrefs::HasKey(sdk::login::LoginSdk::AccountKey))
+        start.options.emplace_back("signedIn", "1");
     const std::string dataFolder = engine::Application::persistentDataPath();
     start.save = replay::SaveFileBytes(dataFolder);
     recorder_ = &world.GetService<replay::SessionRecorder>();

@@ -45,8 +45,9 @@ TEST(SessionRecorderTest, PastItsLimitTheMemoryKeepsAWindowThatReplaysWithoutDig
 
     engine::World world;
     std::vector<std::pair<long, float>> seen;
-    world.GetService<engine::EventSystem>().SetInputObserver(
-        [&](const engine::PointerInput& input) { seen.emplace_back(world.clock().frameCount, input.position.x); });
+    world.GetService<engine::EventSystem>().SetInputObserver([&](const engine::PointerInput& input) {
+        seen.emplace_back(world.clock().frameCount, input.position.x);
+    });
     ReplayPlayer player(world, window);
     while (!player.Finished())
         world.Step(player.BeforeStep());
@@ -54,6 +55,7 @@ TEST(SessionRecorderTest, PastItsLimitTheMemoryKeepsAWindowThatReplaysWithoutDig
     ASSERT_EQ(seen.size(), static_cast<size_t>(3 * 3600 + 100 - start));
     // The window's first event was the session's frame start + 1: here it is frame 1.
     EXPECT_EQ(seen.front(), (std::pair<long, float>{1, static_cast<float>((start + 1) % 1000)}));
-    EXPECT_EQ(player.Summary(), "replay: " + std::to_string(3 * 3600 + 100 - start) + " frames of a window from frame " +
-                                    std::to_string(start) + " (digests not compared)");
+    EXPECT_EQ(player.Summary(), "replay: " + std::to_string(3 * 3600 + 100 - start) +
+                                    " frames of a window from frame " + std::to_string(start) +
+                                    " (digests not compared)");
 }
