@@ -5,6 +5,10 @@
 // minute of play. The time of the recorder-on run over the recorder-off run is the
 // recording's cost on the frame.
 //
+// BM_RecorderFrame: the recorder's own cost per frame, in a bare engine world where a
+// pointer moves every frame (a busier input than play has), with the recorder off (0)
+// and on (1): the difference over a game frame is the recording's share of it.
+//
 // BM_WindowFrameTimes: the bytes a window's recording adds per minute for its frame
 // times (every frame off the fixed one, a second's worth per line).
 
@@ -19,6 +23,7 @@
 #include "battle/GameCtrl.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/EventSystem.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
@@ -124,6 +129,21 @@ BENCHMARK(BM_Replay)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"replay", "record"})
     ->Unit(benchmark::kMillisecond);
+
+void BM_RecorderFrame(benchmark::State& state) {
+    engine::Debug::SetEcho(false);
+    engine::World world;
+    world.SetFrameTime(1.0f / 60.0f);
+    if (state.range(0)) world.GetService<replay::SessionRecorder>().Begin({});
+    auto& events = engine::World::Current().GetService<engine::EventSystem>();
+    float x = 0;
+    for (auto _ : state) {
+        events.QueuePointerMove({x, 100});
+        x = x < 1000 ? x + 1 : 0;
+        world.Step();
+    }
+}
+BENCHMARK(BM_RecorderFrame)->Arg(0)->Arg(1)->ArgName("record");
 
 void BM_WindowFrameTimes(benchmark::State& state) {
     const std::vector<long> second(60, 16702);

@@ -146,10 +146,20 @@ void SessionRecorder::Trim() {
     const Snapshot* base = nullptr;
     for (const Snapshot& s : snapshots_)
         if (s.frame <= Frame() - kWindowFrames) base = &s;
-    if (!base) return;
-    start_.startFrame = base->frame;
-    start_.save = base->save;
-    while (!lines_.empty() && lines_.front().first <= base->frame) {
+    long from = 0;
+    if (base) {
+        from = base->frame;
+        start_.save = base->save;
+    } else if (!UserdataCtrl::HasInstance() && Frame() > kWindowFrames) {
+        // No player record, so no save to start from: the window is the last minute.
+        from = (Frame() - kWindowFrames) / kWindowFrames * kWindowFrames;
+        start_.save.reset();
+    } else {
+        return; // the first minute's save is not a minute old yet
+    }
+    if (from <= start_.startFrame) return;
+    start_.startFrame = from;
+    while (!lines_.empty() && lines_.front().first <= from) {
         bytes_ -= lines_.front().second.size() + 1;
         lines_.pop_front();
     }
