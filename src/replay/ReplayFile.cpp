@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <nettle/sha2.h>
-
+#include "engine/Crc32.h"
 #include "engine/Crypto.h"
 #include "engine/JsonValue.h"
 
@@ -352,25 +352,21 @@ std::string TablesChecksum(const std::string& configFolder) {
         if (entry.is_regular_file() && entry.path().extension() == ".bytes") files.push_back(entry.path());
     if (files.empty()) return "none";
     std::sort(files.begin(), files.end());
-    sha256_ctx ctx;
-    sha256_init(&ctx);
+    // One CRC per table over its name and bytes (a table renamed is another set of
+    // tables), then one over those.
+    std::string perTable;
     for (const auto& file : files) {
-        // The name goes in too: a table renamed is another set of tables.
-        const std::string name = file.filename().string() + '\0';
-        sha256_update(&ctx, name.size(), reinterpret_cast<const uint8_t*>(name.data()));
         std::ifstream in(file, std::ios::binary);
-        char buffer[8192];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-            sha256_update(&ctx, static_cast<size_t>(in.gcount()), reinterpret_cast<const uint8_t*>(buffer));
+        std::ostringstream bytes;
+        bytes << file.filename().string() << '\0' << in.rdbuf();
+        const std::string text = bytes.str();
+        const uint32_t crc = engine::Crc32({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        for (int shift = 24; shift >= 0; shift -= 8)
+            perTable += static_cast<char>((crc >> shift) & 0xff);
     }
-    uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&ctx, sizeof digest, digest);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (size_t i = 0; i < 8; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 15];
-    }
+    const uint32_t all = engine::Crc32({reinterpret_cast<const uint8_t*>(perTable.data()), perTable.size()});
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(all));
     return hex;
 }
 
