@@ -9,8 +9,9 @@ using UnitTargetTest = BattleWorld;
 
 TEST_F(UnitTargetTest, AFreedTargetReadsAsNoneAndTheUnitAsksAgain) {
     std::vector<MonsterType> asked;
-    auto me = std::make_shared<Monster>(Vector3{0, 0, 0}, 1, MonsterType::Enemy,
-                                        Delegate<MonsterType>([&](MonsterType side) { asked.push_back(side); }));
+    auto me =
+        std::make_shared<Monster>(Vector3{0, 0, 0}, 1, MonsterType::Enemy,
+                                  Delegate<MonsterType>([&](MonsterType side) { asked.push_back(side); }));
     auto foe = std::make_shared<Monster>(Vector3{0, 0, 9}, 1, MonsterType::Boss);
     me->TargetMonster = foe.get();
     EXPECT_EQ(me->TargetMonster, foe.get());
