@@ -42,7 +42,7 @@ REQUIRED = ("seed", "level", "won", "userHp", "combat", "board")
 
 
 def read_runs(report_dir):
-    """The report's battles, one list per run (seed), each in battle order."""
+    """The report's battles, one list per run (profile and seed), each in battle order."""
     path = os.path.join(report_dir, "battles.csv")
     with open(path, newline="", encoding="utf-8") as f:
         reader = csv.DictReader(f)
@@ -57,7 +57,7 @@ def read_runs(report_dir):
                     raise ValueError("no unit on the board")
             except (TypeError, ValueError) as e:
                 raise SystemExit("fit: %s:%d: %s" % (path, line, e))
-            runs.setdefault(row["seed"], []).append(row)
+            runs.setdefault((row.get("profile", ""), row["seed"]), []).append(row)
     return list(runs.values())
 
 
