@@ -139,9 +139,13 @@ bool BoardStuck(const std::vector<int>& board, const std::function<bool(int id)>
 std::optional<int> ChooseRecycle(const std::vector<int>& board, const std::function<bool(int id)>& canMerge,
                                  const std::function<double(int id)>& power) {
     if (!BoardStuck(board, canMerge)) return std::nullopt;
+    auto first = [](int id) { return id == kFirstDragon || id == kFirstWarrior; };
+    const bool others = std::any_of(board.begin(), board.end(), [&](int id) { return !first(id); });
     std::optional<int> weakest;
-    for (size_t i = 0; i < board.size(); ++i)
+    for (size_t i = 0; i < board.size(); ++i) {
+        if (others && first(board[i])) continue;
         if (!weakest || power(board[i]) < power(board[*weakest])) weakest = static_cast<int>(i);
+    }
     return weakest;
 }
 

@@ -114,8 +114,11 @@ const Offer* ChoosePurchaseAs(const Habits& habits, Dice& dice, const std::vecto
 /// Whether the board is stuck: every cell holds a unit and no equal pair can merge.
 bool BoardStuck(const std::vector<int>& board, const std::function<bool(int id)>& canMerge);
 
-/// On a stuck board, the cell of the weakest unit (the first of equals), which the
-/// recycle target turns back into gold; none on a board that is not stuck.
+/// On a stuck board, the cell of the weakest unit (the first of equals) to hand back to
+/// the recycle target for gold, passing over first-level units while there are others:
+/// the purchase that refills the cell then pairs with the first-level unit left and sets
+/// off a chain of merges, where recycling the first-level unit itself would only be
+/// bought back. None on a board that is not stuck.
 std::optional<int> ChooseRecycle(const std::vector<int>& board, const std::function<bool(int id)>& canMerge,
                                  const std::function<double(int id)>& power);
 

@@ -147,15 +147,17 @@ TEST(ChoicesTest, ProfilesAndDiceByName) {
 }
 
 TEST(ChoicesTest, RecycleTakesTheWeakestUnitOfAStuckBoardOnly) {
-    auto power = [](int id) { return id == W ? 5.0 : static_cast<double>(id); };
+    auto power = [](int id) { return id == W + 1 ? 5.0 : static_cast<double>(id); };
     struct Case {
         const char* what;
         std::vector<int> board;
         std::optional<int> cell;
     } cases[] = {
-        {"stuck: the weakest", {4, 3, W, 2}, 3},
+        {"stuck: the weakest", {4, 3, W + 1, 2}, 3},
+        {"first-level units stay for the next purchase to pair", {4, D, 3, W}, 2},
+        {"only first-level units", {W, D}, 1},
         {"stuck with a top-level pair", {kTopDragon, kTopDragon, 3}, 2},
-        {"equally weak: the first", {W, 6, 5}, 0},
+        {"equally weak: the first", {W + 1, 6, 5}, 0},
         {"a free cell", {4, F, 2}, std::nullopt},
         {"a pair to merge", {4, 4, 2}, std::nullopt},
         {"no cells", {}, std::nullopt},
