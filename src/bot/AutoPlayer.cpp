@@ -33,6 +33,8 @@ constexpr int kAdPatienceFrames = 600;
 constexpr int kAdTriesPerPhase = 2;
 /// Pointer moves of a drag onto the recycle target.
 constexpr int kGestureMoves = 8;
+/// Looks at the board the bot waits for the recycle target or its confirmation.
+constexpr int kRecyclePatience = 120;
 /// Frames a button must hold still, and how far it may move meanwhile (pixels).
 constexpr int kStillFrames = 4;
 constexpr float kStillPixels = 2;
@@ -207,10 +209,15 @@ void AutoPlayer::PlayBoard() {
         }
     }
 
-    // A recycling asked about: confirm it.
-    if (TapIfShown("RecycleOkBtn")) {
-        ++recycled_;
-        return;
+    // A recycling asked about: confirm it once the confirmation holds still.
+    if (recycleWait_ >= 0) {
+        if (TapIfShown("RecycleOkBtn")) {
+            ++recycled_;
+            recycleWait_ = -1;
+            return;
+        }
+        if (++recycleWait_ < kRecyclePatience) return;
+        recycleWait_ = -1;
     }
 
     // 1. Merge the lowest equal pair, unless the profile lets this phase's pairs be.
@@ -224,9 +231,16 @@ void AutoPlayer::PlayBoard() {
     }
 
     // A stuck board: hand the weakest unit back for gold and a free cell.
-    if (habitsApply) {
-        if (auto cell = ChooseRecycle(board, CanMerge, Power); cell && DragToRecycle(*cell)) return;
+    // The target shows once the board is stuck and is tapped once it holds still: wait
+    // for it rather than fight on a board that cannot change.
+    if (auto cell = habitsApply ? ChooseRecycle(board, CanMerge, Power) : std::nullopt) {
+        if (DragToRecycle(*cell)) {
+            recycleWait_ = 0;
+            return;
+        }
+        if (++targetWait_ < kRecyclePatience) return;
     }
+    targetWait_ = 0;
 
     // 2. Buy, as the profile does.
     const bool adsWanted =

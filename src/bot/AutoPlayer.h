@@ -76,6 +76,8 @@ private:
     /// Pointer steps of a gesture under way, one per frame.
     std::deque<nlohmann::ordered_json> gesture_;
     int recycled_ = 0;
+    int recycleWait_ = -1; // looks since the drag onto the recycle target; -1 while none waits
+    int targetWait_ = 0;   // looks at a stuck board while the recycle target is not yet still
     bool framesRan_ = false;
     int settle_ = 0;
     // What the bot saw, for the summary.

@@ -56,7 +56,9 @@ reports how the curve plays; the constants below were tuned on its report
   board with one big unit beats a stronger boss. The first try falls short, a later
   one gets through; the simulator's report holds the figures. Gold: bringing the boss
   down pays 1.3 times two dragons and a warrior, a lost fight the share of its health
-  taken. Level 10's boss stands at a pressure of 0.5 and pays 1.3 times four units.
+  taken. Level 10's boss stands at a pressure of 0.33 and pays 1.3 times four units.
+  Each boss's health is then corrected by a measured factor (BOSS_FIT) that puts it at
+  the edge of what a casual player's board beats.
 
   Campaign line-ups (15 spawn points, -1 where empty): placed from the front centre
   outwards (SPAWN_ORDER).
@@ -171,10 +173,20 @@ BOSS_THRESHOLD = (-0.2111, 0.4594)
 BOSS_MARGIN_TRIES = 1.0
 BOSS_MARGIN_OFFSET = -0.015
 TOP_SPREAD = 0.03
+# Each boss's health, times what brings the board a casual player brings to its first
+# try (the balance report's casual profile, median of the seeds) to BOSS_AIM times that
+# board: at the edge of what it beats, so that the try is lost about as often as won
+# and the next tries, on a board a little different each time, get through. From
+# `fit.py walls` on a report played with the tables these factors made (one round:
+# the boards before a boss hardly depend on its own health).
+BOSS_AIM = 1.03
+BOSS_FIT = {20: 0.512, 30: 0.951, 40: 0.959, 50: 0.891, 60: 1.01, 70: 1.052, 80: 1.043, 90: 0.956, 100: 0.883,
+            110: 1.009, 120: 1.089, 130: 1.051, 140: 1.024, 150: 1.037, 160: 1.027, 170: 0.986, 180: 0.84,
+            190: 0.977, 200: 0.946, 210: 0.97, 220: 0.948, 230: 0.96}
 BOSS_GOLD = 1.3
 BOSS_WARRIORS = 1
-# Level 10's boss: a pressure of 0.5, worth BOSS_GOLD times four units.
-FIRST_BOSS_PRESSURE = 0.5
+# Level 10's boss: a pressure of 0.33, worth BOSS_GOLD times four units.
+FIRST_BOSS_PRESSURE = 0.33
 
 DRAGON_MODELS = ["幼龙", "火龙", "冰龙", "雷龙", "岩龙", "风龙", "毒龙", "暗龙", "金龙", "圣龙", "虚空龙", "龙王"]
 WARRIOR_MODELS = ["弓手", "猎手", "游侠", "射手", "神射手", "风行者", "影弓手", "银弓手", "鹰眼", "星弓手", "圣射手", "弓王"]
@@ -280,7 +292,7 @@ def boss_stats(level):
     growth = WALL_HEALTH / health + WALL_DAMAGE / damage
     margin = math.exp(BOSS_MARGIN_TRIES * growth + BOSS_MARGIN_OFFSET)
     threshold = math.exp(BOSS_THRESHOLD[0] + BOSS_THRESHOLD[1] * expected_top(dragons, warriors))
-    h = threshold * margin * health * damage / d
+    h = threshold * margin * health * damage / d * BOSS_FIT.get(level, 1.0)
     dragons, warriors = max(1, int(round(dragons))), max(1, int(round(warriors)))
     visit = 2 * price(max(level, dragons), 2) + BOSS_WARRIORS * price(max(level, warriors), WARRIOR_PRICE)
     return max(1, int(round(h))), max(1, int(round(d))), max(1, int(round(BOSS_GOLD * visit)))
