@@ -30,6 +30,8 @@ FIRST_WALL = 20
 PLAY_HOURS = 3
 # A won battle pays between these many cheapest prices: enough to buy, not a flood.
 PAY_RANGE = (1.0, 12.0)
+# The hand-written reading of the latest report, beside it in docs/.
+NOTES = "balance-notes.md"
 # The top dragon and warrior: they merge no further.
 TOP_UNITS = (50, 100)
 
@@ -432,10 +434,16 @@ def write(out_dir, runs, meta, plots=True, plot_python="python3"):
 
 
 def publish(out_dir, docs_dir):
-    """docs/balance.md and docs/balance/*.png from a report folder."""
+    """docs/balance.md and docs/balance/*.png from a report folder, with a link to the
+    reading of the figures (docs/balance-notes.md) when there is one."""
     images = os.path.join(docs_dir, "balance")
     os.makedirs(images, exist_ok=True)
-    shutil.copyfile(os.path.join(out_dir, "summary-docs.md"), os.path.join(docs_dir, "balance.md"))
+    with open(os.path.join(out_dir, "summary-docs.md"), encoding="utf-8") as f:
+        text = f.read()
+    if os.path.exists(os.path.join(docs_dir, NOTES)):
+        text += "\nWhat the figures mean, the misses and the margins: [%s](%s).\n" % (NOTES, NOTES)
+    with open(os.path.join(docs_dir, "balance.md"), "w", encoding="utf-8") as f:
+        f.write(text)
     for name, _ in PLOTS:
         source = os.path.join(out_dir, name)
         if os.path.exists(source):

@@ -56,7 +56,7 @@ reports how the curve plays; the constants below were tuned on its report
   board with one big unit beats a stronger boss. The first try falls short, a later
   one gets through; the simulator's report holds the figures. Gold: bringing the boss
   down pays 1.3 times two dragons and a warrior, a lost fight the share of its health
-  taken. Level 10's boss stands at a pressure of 0.33 and pays 1.3 times four units.
+  taken. Level 10's boss stands at a pressure of 0.25 and pays 1.3 times four units.
   Each boss's health is then corrected by a measured factor (BOSS_FIT) that puts it at
   the edge of what a casual player's board beats.
 
@@ -175,18 +175,19 @@ BOSS_MARGIN_OFFSET = -0.015
 TOP_SPREAD = 0.03
 # Each boss's health, times what brings the board a casual player brings to its first
 # try (the balance report's casual profile, median of the seeds) to BOSS_AIM times that
-# board: at the edge of what it beats, so that the try is lost about as often as won
-# and the next tries, on a board a little different each time, get through. From
+# board: just inside what it beats, so that the first try is won more often than lost
+# and a lost one is followed by a win on a board a little different each time (late
+# in the campaign a lost fight adds too little to the board to climb a higher wall). From
 # `fit.py walls` on a report played with the tables these factors made (one round:
 # the boards before a boss hardly depend on its own health).
-BOSS_AIM = 1.03
-BOSS_FIT = {20: 0.512, 30: 0.951, 40: 0.959, 50: 0.891, 60: 1.01, 70: 1.052, 80: 1.043, 90: 0.956, 100: 0.883,
-            110: 1.009, 120: 1.089, 130: 1.051, 140: 1.024, 150: 1.037, 160: 1.027, 170: 0.986, 180: 0.84,
-            190: 0.977, 200: 0.946, 210: 0.97, 220: 0.948, 230: 0.96}
+BOSS_AIM = 0.95
+BOSS_FIT = {20: 0.355, 30: 0.583, 40: 0.796, 50: 0.837, 60: 0.882, 70: 0.898, 80: 0.99, 90: 0.919, 100: 0.869,
+            110: 0.942, 120: 0.928, 130: 0.944, 140: 0.975, 150: 0.949, 160: 0.945, 170: 0.926, 180: 0.757,
+            190: 0.812, 200: 0.843, 210: 0.842, 220: 0.835, 230: 0.848}
 BOSS_GOLD = 1.3
 BOSS_WARRIORS = 1
-# Level 10's boss: a pressure of 0.33, worth BOSS_GOLD times four units.
-FIRST_BOSS_PRESSURE = 0.33
+# Level 10's boss: a pressure of 0.25, worth BOSS_GOLD times four units.
+FIRST_BOSS_PRESSURE = 0.25
 
 DRAGON_MODELS = ["幼龙", "火龙", "冰龙", "雷龙", "岩龙", "风龙", "毒龙", "暗龙", "金龙", "圣龙", "虚空龙", "龙王"]
 WARRIOR_MODELS = ["弓手", "猎手", "游侠", "射手", "神射手", "风行者", "影弓手", "银弓手", "鹰眼", "星弓手", "圣射手", "弓王"]
