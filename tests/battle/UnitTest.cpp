@@ -194,7 +194,7 @@ TEST_F(UnitTest, AHitPaysItsShareOfTheTargetsGoldAndMeleeDoublesInSceneThree) {
     UserdataCtrl::Instance()->UpdateSceneId(3);
     auto melee = Spawn(901, MonsterType::Enemy, {0, 0, 0});
     auto archer = Spawn(902, MonsterType::Enemy, {2, 0, 0});
-    auto foe = Spawn(903, MonsterType::Boss, {0, 0, 3}); // 10 health, worth 3 gold
+    auto foe = Spawn(903, MonsterType::Boss, {0, 0, 3});    // 10 health, worth 3 gold
     auto spare = Spawn(903, MonsterType::Boss, {0, 0, 40}); // keeps the battle going
     auto boss = Spawn(903, MonsterType::Boss, {0, 0, 3});
     melee->TargetMonster = foe.get();
