@@ -1,6 +1,8 @@
 // One frame of the main game screen during a battle, in a window: the game's step,
 // then drawing and presenting it. Needs a display (bench/run starts xvfb-run); the
 // renderer is SDL's software one unless SDL_RENDER_DRIVER names another, without vsync.
+// Also the line breaking of a label's text, the work a new wrapped text adds before
+// its glyphs are measured.
 
 #include <cstdio>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "BenchGame.h"
 #include "battle/GameCtrl.h"
+#include "frontend/LineBreak.h"
 #include "frontend/sdl/SdlFrontend.h"
 
 namespace {
@@ -62,6 +65,22 @@ void BM_FrontendBattleFrame(benchmark::State& state) {
     state.SetLabel(info.name ? info.name : "");
 }
 BENCHMARK(BM_FrontendBattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The loading screen's age notice cut into lines of 20 characters, each counted as one
+/// unit: the break finder and the fill without a font.
+void BM_WrapAgeNotice(benchmark::State& state) {
+    const std::string notice = "1. 本游戏适合12岁以上玩家。\n2. 本游戏为合成休闲类游戏，画面为卡通风格。\n"
+                               "3. 请合理安排游戏时间，注意休息。";
+    auto chars = [](std::string_view s) {
+        int n = 0;
+        for (char c : s)
+            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return n;
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(frontend::WrapLines(notice, 20, chars));
+}
+BENCHMARK(BM_WrapAgeNotice)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

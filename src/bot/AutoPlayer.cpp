@@ -39,7 +39,7 @@ constexpr int kRecyclePatience = 120;
 constexpr int kStillFrames = 4;
 constexpr float kStillPixels = 2;
 
-/// A number shown by a text label ("+120", "35", "1.5E+03"); none without one.
+/// A number shown by a text label ("+120", "35", "12.5K", "1.2M"); none without one.
 std::optional<double> ShownNumber(const std::string& name) {
     engine::GameObject* go = GameReader::FindByName(name);
     auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
@@ -47,7 +47,11 @@ std::optional<double> ShownNumber(const std::string& name) {
     const std::string& s = text->text();
     size_t start = s.find_first_of("0123456789");
     if (start == std::string::npos) return std::nullopt;
-    return std::strtod(s.c_str() + start, nullptr);
+    char* end = nullptr;
+    double value = std::strtod(s.c_str() + start, &end);
+    if (*end == 'K') return value * 1e3;
+    if (*end == 'M') return value * 1e6;
+    return value;
 }
 
 /// What a unit adds to a fight: health times damage, from the unit table.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/Crypto.h"
+#include "engine/PlayerPrefs.h"
 #include "player/AtomicFile.h"
 
 // The preference store's connection belongs to the main thread, so the writer keeps
@@ -45,7 +46,7 @@ private:
     std::string Open(const std::string& path) {
         int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db_, 2000);
+            sqlite3_busy_timeout(db_, engine::PlayerPrefs::BusyTimeoutMs);
             rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         }
         if (rc == SQLITE_OK)
@@ -158,7 +159,9 @@ std::string SaveWriter::Write(const Job& job) {
         fileError = "the save file cannot be written: " + error;
     }
     // The mirror gets the text even when the file cannot, so a later launch that
-    // cannot read the file still finds the newest record there.
+    // cannot read the file still finds the newest record there. Without a permanent
+    // store (no path) there is no mirror to keep.
+    if (t.prefsPath.empty()) return fileError;
     const std::string mirrorError = mirror_->Put(t.prefsPath, t.prefsKey, stored, t.durable);
     if (mirrorError.empty()) return fileError;
     if (fileError.empty()) return "the preference copy of the save cannot be stored: " + mirrorError;

@@ -210,15 +210,15 @@ void GamePanel::Dispose() {
 void GamePanel::RefreshBtnState() {
     auto* user = UserdataCtrl::Instance();
     float gold = user->GoldCost();
-    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Number(gold));
+    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Gold(gold));
     int level = user->Level();
     CostPrice price = CostPrice::Compute(user->LeftLevel(), user->RightLevel(), level);
     if (price.leftLevel != user->LeftLevel()) user->UpdateLeftLevel(price.leftLevel);
     if (price.rightLevel != user->RightLevel()) user->UpdateRightLevel(price.rightLevel);
     leftCostValue = price.leftCost;
     rightCostValue = price.rightCost;
-    if (engine::Text* t = attackGold.Get()) t->SetText(TextFormat::Number(leftCostValue));
-    if (engine::Text* t = longGold.Get()) t->SetText(TextFormat::Number(rightCostValue));
+    if (engine::Text* t = attackGold.Get()) t->SetText(TextFormat::Gold(leftCostValue));
+    if (engine::Text* t = longGold.Get()) t->SetText(TextFormat::Gold(rightCostValue));
     // A price the table lacks is never offered for gold.
     bool leftAffordable = price.leftFound && gold >= leftCostValue;
     bool rightAffordable = price.rightFound && gold >= rightCostValue;
@@ -377,6 +377,8 @@ void GamePanel::BuyWithGold(engine::RectTransform* button, float price, int tuto
         return;
     }
     if (!HasFreeCell()) return;
+    // Price, unit, purchase level and tutorial step reach storage together or not at all.
+    UserdataCtrl::SaveBatch oneSave;
     if (user->TutorialStep() == tutorialStep) {
         user->UpdateTutorialStep(tutorialStep + 1);
         RefreshTutorialStep();
@@ -519,7 +521,7 @@ void GamePanel::OnHandleDone() {
 void GamePanel::OnHandleGold(int gold) {
     auto* user = UserdataCtrl::Instance();
     user->UpdateGold(static_cast<float>(gold));
-    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Number(user->GoldCost()));
+    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Gold(user->GoldCost()));
 }
 
 // -- recycling -------------------------------------------------------------------------
@@ -549,7 +551,7 @@ void GamePanel::OnHandleRecycleMonster(int cell) {
     recycleId_ = unit->MonsterID;
     recycleRefund_ = RecycleRefund(recycleId_);
     if (engine::Text* t = recycleText.Get())
-        t->SetText(TextFormat::Format(kRecycleAsk, TextFormat::Number(recycleRefund_)));
+        t->SetText(TextFormat::Format(kRecycleAsk, TextFormat::Gold(recycleRefund_)));
     PanelParts::SetShown(recycleConfirm.Get(), true);
     // The board waits under the confirmation, as under any popup.
     RegionItem::SetIsOverUI(true);
@@ -572,7 +574,8 @@ void GamePanel::OnHandleRecycleOkBtn() {
     // The unit asked about must still stand there on a board that is still stuck.
     if (!region->CanRecycle(cell) || region->platfromArr[cell]->ItemID() != id) return;
     auto* user = UserdataCtrl::Instance();
-    // Paid before the unit goes: a stop between the two saves keeps both rather than neither.
+    // One save: no stop can keep the refund without the unit gone, or the other way round.
+    UserdataCtrl::SaveBatch oneSave;
     user->UpdateGold(refund);
     region->RecycleMonster(cell);
     AudioCtrl::Instance()->PlayAudio("coin");

@@ -276,7 +276,7 @@ TEST_F(RecycleTest, ADropAsksFirstAndOnlyTheConfirmationRemovesTheUnitForHalfIts
     DropOnRecycle(2);
     ASSERT_TRUE(ConfirmOpen());
     EXPECT_TRUE(RegionItem::IsOverUI()) << "the board waits under the confirmation";
-    EXPECT_NE(game->recycleText.Get()->text().find(TextFormat::Number(dragon * 2)), std::string::npos)
+    EXPECT_NE(game->recycleText.Get()->text().find(TextFormat::Gold(dragon * 2)), std::string::npos)
         << game->recycleText.Get()->text();
     Tap(game->recycleNoBtn.Get());
     EXPECT_FALSE(ConfirmOpen());
