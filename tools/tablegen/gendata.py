@@ -178,12 +178,13 @@ TOP_SPREAD = 0.03
 # board: just inside what it beats, so that the first try is won more often than lost
 # and a lost one is followed by a win on a board a little different each time (late
 # in the campaign a lost fight adds too little to the board to climb a higher wall). From
-# `fit.py walls` on a report played with the tables these factors made (one round:
-# the boards before a boss hardly depend on its own health).
+# `fit.py walls` on a report played with the tables these factors made, taken half
+# way (the geometric mean of the old and the fitted factor): a boss's health moves the
+# gold of its lost fights and so the boards brought to the bosses after it.
 BOSS_AIM = 0.95
-BOSS_FIT = {20: 0.285, 30: 0.413, 40: 0.545, 50: 0.652, 60: 0.8, 70: 0.812, 80: 0.808, 90: 0.804, 100: 0.782,
-            110: 0.8, 120: 0.876, 130: 0.889, 140: 0.887, 150: 0.866, 160: 0.86, 170: 0.869, 180: 0.734,
-            190: 0.697, 200: 0.714, 210: 0.751, 220: 0.737, 230: 0.744}
+BOSS_FIT = {20: 0.347, 30: 0.439, 40: 0.51, 50: 0.525, 60: 0.698, 70: 0.773, 80: 0.747, 90: 0.759, 100: 0.738,
+            110: 0.749, 120: 0.811, 130: 0.852, 140: 0.85, 150: 0.839, 160: 0.826, 170: 0.838, 180: 0.7,
+            190: 0.701, 200: 0.716, 210: 0.724, 220: 0.715, 230: 0.72}
 BOSS_GOLD = 1.3
 BOSS_WARRIORS = 1
 # Level 10's boss: a pressure of 0.25, worth BOSS_GOLD times four units.
