@@ -378,7 +378,7 @@ def summary(rows, runs, meta, image_prefix):
               "| levels | " + " | ".join(f["profile"] for f in figures) + " |",
               "|---|" + "---:|" * len(figures)]
     for lo in stretches:
-        lines.append("| %d-%d | %s |" % (lo, lo + STRETCH - 1, " | ".join(
+        lines.append("| %d-%d | %s |" % (lo, min(meta["to_level"], lo + STRETCH - 1), " | ".join(
             fmt(f["pay"].get(lo, ""), 2) for f in figures)))
 
     if walls:
