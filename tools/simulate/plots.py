@@ -102,6 +102,7 @@ def main(levels_csv, battles_csv, out_dir, target):
         band(ax, *level_series(seeds, "gold_ratio", target), profile)
     ax.axhline(1, color="grey", linestyle="--", linewidth=0.8)
     ax.set_yscale("symlog", linthresh=1)
+    ax.set_ylim(bottom=0)
     ax.set_xlim(0, target + 1)
     finish(fig, ax, "%s/gold.png" % out_dir, "Gold before each level over the cheapest price", "level",
            "gold / cheapest price")
