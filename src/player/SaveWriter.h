@@ -5,6 +5,10 @@
 // preference copy. A record handed over while a write runs waits; a newer one
 // replaces it, so a burst of changes ends in one write of the newest record. The owner
 // joins the thread when it goes, after the last handed-over record is written.
+//
+// A build without threads (the browser's) writes on the main thread instead: Pump,
+// which the owner calls between frames, writes the newest record handed over, so a
+// burst within a frame still ends in one write.
 
 #include <condition_variable>
 #include <cstdint>
@@ -30,6 +34,8 @@ public:
         std::string cipherIv;
         bool durable = true; ///< sync the file, its folder and the commit to disk
     };
+    /// The copy of each save in the preference store (SaveWriterMirror.h).
+    class Mirror;
 
     // ---- lifecycle ----
 
@@ -46,6 +52,11 @@ public:
     std::uint64_t Submit(Target target, UserData record);
     /// Blocks until every record handed over so far is written or has failed.
     void Flush();
+    /// Without a writer thread, writes the record still waiting (if any) now; with
+    /// one, does nothing.
+    void Pump();
+    /// Whether this build writes on a thread of its own.
+    static bool Threaded();
     /// One description per failed save since the last call, oldest first.
     std::vector<std::string> TakeErrors();
 
@@ -67,9 +78,11 @@ private:
         Target target;
         UserData record;
     };
-    class Mirror;
 
     void Run();
+    /// With the lock held and a record waiting: writes it (unlocked meanwhile) and
+    /// records the outcome.
+    void WriteWaiting(std::unique_lock<std::mutex>& lock);
     /// Writes one job; empty on success, else the failure in one line.
     std::string Write(const Job& job);
 
@@ -82,6 +95,6 @@ private:
     std::uint64_t writeCount_ = 0;
     bool stopping_ = false;
     std::vector<std::string> errors_;
-    std::unique_ptr<Mirror> mirror_; // the writer's own database connection; writer thread only
-    std::thread thread_;             // last: starts once the state above exists
+    std::unique_ptr<Mirror> mirror_; // the writer's own copy into the preference store; writer only
+    std::thread thread_;             // last: starts once the state above exists (if Threaded)
 };

@@ -122,4 +122,5 @@ private:
     engine::Subscription pauseFlush_;
     engine::World* hookWorld_ = nullptr; // the world whose frames report save failures
     int hookToken_ = 0;
+    int pumpToken_ = 0; // writes between frames where the writer has no thread
 };
