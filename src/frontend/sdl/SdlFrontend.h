@@ -78,6 +78,9 @@ public:
     ImGuiOverlay* imgui() const { return imgui_.get(); }
     bool software() const { return software_; }
     const FrameStats& stats() const { return stats_; }
+    /// What the last frame drawn cost the renderer (draw calls, triangles, texture
+    /// switches, pixels filled), measured from its draw list.
+    DrawStats drawStats() const;
     /// Converts a window position (points) to the engine's screen pixels (origin
     /// bottom-left); false outside the letterboxed area.
     bool WindowToScreen(float wx, float wy, float& sx, float& sy) const;

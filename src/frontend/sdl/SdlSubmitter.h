@@ -52,6 +52,8 @@ public:
     void Submit(const DrawList& list);
     /// SDL_RenderGeometry calls the last Submit made.
     int drawCalls() const { return drawCalls_; }
+    /// Whether the list's backdrop is drawn as one kept picture.
+    bool cachesBackdrop() const { return false; }
 
 private:
     /// Appends one triangle of the run, kept on the screen and within the rasteriser's limits.
