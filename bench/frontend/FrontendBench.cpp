@@ -6,7 +6,9 @@
 // draw, averaged over the frames measured: draw calls, triangles, texture switches and
 // the pixels filled (millions, and over the screen's area: the overdraw factor).
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <SDL.h>
@@ -78,6 +80,7 @@ void RunScreen(benchmark::State& state, Screen screen) {
     for (int i = 0; i < 5; ++i) // the caches warm
         Frame(*game.world, *fe);
     double drawn = 0;
+    const int redrawsBefore = fe->backdropRedraws();
     frontend::DrawStats sum;
     for (auto _ : state) {
         Frame(*game.world, *fe);
@@ -101,6 +104,25 @@ void RunScreen(benchmark::State& state, Screen screen) {
     state.counters["texture_switches"] = sum.textureSwitches / n;
     state.counters["pixels_M"] = sum.pixelsFilled / n / 1e6;
     state.counters["overdraw"] = sum.overdraw / n;
+    // Frames whose kept backdrop had to be drawn anew, of every hundred.
+    state.counters["backdrop_redraws_pct"] = (fe->backdropRedraws() - redrawsBefore) * 100 / n;
+    if (const char* dump = std::getenv("DRAGONS_BENCH_DUMP_RUNS")) {
+        (void)dump;
+        const auto& l = fe->drawList();
+        for (size_t k = 0; k < l.commands().size(); ++k) {
+            frontend::DrawList one;
+            (void)one;
+            const auto& c = l.commands()[k];
+            double area = 0;
+            for (int i = c.firstIndex; i + 2 < c.firstIndex + c.indexCount; i += 3) {
+                auto a = l.vertices()[l.indices()[i]].position, b = l.vertices()[l.indices()[i + 1]].position,
+                     d = l.vertices()[l.indices()[i + 2]].position;
+                area += std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) * 0.5;
+            }
+            std::fprintf(stderr, "run %zu tex %llx clip %d tris %d area %.0f%s\n", k, (unsigned long long)c.texture,
+                         c.clipped, c.indexCount / 3, area, (int)k < l.backdropCommands() ? " backdrop" : "");
+        }
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(fe->renderer(), &w, &h);
     SDL_RendererInfo info{};

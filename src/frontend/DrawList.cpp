@@ -32,19 +32,34 @@ void DrawList::SetClip(const ClipRect* clip) {
 void DrawList::AddTriangles(TextureId texture, const DrawPoint* points, const int* indices, int indexCount,
                             engine::Color color) {
     if (color.a <= 0.002f || indexCount < 3) return;
-    const bool sameRun = !commands_.empty() && commands_.back().texture == texture &&
-                         commands_.back().clipped == clipped_ && commands_.back().clip == clip_;
-    if (!sameRun) commands_.push_back({texture, clipped_, clip_, static_cast<int>(indices_.size()), 0});
     const std::uint8_t r = ColorByte(color.r), g = ColorByte(color.g), b = ColorByte(color.b),
                        a = ColorByte(color.a);
-    // Each triangle gets vertices of its own: runs stay plain to split, clip or reorder.
-    for (int t = 0; t + 2 < indexCount; t += 3)
+    // What lies wholly outside the clip is dropped before it costs a vertex; a triangle
+    // that only touches the edge is kept, as a rasteriser may still light that pixel.
+    const float cx0 = clipped_ ? static_cast<float>(clip_.x) : 0.0f;
+    const float cy0 = clipped_ ? static_cast<float>(clip_.y) : 0.0f;
+    const float cx1 = clipped_ ? static_cast<float>(clip_.x + clip_.w) : static_cast<float>(width_);
+    const float cy1 = clipped_ ? static_cast<float>(clip_.y + clip_.h) : static_cast<float>(height_);
+    bool runOpen = !commands_.empty() && commands_.back().texture == texture &&
+                   commands_.back().clipped == clipped_ && commands_.back().clip == clip_;
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        const engine::Vector2 p0 = points[indices[t]].p, p1 = points[indices[t + 1]].p,
+                              p2 = points[indices[t + 2]].p;
+        if (std::max({p0.x, p1.x, p2.x}) < cx0 || std::min({p0.x, p1.x, p2.x}) > cx1 ||
+            std::max({p0.y, p1.y, p2.y}) < cy0 || std::min({p0.y, p1.y, p2.y}) > cy1)
+            continue;
+        if (!runOpen) {
+            commands_.push_back({texture, clipped_, clip_, static_cast<int>(indices_.size()), 0});
+            runOpen = true;
+        }
+        // Each triangle gets vertices of its own: runs stay plain to split, clip or reorder.
         for (int k = 0; k < 3; ++k) {
             const DrawPoint& q = points[indices[t + k]];
             indices_.push_back(static_cast<std::uint32_t>(vertices_.size()));
             vertices_.push_back({q.p, q.uv, r, g, b, a});
         }
-    commands_.back().indexCount = static_cast<int>(indices_.size()) - commands_.back().firstIndex;
+    }
+    if (runOpen) commands_.back().indexCount = static_cast<int>(indices_.size()) - commands_.back().firstIndex;
 }
 
 void DrawList::EndBackdrop() {
@@ -73,6 +88,82 @@ void DrawList::EndBackdrop() {
     }
     backdropCommands_ = static_cast<int>(commands_.size());
     backdropKey_ = h;
+}
+
+void DrawList::MergeRuns(float margin) {
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    struct Group {
+        DrawCommand command;
+        std::vector<size_t> runs;
+        Box bounds;
+        std::vector<Box> triangles;
+    };
+    const size_t first = static_cast<size_t>(backdropCommands_);
+    if (commands_.size() < first + 2) return;
+    auto meets = [margin](const Box& a, const Box& b) {
+        return a.x0 - margin <= b.x1 && b.x0 <= a.x1 + margin && a.y0 - margin <= b.y1 && b.y0 <= a.y1 + margin;
+    };
+    std::vector<Group> groups;
+    std::vector<Box> boxes;
+    for (size_t k = first; k < commands_.size(); ++k) {
+        const DrawCommand& c = commands_[k];
+        boxes.clear();
+        Box bounds{1e30f, 1e30f, -1e30f, -1e30f};
+        for (int i = c.firstIndex; i + 2 < c.firstIndex + c.indexCount; i += 3) {
+            const engine::Vector2 p0 = vertices_[indices_[i]].position, p1 = vertices_[indices_[i + 1]].position,
+                                  p2 = vertices_[indices_[i + 2]].position;
+            const Box b{std::min({p0.x, p1.x, p2.x}), std::min({p0.y, p1.y, p2.y}), std::max({p0.x, p1.x, p2.x}),
+                        std::max({p0.y, p1.y, p2.y})};
+            boxes.push_back(b);
+            bounds = {std::min(bounds.x0, b.x0), std::min(bounds.y0, b.y0), std::max(bounds.x1, b.x1),
+                      std::max(bounds.y1, b.y1)};
+        }
+        auto overlaps = [&](const Group& g) {
+            if (!meets(bounds, g.bounds)) return false;
+            for (const Box& mine : boxes)
+                if (meets(mine, g.bounds))
+                    for (const Box& theirs : g.triangles)
+                        if (meets(mine, theirs)) return true;
+            return false;
+        };
+        Group* join = nullptr;
+        for (size_t g = groups.size(); g-- > 0;) {
+            const DrawCommand& gc = groups[g].command;
+            if (gc.texture == c.texture && gc.clipped == c.clipped && gc.clip == c.clip) {
+                join = &groups[g];
+                break;
+            }
+            if (overlaps(groups[g])) break;
+        }
+        if (join) {
+            join->runs.push_back(k);
+            join->triangles.insert(join->triangles.end(), boxes.begin(), boxes.end());
+            join->bounds = {std::min(join->bounds.x0, bounds.x0), std::min(join->bounds.y0, bounds.y0),
+                            std::max(join->bounds.x1, bounds.x1), std::max(join->bounds.y1, bounds.y1)};
+        } else {
+            groups.push_back({c, {k}, bounds, boxes});
+        }
+    }
+    if (groups.size() + first == commands_.size()) return;
+    // The vertices stay; the indices after the backdrop are laid out again group by group.
+    const size_t start = static_cast<size_t>(commands_[first].firstIndex);
+    std::vector<std::uint32_t> moved(indices_.begin() + static_cast<std::ptrdiff_t>(start), indices_.end());
+    std::vector<DrawCommand> runs(commands_.begin() + static_cast<std::ptrdiff_t>(first), commands_.end());
+    indices_.resize(start);
+    commands_.resize(first);
+    for (Group& g : groups) {
+        DrawCommand c = g.command;
+        c.firstIndex = static_cast<int>(indices_.size());
+        for (size_t r : g.runs) {
+            const DrawCommand& run = runs[r - first];
+            const auto from = moved.begin() + (static_cast<std::ptrdiff_t>(run.firstIndex) - static_cast<std::ptrdiff_t>(start));
+            indices_.insert(indices_.end(), from, from + run.indexCount);
+        }
+        c.indexCount = static_cast<int>(indices_.size()) - c.firstIndex;
+        commands_.push_back(c);
+    }
 }
 
 namespace {

@@ -62,6 +62,12 @@ public:
     /// key sums up the clear colour, the runs and their vertices). A submitter may keep
     /// the backdrop as one picture and draw that instead of the runs.
     void EndBackdrop();
+    /// Draws runs of one texture and clip together where the order cannot be seen: a
+    /// run moves back to join the latest earlier run of its texture and clip when no
+    /// triangle of the runs between comes within margin pixels of one of its own (the
+    /// margin covers the renderer's rounding to its output pixels). The backdrop's runs
+    /// stay as they are.
+    void MergeRuns(float margin);
 
     // -- reading -------------------------------------------------------------------------
     const std::vector<DrawVertex>& vertices() const { return vertices_; }

@@ -81,6 +81,10 @@ public:
     /// What the last frame drawn cost the renderer (draw calls, triangles, texture
     /// switches, pixels filled), measured from its draw list.
     DrawStats drawStats() const;
+    /// Times the kept backdrop has been drawn anew so far.
+    int backdropRedraws() const;
+    /// The draw list of the last frame drawn.
+    const DrawList& drawList() const { return list_; }
     /// Converts a window position (points) to the engine's screen pixels (origin
     /// bottom-left); false outside the letterboxed area.
     bool WindowToScreen(float wx, float wy, float& sx, float& sy) const;

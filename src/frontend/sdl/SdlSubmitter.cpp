@@ -59,19 +59,88 @@ bool SdlDrawSources::MeasureLabel(const std::string& text, int pixelSize, bool b
 
 // -- submitting --------------------------------------------------------------------------------
 
+SdlSubmitter::SdlSubmitter(SDL_Renderer* renderer, Uint32 pixelFormat)
+    : renderer_(renderer), pixelFormat_(pixelFormat), targets_(SDL_RenderTargetSupported(renderer) == SDL_TRUE) {}
+
+SdlSubmitter::~SdlSubmitter() {
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+}
+
 void SdlSubmitter::Submit(const DrawList& list) {
     drawCalls_ = 0;
-    const engine::Color bg = list.clearColor;
-    SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
     width_ = static_cast<float>(list.screenWidth());
     height_ = static_cast<float>(list.screenHeight());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    size_t first = 0;
+    if (list.backdropCommands() > 0 && DrawBackdrop(list)) {
+        first = static_cast<size_t>(list.backdropCommands());
+    } else {
+        const engine::Color bg = list.clearColor;
+        SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
+        SDL_RenderClear(renderer_);
+    }
+    DrawRuns(list, first, list.commands().size());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlSubmitter::DrawBackdrop(const DrawList& list) {
+    if (!targets_) return false;
+    int ow = 0, oh = 0, lw = 0, lh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    if (ow <= 0 || oh <= 0) return false;
+    if (!backdrop_ || backdropW_ != ow || backdropH_ != oh) {
+        if (backdrop_) SDL_DestroyTexture(backdrop_);
+        backdrop_ = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_TARGET, ow, oh);
+        if (!backdrop_) {
+            targets_ = false; // drawn run by run from here on
+            return false;
+        }
+        SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+        backdropW_ = ow;
+        backdropH_ = oh;
+        backdropValid_ = false;
+    }
+    if (!backdropValid_ || backdropKey_ != list.backdropKey() || backdropLogicalW_ != lw ||
+        backdropLogicalH_ != lh) {
+        if (SDL_SetRenderTarget(renderer_, backdrop_) != 0) {
+            targets_ = false;
+            return false;
+        }
+        // The target as large as the output and letterboxed the same way, so every
+        // run lands on the very pixels it would light in the output.
+        if (lw > 0 && lh > 0) SDL_RenderSetLogicalSize(renderer_, lw, lh);
+        const engine::Color bg = list.clearColor;
+        SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
+        SDL_RenderClear(renderer_);
+        const int calls = drawCalls_;
+        DrawRuns(list, 0, static_cast<size_t>(list.backdropCommands()));
+        drawCalls_ = calls; // drawn into the picture, not the output
+        SDL_SetRenderTarget(renderer_, nullptr);
+        backdropKey_ = list.backdropKey();
+        backdropLogicalW_ = lw;
+        backdropLogicalH_ = lh;
+        backdropValid_ = true;
+        ++backdropRedraws_;
+    }
+    // Pixel for pixel over the whole output, bars included: the letterboxing is set
+    // aside for the copy.
+    if (lw > 0 && lh > 0) SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
+    if (lw > 0 && lh > 0) SDL_RenderSetLogicalSize(renderer_, lw, lh);
+    ++drawCalls_;
+    return true;
+}
+
+void SdlSubmitter::DrawRuns(const DrawList& list, size_t first, size_t last) {
     bool clipped = false;
     ClipRect clip;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     const auto& vs = list.vertices();
     const auto& is = list.indices();
-    for (const DrawCommand& cmd : list.commands()) {
+    const auto& cmds = list.commands();
+    for (size_t k = first; k < last; ++k) {
+        const DrawCommand& cmd = cmds[k];
         if (cmd.clipped != clipped || (clipped && !(cmd.clip == clip))) {
             clipped = cmd.clipped;
             clip = cmd.clip;
@@ -97,13 +166,12 @@ void SdlSubmitter::Submit(const DrawList& list) {
         // Indexed, even though no vertex is shared: SDL's software renderer rasterises an
         // indexed run differently, and the desktop pictures are made with this form.
         indices_.resize(vertices_.size());
-        for (size_t k = 0; k < indices_.size(); ++k)
-            indices_[k] = static_cast<int>(k);
+        for (size_t v = 0; v < indices_.size(); ++v)
+            indices_[v] = static_cast<int>(v);
         SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
         ++drawCalls_;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlSubmitter::Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {

@@ -44,23 +44,49 @@ private:
     int dotSize_ = 1;
 };
 
+/// The list's backdrop is kept as one picture of the renderer's output size (a render
+/// target in pixelFormat, the output's own, so the copy is a plain one) and redrawn
+/// only when its key or the output's size changes; the frame starts with a copy of it
+/// instead of the clear and the backdrop's runs. Without render targets every run is
+/// drawn each frame.
 class SdlSubmitter {
 public:
-    explicit SdlSubmitter(SDL_Renderer* renderer) : renderer_(renderer) {}
+    SdlSubmitter(SDL_Renderer* renderer, Uint32 pixelFormat);
+    ~SdlSubmitter();
+    SdlSubmitter(const SdlSubmitter&) = delete;
+    SdlSubmitter& operator=(const SdlSubmitter&) = delete;
 
     /// Clears the renderer to the list's colour and draws every run in order.
     void Submit(const DrawList& list);
-    /// SDL_RenderGeometry calls the last Submit made.
+    /// Calls the last Submit made into the output (geometry runs and the backdrop's copy).
     int drawCalls() const { return drawCalls_; }
     /// Whether the list's backdrop is drawn as one kept picture.
-    bool cachesBackdrop() const { return false; }
+    bool cachesBackdrop() const { return targets_; }
+    /// Times the kept backdrop has been drawn anew.
+    int backdropRedraws() const { return backdropRedraws_; }
+    /// The kept backdrop is drawn anew next frame (its pixels were lost: the renderer's
+    /// targets were reset).
+    void ForgetBackdrop() { backdropValid_ = false; }
 
 private:
+    /// Draws the runs [first, last) of the list as they stand.
+    void DrawRuns(const DrawList& list, size_t first, size_t last);
+    /// Copies the kept backdrop (drawn anew first when it is stale) over the whole
+    /// output; false when no render target can hold it.
+    bool DrawBackdrop(const DrawList& list);
+
     /// Appends one triangle of the run, kept on the screen and within the rasteriser's limits.
     void Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c);
     void Split(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, int depth);
 
     SDL_Renderer* renderer_;
+    Uint32 pixelFormat_;
+    bool targets_ = false; // the renderer can draw into textures
+    SDL_Texture* backdrop_ = nullptr;
+    int backdropW_ = 0, backdropH_ = 0, backdropLogicalW_ = 0, backdropLogicalH_ = 0;
+    std::uint64_t backdropKey_ = 0;
+    bool backdropValid_ = false;
+    int backdropRedraws_ = 0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<DrawVertex> poly_, next_;
