@@ -54,3 +54,6 @@ add_link_options(-fexceptions -mtail-call)
 # only through NODE_PATH.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# The node programs' tests (web/CMakeLists.txt) run under ctest in build/web.
+enable_testing()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's tests: builds the web preset (installing the toolchain, Chromium
 # and the pinned npm packages where missing) and plays the page in headless Chromium
-# (tests/web/browser_test.js). Where the toolchain or the browser cannot be installed
+# (tests/web/browser_test.js: play, reload, pictures, downloads; tests/web/storage_test.js:
+# storage refused or full). Where the toolchain or the browser cannot be installed
 # it says so in one line and succeeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,11 @@ fi
 export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v ccache || true)}"
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)"
-rc=0
-node tests/web/browser_test.js build/web || rc=$?
-[ "$rc" = 77 ] && exit 0
-exit "$rc"
+status=0
+for t in tests/web/browser_test.js tests/web/storage_test.js; do
+  rc=0
+  node "$t" build/web || rc=$?
+  [ "$rc" = 77 ] && rc=0
+  [ "$rc" = 0 ] || status=$rc
+done
+exit "$status"

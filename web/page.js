@@ -168,6 +168,7 @@
 
   function ready(Module, game) {
     progress(1);
+    window.dragonsGame = game; // the game's handle, for the page's own calls into it
     document.body.classList.add('ready');
     // The driver: the desktop driver's JSON command lines, one in, a promise of its reply
     // (JSON text) out; commands run one after another, those that need frames over the

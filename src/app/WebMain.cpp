@@ -31,7 +31,9 @@
 
 extern "C" {
 // The front end's JavaScript library (WebFrontend.js) and the page's (WebMain.js).
-void web_decode_images(const char* root, void (*done)(void*, int), void* user);
+/// Decodes the PNG images under root (those under root/later when first drawn), then
+/// calls done(user, images that failed).
+void web_decode_images(const char* root, const char* later, void (*done)(void*, int), void* user);
 /// Shows the page's error message instead of the canvas.
 void web_page_fail(const char* message);
 /// The page's loading bar gives way to the canvas; the driver function is served.
@@ -39,6 +41,9 @@ void web_page_ready(void* game);
 }
 
 namespace {
+
+/// Frames whose timings the page can read.
+constexpr size_t kKeptFrames = 1200;
 
 /// Seconds of each display frame a driven page spends stepping a command's frames.
 constexpr double kDriveBudget = 0.012;
@@ -52,7 +57,11 @@ struct WebGame {
     std::string reply;     // the last driver reply, read by the page before the next command
     bool answered = false; // the last command's reply is in reply
     double last = 0;
-    bool looping = false; // the browser calls Frame
+    /// Per frame of the loop, newest last: seconds since the frame before, in the
+    /// game's step, building the draw list, handing it to WebGL (for the benchmark).
+    std::vector<float> times;
+    std::vector<float> timesRead; // the copy the page reads
+    bool looping = false;         // the browser calls Frame
     bool ended = false;
 };
 
@@ -87,6 +96,7 @@ void Frame(void* user) {
         double now = emscripten_get_now() / 1000.0;
         float delta = static_cast<float>(now - game.last);
         game.last = now;
+        double stepStart = emscripten_get_now();
         if (game.options.drive) {
             // The clock moves only for a command, a frame of fixed length at a time, as
             // many as fit in a share of the display's frame; the browser's own work
@@ -101,7 +111,14 @@ void Frame(void* user) {
             if (game.driver.Busy()) game.driver.AfterFrame();
         }
         TakeReply(game);
+        double stepped = emscripten_get_now();
         game.frontend->Present();
+        const auto& drawn = game.frontend->stats();
+        if (game.times.size() >= 4 * kKeptFrames)
+            game.times.erase(game.times.begin(), game.times.begin() + 4);
+        game.times.insert(game.times.end(),
+                          {delta, static_cast<float>((stepped - stepStart) / 1000.0),
+                           static_cast<float>(drawn.lastWalk), static_cast<float>(drawn.lastSubmit)});
         if (engine::Application::quitRequested()) {
             Persist();
             game.world->UnloadSceneObjects();
@@ -174,6 +191,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dragons_drive_reply(void* user) {
     return game.answered ? game.reply.c_str() : nullptr;
 }
 
+/// The driven page lets the frames run on their own (0) or only for commands (1).
+extern "C" EMSCRIPTEN_KEEPALIVE void dragons_set_driven(void* user, int driven) {
+    static_cast<WebGame*>(user)->options.drive = driven != 0;
+}
+
+/// The frame timings kept so far (four floats a frame, see WebGame::times); the count of
+/// frames in frames. Reading them empties the list.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* dragons_frame_times(void* user, int* frames) {
+    auto& game = *static_cast<WebGame*>(user);
+    game.timesRead.swap(game.times);
+    game.times.clear();
+    *frames = static_cast<int>(game.timesRead.size() / 4);
+    return game.timesRead.data();
+}
+
 int main(int argc, char** argv) {
     // Lives as long as the page: the browser runs the frames after main returns.
     auto* game = new WebGame();
@@ -188,6 +220,6 @@ int main(int argc, char** argv) {
     game->options = *options;
     if (options->dataDir) engine::Application::SetPersistentDataPath(*options->dataDir);
     if (options->seed) engine::Random::SetDefaultSeed(*options->seed);
-    web_decode_images(engine::Application::resourcesPath().c_str(), Start, game);
+    web_decode_images(engine::Application::resourcesPath().c_str(), "Atlas/Units", Start, game);
     return 0;
 }

@@ -211,6 +211,7 @@ void SceneWalk::Build(DrawList& out) {
     for (engine::Canvas* c : canvases_)
         DrawCanvas(*c);
     DrawOverlay();
+    if (drawGui) DrawGuiCalls();
     SetClip(nullptr);
 }
 
@@ -321,6 +322,8 @@ void SceneWalk::DrawSprite(engine::Camera& camera, const SceneItem& item) {
     auto& sr = *static_cast<engine::SpriteRenderer*>(item.component);
     engine::Transform* tr = sr.transform();
     std::shared_ptr<engine::Sprite> sprite = AnimatedSprite(sr);
+    // A motion atlas whose image is still being prepared: the static sprite meanwhile.
+    if (sprite && sprite != sr.sprite && sources_.Image(sprite->texturePath).pending) sprite = sr.sprite;
     Vector3 scale = tr->lossyScale();
     Vector2 size = sr.size;
     Vector2 pivot{0.5f, 0.5f};
@@ -807,6 +810,82 @@ void SceneWalk::DrawOverlay() {
             label(b.label.empty() ? b.id : b.label, b.rect, px, 1);
         }
     }
+}
+
+void SceneWalk::DrawGuiCalls() {
+    auto* overlay = engine::World::Current().FindService<engine::Overlay>();
+    if (!overlay || overlay->guiCalls().empty()) return;
+    // GUI coordinates run from the top left; the list's from the bottom left.
+    const float h = static_cast<float>(screenHeight_);
+    const TextureId white = sources_.White().id;
+    constexpr float kDefaultSize = 36; // the log lines, readable on a phone held upright
+    const Color kScrollBackground{235 / 255.0f, 235 / 255.0f, 235 / 255.0f, 200 / 255.0f};
+    auto box = [&](float x, float y, float w, float bh, Color c) {
+        Vector2 q[4] = {{x, h - y - bh}, {x, h - y}, {x + w, h - y}, {x + w, h - y - bh}};
+        Quad(white, q, 0, 0, 1, 1, c);
+    };
+    // The label's top-left corner at (x, y); its height, 0 when nothing was drawn.
+    auto label = [&](const std::string& text, float x, float y, float size, int wrap, Color c) {
+        const DrawSources::Texture l =
+            sources_.Label(text, std::max(4, static_cast<int>(std::lround(size))), false, wrap, 0);
+        if (!l.id) return 0.0f;
+        const float w = static_cast<float>(l.width), lh = static_cast<float>(l.height);
+        Vector2 q[4] = {{x, h - y - lh}, {x, h - y}, {x + w, h - y}, {x + w, h - y - lh}};
+        Quad(l.id, q, 0, 0, 1, 1, c);
+        return lh;
+    };
+    // Open scroll views: where their layout continues, and the clip outside them.
+    struct View {
+        float x, y, width;
+        float cursor;
+        bool clipped;
+        ClipRect outside;
+    };
+    std::vector<View> views;
+    for (const engine::GUICall& call : overlay->guiCalls()) {
+        const float size = call.style.fontSize > 0 ? static_cast<float>(call.style.fontSize) : kDefaultSize;
+        const Color colour = call.TextColor();
+        switch (call.type) {
+        case engine::GUICallType::Label:
+            if (call.layout && !views.empty()) {
+                View& v = views.back();
+                v.cursor +=
+                    label(call.text, v.x, v.cursor, size, std::max(1, static_cast<int>(v.width)), colour);
+            } else {
+                label(call.text, call.rect.x, call.rect.y, size, 0, colour);
+            }
+            break;
+        case engine::GUICallType::Toggle: {
+            const float x = call.rect.x, y = call.rect.y, line = 2;
+            box(x, y, size, line, colour);
+            box(x, y + size - line, size, line, colour);
+            box(x, y, line, size, colour);
+            box(x + size - line, y, line, size, colour);
+            if (call.value) box(x + size * 0.25f, y + size * 0.25f, size * 0.5f, size * 0.5f, colour);
+            label(call.text, x + size * 1.3f, y, size, 0, colour);
+            break;
+        }
+        case engine::GUICallType::BeginScrollView: {
+            View v{call.rect.x, call.rect.y, call.rect.width, call.rect.y - call.scroll.y, false, {}};
+            v.clipped = list_->clip() != ClipRect{};
+            v.outside = list_->clip();
+            box(call.rect.x, call.rect.y, call.rect.width, call.rect.height, kScrollBackground);
+            const ClipRect inside{static_cast<int>(std::floor(call.rect.x)),
+                                  static_cast<int>(std::floor(h - call.rect.y - call.rect.height)),
+                                  static_cast<int>(std::ceil(call.rect.width)),
+                                  static_cast<int>(std::ceil(call.rect.height))};
+            SetClip(&inside);
+            views.push_back(v);
+            break;
+        }
+        case engine::GUICallType::EndScrollView:
+            if (views.empty()) break;
+            SetClip(views.back().clipped ? &views.back().outside : nullptr);
+            views.pop_back();
+            break;
+        }
+    }
+    SetClip(nullptr);
 }
 
 } // namespace frontend

@@ -11,9 +11,12 @@
 //   2. the canvases by sorting order (ties in hierarchy order), each subtree in sibling
 //      order: images (simple, nine-slice, filled), texts, canvas-group alpha, rect
 //      masks, the tutorial mask's hole;
-//   3. the engine's overlay items (advertisements, the sign-in dialog) on top.
+//   3. the engine's overlay items (advertisements, the sign-in dialog) on top;
+//   4. with drawGui, the overlay's immediate-mode GUI calls of its last paint (labels,
+//      toggles, scroll views), for a front end with no GUI layer of its own.
 // A sprite renderer under an Animator draws the frame "<State>_<k>" of the atlas
-// "Atlas/Units/<sprite>" when that atlas exists, else its static sprite.
+// "Atlas/Units/<sprite>" when that atlas exists (and its image is ready), else its
+// static sprite.
 
 #include <map>
 #include <memory>
@@ -39,7 +42,7 @@ class World;
 namespace frontend {
 
 /// The textures a walk draws with, as the submitting renderer holds them. Every call
-/// answers at once (the renderer has its images ready before the game starts).
+/// answers at once: with the image, or with one still being prepared (pending).
 class DrawSources {
 public:
     struct Texture {
@@ -47,6 +50,9 @@ public:
         int width = 1, height = 1;
         /// The checkered stand-in for an image that would not load.
         bool placeholder = false;
+        /// Still on its way (a renderer that prepares images while the game runs): a
+        /// texture that shows nothing for now.
+        bool pending = false;
     };
     virtual ~DrawSources() = default;
     /// The image at the resource path (relative to the resources root); the
@@ -75,6 +81,9 @@ public:
 
     /// Replaces the list's contents with the whole frame as the scene stands.
     void Build(DrawList& out);
+
+    /// Draws the overlay's GUI calls too (the SDL front end paints them with its own layer).
+    bool drawGui = false;
 
 private:
     struct SceneItem;
@@ -108,6 +117,7 @@ private:
                   engine::Color color);
     void DrawText(engine::Text& text, engine::Canvas& canvas, float alpha);
     void DrawOverlay();
+    void DrawGuiCalls();
     /// What stands in for a missing image: a see-through fill of the tint, a magenta
     /// frame and cross, so the gap is plain without hiding what lies under it.
     void Placeholder(const engine::Vector2 corners[4], engine::Color fill, float alpha);

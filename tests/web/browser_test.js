@@ -4,7 +4,8 @@
 // tutorial's first drop and the buy go through real touches on the canvas, the merge
 // and a battle through the page's driver function; a reload keeps the level and the
 // board; a picture of the main screen has content where the board is; a download that
-// keeps failing shows a message whose button gets the game going.
+// keeps failing shows a message whose button gets the game going, drawn at the
+// screen's pixel density.
 //
 //   node tests/web/browser_test.js [BUILD_DIR]        (default build/web)
 //
@@ -14,12 +15,11 @@
 const assert = require('assert/strict');
 const childProcess = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
+const {ROOT, CHROMIUM, puppeteer, openPage, waitReady, drive, reachMainScreen,
+       playIntoBattle, runTests} = require('./page_session');
 
-const ROOT = path.resolve(__dirname, '..', '..');
 const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build', 'web'));
-const CHROMIUM = process.env.DRAGONS_CHROMIUM || '/usr/bin/chromium';
 
 function skip(why) {
   console.log('browser tests skipped: ' + why);
@@ -27,74 +27,12 @@ function skip(why) {
 }
 
 if (!fs.existsSync(CHROMIUM)) skip(CHROMIUM + ' is not installed');
-let puppeteer;
-try {
-  puppeteer = require(path.join(ROOT, 'web', 'node_modules', 'puppeteer-core'));
-} catch (e) {
-  skip('puppeteer-core is not installed in web/node_modules (npm ci in web/)');
-}
+if (!puppeteer()) skip('puppeteer-core is not installed in web/node_modules (npm ci in web/)');
 if (!fs.existsSync(path.join(BUILD, 'dragons.js'))) {
   const emcc = childProcess.spawnSync('sh', ['-c', 'command -v emcc']).status === 0;
   if (!emcc) skip('the web toolchain (emcc) is not installed');
   console.error('browser tests: ' + path.join(BUILD, 'dragons.js') + ' is missing: build it with cmake --preset web');
   process.exit(1);
-}
-
-// -- the server and the browser -----------------------------------------------------------
-
-function startServer() {
-  const portFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'dragons-web-')), 'port');
-  const server = childProcess.spawn('/usr/bin/python3',
-    [path.join(ROOT, 'web', 'tools', 'serve.py'), '--root', BUILD, '--host', '127.0.0.1', '--port', '0',
-     '--port-file', portFile], {stdio: 'ignore'});
-  return new Promise((resolve, reject) => {
-    const started = Date.now();
-    (function wait() {
-      if (fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').trim()) {
-        resolve({server, port: Number(fs.readFileSync(portFile, 'utf8').trim())});
-      } else if (server.exitCode !== null || Date.now() - started > 10000) {
-        reject(new Error('the test server did not start'));
-      } else {
-        setTimeout(wait, 50);
-      }
-    })();
-  });
-}
-
-async function openPage(browser, url) {
-  const page = await browser.newPage();
-  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
-  page.errors = [];
-  // Uncaught errors of the page, and exceptions the game caught and logged (its own
-  // error lines are part of its play and stay out).
-  page.on('console', m => { if (/^exception: /.test(m.text())) page.errors.push(m.text()); });
-  page.on('pageerror', e => page.errors.push(e.message));
-  if (url) await loadGame(page, url);
-  return page;
-}
-
-async function loadGame(page, url) {
-  await page.goto(url, {waitUntil: 'load'});
-  await waitReady(page);
-}
-
-async function waitReady(page) {
-  await page.waitForFunction(
-    () => typeof window.dragonsDrive === 'function' || !document.getElementById('message').hidden,
-    {timeout: 120000});
-  const message = await page.evaluate(
-    () => document.getElementById('message').hidden ? null : document.getElementById('message-text').textContent);
-  assert.equal(message, null, 'the page shows a message instead of the game');
-}
-
-async function ask(page, command) {
-  return JSON.parse(await page.evaluate(line => window.dragonsDrive(line), JSON.stringify(command)));
-}
-
-async function drive(page, command) {
-  const reply = await ask(page, command);
-  assert.ok(reply.ok, JSON.stringify(command) + ' failed: ' + JSON.stringify(reply).slice(0, 400));
-  return reply;
 }
 
 /// Screen pixels of the game (from the top left) to CSS pixels of the page.
@@ -136,23 +74,6 @@ async function buttonOnPage(page, name) {
   return toPage(page, [r[0] + r[2] / 2, r[1] + r[3] / 2]);
 }
 
-/// From the start screen to the main game screen, signing in as a guest when asked.
-async function reachMainScreen(page) {
-  await drive(page, {cmd: 'step', frames: 400});
-  const state = await drive(page, {cmd: 'state'});
-  if (!state.panels.includes('GamePanel')) {
-    const login = await ask(page, {cmd: 'find', name: 'LoginBtn'});
-    if (login.ok && login.active) {
-      await drive(page, {cmd: 'tap', name: 'LoginBtn'});
-      await drive(page, {cmd: 'step', frames: 20});
-      await drive(page, {cmd: 'tap', x: 335, y: 1391}); // the sign-in dialog's guest button
-    }
-  }
-  await drive(page, {cmd: 'until', panel: 'GamePanel', max_frames: 1800});
-  await drive(page, {cmd: 'step', frames: 30});
-  return drive(page, {cmd: 'state'});
-}
-
 /// What a PNG holds, read by the page's own decoder: distinct colours, and the share
 /// of the board's grey among the pixels of the band where the board lies.
 async function pictureContent(page, dataUrl) {
@@ -188,9 +109,12 @@ const tests = [];
 function test(name, body) { tests.push({name, body}); }
 
 test('the page plays the tutorial and a battle, by touch and by its driver function', async (browser, base) => {
-  const page = await openPage(browser, base + '?seed=7&drive');
+  const page = await openPage(browser);
+  await page.goto(base + '?seed=7&drive', {waitUntil: 'load'});
+  await waitReady(page);
   let state = await reachMainScreen(page);
   const dragon = state.board[12];
+  const gold = state.record.goldNum;
   assert.notEqual(dragon, -1, 'the tutorial starts with a dragon on cell 12');
 
   // The picture of the main screen: drawn, with the board.
@@ -209,25 +133,26 @@ test('the page plays the tutorial and a battle, by touch and by its driver funct
   assert.equal(state.board[7], dragon, 'the dragon was dropped on cell 7: ' + JSON.stringify(state.board));
   assert.equal(state.board[12], -1);
 
-  // Buying a dragon, by finger; the merge and the battle through the driver.
+  // The buy by a finger's tap; the merge and the battle through the driver.
   await touchTap(page, await buttonOnPage(page, 'AttackBtn'));
   await drive(page, {cmd: 'step', frames: 20});
   state = await drive(page, {cmd: 'state'});
-  assert.notEqual(state.board[0], -1, 'the bought dragon stands on cell 0: ' + JSON.stringify(state.board));
-  await drive(page, {cmd: 'drag', from: 0, to: 7});
-  await drive(page, {cmd: 'until', panel: 'MonsterPanel', max_frames: 120});
-  await drive(page, {cmd: 'step', frames: 40});
-  await drive(page, {cmd: 'tap', name: 'ContinueBtn'});
-  await drive(page, {cmd: 'step', frames: 40});
-  await drive(page, {cmd: 'tap', name: 'StartBtn'});
-  await drive(page, {cmd: 'until', gameState: 'Runing', max_frames: 10});
+  assert.equal(state.record.goldNum < gold, true, 'the tap bought a dragon: ' + JSON.stringify(state.record));
+  await playIntoBattle(page, /*buy=*/false);
   await drive(page, {cmd: 'until', panel: 'CelebratePanel', max_frames: 3600});
   const record = (await drive(page, {cmd: 'state'})).record;
   assert.ok(record.level >= 1);
 
-  // The save reaches the browser's storage; a reload goes on with the same game.
-  await page.waitForFunction(() => !Module.dragonsStorage.pending, {timeout: 20000});
+  // Leaving the page carries the save to the browser's storage; a reload goes on with
+  // the same game.
   assert.equal(await page.evaluate(() => Module.dragonsStorage.persistent), true, 'IndexedDB backs the save');
+  await page.waitForFunction(() => !Module.dragonsStorage.pending, {timeout: 20000});
+  await page.evaluate(() => {
+    window.flushes = 0;
+    Module.dragonsStorage.onflushed = error => { if (!error) ++window.flushes; };
+    window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false}));
+  });
+  await page.waitForFunction(() => window.flushes > 0 && !Module.dragonsStorage.pending, {timeout: 20000});
   await page.reload({waitUntil: 'load'});
   await waitReady(page);
   state = await reachMainScreen(page);
@@ -238,7 +163,7 @@ test('the page plays the tutorial and a battle, by touch and by its driver funct
 });
 
 test('a download that keeps failing shows a message, and its button tries again', async (browser, base) => {
-  const page = await openPage(browser, null);
+  const page = await openPage(browser, /*deviceScaleFactor=*/2);
   let refuse = true;
   await page.setRequestInterception(true);
   page.on('request', r => (refuse && r.url().endsWith('.data') ? r.abort('failed') : r.continue()));
@@ -256,35 +181,14 @@ test('a download that keeps failing shows a message, and its button tries again'
   await page.click('#retry');
   await waitReady(page);
   await drive(page, {cmd: 'step', frames: 10});
+  // A dense screen gets a drawing buffer of its own pixels, not the page's.
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    return {width: c.width, css: r.width, visible: getComputedStyle(c).visibility};
+  });
+  assert.equal(canvas.visible, 'visible');
+  assert.equal(canvas.width, Math.round(canvas.css * 2), JSON.stringify(canvas));
   await page.close();
 });
 
-(async () => {
-  const {server, port} = await startServer();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dragons-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: 'new',
-    userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
-  });
-  let failed = 0;
-  try {
-    for (const t of tests) {
-      const started = Date.now();
-      try {
-        await t.body(browser, 'http://127.0.0.1:' + port + '/dragons.html');
-        console.log('ok   ' + t.name + ' (' + ((Date.now() - started) / 1000).toFixed(1) + ' s)');
-      } catch (e) {
-        ++failed;
-        console.log('FAIL ' + t.name + '\n     ' + (e.stack || e).toString().split('\n').slice(0, 4).join('\n     '));
-      }
-    }
-  } finally {
-    await browser.close();
-    server.kill();
-    fs.rmSync(profile, {recursive: true, force: true});
-  }
-  console.log(failed ? failed + ' of ' + tests.length + ' browser tests failed' : 'all ' + tests.length + ' browser tests passed');
-  process.exit(failed ? 1 : 0);
-})().catch(e => { console.error(e); process.exit(1); });
+runTests(BUILD, 'browser tests', tests);

@@ -11,14 +11,40 @@
 //                asks on visibilitychange to hidden and on pagehide.
 //   pending      whether a flush runs or waits
 //   onflushed    optional callback(error or null) after each flush
+//   reason       why the folder is not kept, when it is not
+// Where the folder is not kept the page also shows a short note (#storage-note) the
+// player can close; the game's log says it once with the reason.
 var DRAGONS_DATA_DIR = '/data';
-Module.dragonsStorage = { persistent: false, pending: false, failing: false, onflushed: null, flush: function () {} };
+Module.dragonsStorage = { persistent: false, pending: false, failing: false, onflushed: null, reason: '',
+                          flush: function () {} };
+
+function dragonsStorageNotKept(reason) {
+  Module.dragonsStorage.reason = reason;
+  if (typeof document === 'undefined' || !document.body || document.getElementById('storage-note')) return;
+  const note = document.createElement('div');
+  note.id = 'storage-note';
+  note.setAttribute('role', 'status');
+  note.style.cssText = 'position:fixed;left:8px;right:8px;bottom:8px;z-index:10;padding:8px 12px;' +
+    'border-radius:8px;background:rgba(20,20,30,0.85);color:#fff;font:14px sans-serif;text-align:center';
+  note.textContent = 'Progress will not be kept: this browser does not let the page store data. (tap to close)';
+  note.addEventListener('click', function () { note.remove(); });
+  document.body.appendChild(note);
+}
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   const storage = Module.dragonsStorage;
   FS.mkdir(DRAGONS_DATA_DIR);
   ENV.DRAGONS_DATA_DIR = DRAGONS_DATA_DIR;
-  if (typeof indexedDB === 'undefined' || ENVIRONMENT_IS_NODE) return;
+  if (ENVIRONMENT_IS_NODE) return;
+  // Some pages may not even look: reading indexedDB throws in a sandboxed frame.
+  let available = false;
+  try {
+    available = typeof indexedDB !== 'undefined' && indexedDB !== null;
+    if (!available) dragonsStorageNotKept('no IndexedDB');
+  } catch (e) {
+    dragonsStorageNotKept(String(e && e.name || e));
+  }
+  if (!available) return;
 
   let running = false;
   let again = false;
@@ -39,7 +65,9 @@ Module.preRun.push(function () {
         if (!storage.failing) {
           const why = String(error && (error.name || error.message) || error);
           if (Module._dragons_storage_flush_failed) {
-            const text = stringToNewUTF8(why);
+            const size = lengthBytesUTF8(why) + 1;
+            const text = _malloc(size);
+            stringToUTF8(why, text, size);
             Module._dragons_storage_flush_failed(text);
             _free(text);
           } else {
@@ -69,16 +97,16 @@ Module.preRun.push(function () {
     FS.mount(IDBFS, {}, DRAGONS_DATA_DIR);
     FS.syncfs(true, function (error) {
       if (error) {
-        console.warn('the browser storage could not be read (' + error + '): progress will not be kept');
         // The folder stays usable in memory for this session.
         try { FS.unmount(DRAGONS_DATA_DIR); } catch (e) {}
+        dragonsStorageNotKept(String(error && (error.name || error.message) || error));
         ready(false);
         return;
       }
       ready(true);
     });
   } catch (e) {
-    console.warn('the browser storage could not be opened (' + e + '): progress will not be kept');
+    dragonsStorageNotKept(String(e && e.name || e));
     ready(false);
   }
 });

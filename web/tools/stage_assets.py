@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Stages the packaged files of the browser build: the checked-in and generated
-assets, the compiled tables, and the atlases drawn again at the size a phone screen
-shows them (Pillow), with their indices scaled to match, so every sprite keeps its
-size in the game (rects, borders and pixels-per-unit scale together).
+assets, the compiled tables, and the atlases stored again with a palette (Pillow),
+the larger ones at the size a phone screen shows them, with their indices scaled to
+match, so every sprite keeps its size in the game (rects, borders and
+pixels-per-unit scale together).
 
     stage_assets.py ASSETS_DIR STREAMING_DIR OUT_DIR
 
-Files are copied or redrawn only when their source changed, so a rebuild is quick.
+Files are copied or redrawn only when their source (or this script) changed, so a
+rebuild is quick.
 """
 import json
 import shutil
@@ -15,20 +17,26 @@ from pathlib import Path
 
 from PIL import Image
 
-# Linear scale of each atlas folder's images. The unit atlases are drawn for a
-# 1080-pixel-wide canvas on which a unit stands about a fifth of that wide; half
-# their size is still sharper than a phone's screen shows them.
-ATLAS_SCALE = {"Atlas/Units": 0.5, "Atlas": 0.75}
+# Linear scale of each atlas folder's images. The unit atlases are drawn at twice
+# the size a unit stands on a 1080-pixel-wide screen; the interface atlases keep
+# their size (their text and edges show every pixel), the backdrops lose a quarter.
+ATLAS_SCALE = {"Atlas/Units": 0.5, "Atlas/Backdrops.png": 0.75, "Atlas/Backdrops.asset.json": 0.75}
+# Every atlas image is stored with a palette of 256 colours (alpha included): the
+# art is flat shapes and gradients, which a palette keeps, at a quarter of the bytes.
+PALETTE_COLOURS = 256
 SKIP_SUFFIXES = {".md"}
 
 
 def scale_for(rel: str) -> float:
-    parent = str(Path(rel).parent)
-    return ATLAS_SCALE.get(parent, 1.0)
+    return ATLAS_SCALE.get(rel, ATLAS_SCALE.get(str(Path(rel).parent), 1.0))
+
+
+# A change to this script redraws everything.
+SCRIPT_TIME = Path(__file__).stat().st_mtime_ns
 
 
 def fresh(source: Path, target: Path) -> bool:
-    return target.exists() and target.stat().st_mtime_ns >= source.stat().st_mtime_ns
+    return target.exists() and target.stat().st_mtime_ns >= max(source.stat().st_mtime_ns, SCRIPT_TIME)
 
 
 def scale_index(source: Path, target: Path, scale: float) -> None:
@@ -41,10 +49,13 @@ def scale_index(source: Path, target: Path, scale: float) -> None:
     target.write_text(json.dumps(data, separators=(",", ":")), encoding="utf-8")
 
 
-def scale_image(source: Path, target: Path, scale: float) -> None:
+def redraw_image(source: Path, target: Path, scale: float) -> None:
     with Image.open(source) as image:
-        size = (max(1, round(image.width * scale)), max(1, round(image.height * scale)))
-        image.resize(size, Image.LANCZOS).save(target, optimize=True)
+        image = image.convert("RGBA")
+        if scale != 1.0:
+            size = (max(1, round(image.width * scale)), max(1, round(image.height * scale)))
+            image = image.resize(size, Image.LANCZOS)
+        image.quantize(PALETTE_COLOURS, method=Image.Quantize.FASTOCTREE).save(target, optimize=True)
 
 
 def stage(assets: Path, streaming: Path, out: Path) -> None:
@@ -61,9 +72,10 @@ def stage(assets: Path, streaming: Path, out: Path) -> None:
             continue
         target.parent.mkdir(parents=True, exist_ok=True)
         res_rel = rel[len("Resources/"):] if rel.startswith("Resources/") else ""
-        scale = scale_for(res_rel) if res_rel.startswith("Atlas") else 1.0
-        if scale != 1.0 and source.suffix == ".png":
-            scale_image(source, target, scale)
+        atlas = res_rel.startswith("Atlas/")
+        scale = scale_for(res_rel) if atlas else 1.0
+        if atlas and source.suffix == ".png":
+            redraw_image(source, target, scale)
         elif scale != 1.0 and rel.endswith(".asset.json"):
             scale_index(source, target, scale)
         else:

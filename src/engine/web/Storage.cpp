@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/Debug.h"
@@ -18,6 +19,14 @@ EM_JS(int, dragons_storage_persistent, (),
       { return Module.dragonsStorage && Module.dragonsStorage.persistent ? 1 : 0; });
 EM_JS(void, dragons_storage_flush, (), {
     if (Module.dragonsStorage) Module.dragonsStorage.flush();
+});
+// Why the folder is not kept, malloc'd (the caller frees it).
+EM_JS(char*, dragons_storage_reason, (), {
+    const text = Module.dragonsStorage && Module.dragonsStorage.reason || 'no storage';
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
 });
 // clang-format on
 
@@ -34,7 +43,11 @@ void Storage::RequestFlush() {
         dragons_storage_flush();
     } else if (!toldNotKept) {
         toldNotKept = true;
-        Debug::LogWarning("progress will not be kept: this browser does not let the page store data");
+        char* reason = dragons_storage_reason();
+        Debug::LogWarning(
+            std::string("progress will not be kept: this browser does not let the page store data (") +
+            reason + ")");
+        std::free(reason);
     }
 }
 

@@ -9,8 +9,8 @@
 // Implemented by the front end's JavaScript library (WebFrontend.js).
 extern "C" {
 /// The decoded image at the file path as a new texture (size in size[0..1]); 0 when
-/// the page holds no such image.
-unsigned web_image_texture(const char* path, int* size);
+/// the page holds no such image, -1 while it is being decoded.
+int web_image_texture(const char* path, int* size);
 /// The text rastered white as a new texture, or only measured (returns 0) with
 /// measureOnly; size in size[0..1].
 unsigned web_text_texture(const char* text, int pixelSize, int bold, int wrapWidth, int halign, int outline,
@@ -40,6 +40,8 @@ WebDrawSources::WebDrawSources() {
     placeholder_ = Upload(PlaceholderPixels(8), 8);
     placeholder_.placeholder = true;
     dot_ = Upload(ParticleDotPixels(32), 32);
+    clear_ = Upload(std::vector<std::uint8_t>(4, 0), 1);
+    clear_.pending = true;
 }
 
 WebDrawSources::~WebDrawSources() {
@@ -50,6 +52,7 @@ WebDrawSources::~WebDrawSources() {
     Delete(white_.id);
     Delete(placeholder_.id);
     Delete(dot_.id);
+    Delete(clear_.id);
 }
 
 DrawSources::Texture WebDrawSources::Image(const std::string& resourcePath) {
@@ -58,8 +61,10 @@ DrawSources::Texture WebDrawSources::Image(const std::string& resourcePath) {
     Texture t = placeholder_;
     std::string full = engine::Resources::FullPath(resourcePath);
     int size[2] = {1, 1};
-    if (unsigned id = resourcePath.empty() ? 0 : web_image_texture(full.c_str(), size))
-        t = {id, size[0], size[1], false};
+    const int id = resourcePath.empty() ? 0 : web_image_texture(full.c_str(), size);
+    if (id < 0) return clear_; // asked again next frame
+    if (id > 0)
+        t = {static_cast<TextureId>(id), size[0], size[1], false};
     else
         engine::Debug::LogError("cannot load image " +
                                 (resourcePath.empty() ? std::string("(no texture)") : full) +

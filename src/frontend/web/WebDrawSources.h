@@ -1,7 +1,8 @@
 #pragma once
-// The textures of the web front end, lent to the scene walk: resource images the page
-// decoded before the game started (the browser's own decoders), text labels rastered
-// with the page's Canvas 2D, and the shapes' plain textures. Every one is a WebGL
+// The textures of the web front end, lent to the scene walk: resource images decoded
+// by the browser (before the game starts, but for the units' motion atlases, decoded
+// when first asked for and pending until then), text labels rastered with the page's
+// Canvas 2D, and the shapes' plain textures. Every one is a WebGL
 // texture named by its GL name. Labels unused for a while are dropped, as on the
 // desktop.
 
@@ -39,6 +40,7 @@ public:
 private:
     std::map<std::string, Texture> images_;
     Texture white_, placeholder_, dot_;
+    Texture clear_; // what a pending image shows: nothing
     using Key = std::tuple<std::string, int, bool, int, int, int>;
     struct Cached {
         Texture texture;

@@ -24,8 +24,9 @@ extern "C" {
 void web_element_rect(const char* selector, double* rect);
 /// Writes the canvas as a PNG file; 0 with nothing written when it cannot.
 int web_canvas_png(const char* selector, const char* path);
-/// Calls back (user data) when the page is being left.
-void web_on_pagehide(void (*callback)(void*), void* userData);
+/// Calls back (user data, 1) when the page is being left, (user data, 0) when the
+/// browser brings it back from its page cache.
+void web_on_page_left(void (*callback)(void*, int), void* userData);
 }
 
 namespace frontend {
@@ -80,8 +81,8 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     return EM_FALSE;
 }
 
-void OnPageHide(void* user) {
-    static_cast<WebFrontend*>(user)->SetHidden(true);
+void OnPageLeft(void* user, int left) {
+    static_cast<WebFrontend*>(user)->SetHidden(left != 0);
 }
 
 } // namespace
@@ -111,6 +112,7 @@ std::unique_ptr<WebFrontend> WebFrontend::Open(const WebFrontendConfig& config, 
     if (!f->submitter_->Init(error)) return nullptr;
     f->sources_ = std::make_unique<WebDrawSources>();
     f->walk_ = std::make_unique<SceneWalk>(*f->sources_);
+    f->walk_->drawGui = true; // no GUI layer of its own: the diagnostics overlay comes with the list
 
     if (config.sound) {
         std::string why;
@@ -131,7 +133,7 @@ std::unique_ptr<WebFrontend> WebFrontend::Open(const WebFrontendConfig& config, 
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, raw, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, raw, EM_TRUE, OnMouse);
     emscripten_set_visibilitychange_callback(raw, EM_TRUE, OnVisibility);
-    web_on_pagehide(OnPageHide, raw);
+    web_on_page_left(OnPageLeft, raw);
     engine::ScreenCapture::Current().Install(
         [raw](const std::string& path, std::string& why) { return raw->SaveScreenshot(path, why); });
     f->FitCanvas();
@@ -148,7 +150,7 @@ WebFrontend::~WebFrontend() {
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
-    web_on_pagehide(nullptr, nullptr);
+    web_on_page_left(nullptr, nullptr);
     if (engine::World::HasCurrent()) {
         if (auto* shots = engine::World::Current().FindService<engine::ScreenCapture>())
             shots->Install(nullptr);

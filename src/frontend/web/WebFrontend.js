@@ -4,14 +4,23 @@
 
 var LibraryWebFrontend = {
   $WebFront: {
-    images: {},      // file path -> ImageBitmap, decoded before the game starts
+    images: {},      // file path -> ImageBitmap, decoded and not yet a texture
+    later: {},       // file path -> 'waiting' or 'decoding': decoded when first asked for
     textCanvas: null,
     font: '"Noto Sans CJK SC", "Noto Sans SC", "Noto Sans CJK JP", "Noto Sans", sans-serif',
     audio: null,     // AudioContext
     master: null,    // GainNode every voice goes through
     buffers: {},     // clip id -> AudioBuffer
     voices: {},      // source id -> {node, gain, clip, started, offset, loop, rate, paused}
-    pagehide: null,
+    pageLeft: null,  // the pagehide and pageshow listener
+
+    // The PNG file decoded by the browser; resolves to null (with an error line) when it cannot.
+    decode: function(p) {
+      var blob;
+      try { blob = new Blob([FS.readFile(p)], {type: 'image/png'}); } catch (e) { return Promise.resolve(null); }
+      return createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
+        .catch(function(e) { err('cannot decode image ' + p + ': ' + e); return null; });
+    },
 
     newTexture: function(source, width, height, mipmaps) {
       var t = GLctx.createTexture();
@@ -36,9 +45,10 @@ var LibraryWebFrontend = {
       return id;
     },
 
-    // Where a line may break: after spaces and hyphens, and around CJK characters and
-    // their punctuation. The page's line-break unit (Unicode's rules) takes over when
-    // it is there (globalThis.dragonsLineBreaks(text) -> [positions]).
+    // Where a line may break: Unicode's rules from the bundled linebreak package
+    // (web/lib/linebreaks.js: dragonsLineBreaks(text) -> [UTF-16 positions]); without
+    // it, after spaces and hyphens and around CJK characters, never before closing
+    // punctuation.
     breaks: function(text) {
       if (typeof globalThis.dragonsLineBreaks === 'function') return globalThis.dragonsLineBreaks(text);
       var out = [];
@@ -87,11 +97,19 @@ var LibraryWebFrontend = {
     },
   },
 
-  web_image_texture__deps: ['$WebFront', '$GL'],
+  web_image_texture__deps: ['$WebFront', '$GL', '$FS'],
   web_image_texture: function(path, size) {
     var p = UTF8ToString(path);
     var img = WebFront.images[p];
-    if (!img) return 0;
+    if (!img) {
+      if (!WebFront.later[p]) return 0;
+      if (WebFront.later[p] === 'waiting') {
+        // Decoded now, in the background: pending until the browser is done.
+        WebFront.later[p] = 'decoding';
+        WebFront.decode(p).then(function(bmp) { if (bmp) WebFront.images[p] = bmp; delete WebFront.later[p]; });
+      }
+      return -1;
+    }
     var id = WebFront.newTexture(img, img.width, img.height, true);
     HEAP32[size >> 2] = img.width;
     HEAP32[(size >> 2) + 1] = img.height;
@@ -160,13 +178,21 @@ var LibraryWebFrontend = {
     }
   },
 
-  web_on_pagehide__deps: ['$WebFront'],
-  web_on_pagehide: function(callback, user) {
-    if (WebFront.pagehide) window.removeEventListener('pagehide', WebFront.pagehide);
-    WebFront.pagehide = null;
+  web_on_page_left__deps: ['$WebFront'],
+  web_on_page_left: function(callback, user) {
+    if (WebFront.pageLeft) {
+      window.removeEventListener('pagehide', WebFront.pageLeft);
+      window.removeEventListener('pageshow', WebFront.pageLeft);
+    }
+    WebFront.pageLeft = null;
     if (!callback) return;
-    WebFront.pagehide = function() { {{{ makeDynCall('vi', 'callback') }}}(user); };
-    window.addEventListener('pagehide', WebFront.pagehide);
+    // pagehide: the page may end now; pageshow after it: the browser brought it back.
+    WebFront.pageLeft = function(e) {
+      if (e.type === 'pageshow' && !e.persisted) return;
+      {{{ makeDynCall('vii', 'callback') }}}(user, e.type === 'pagehide' ? 1 : 0);
+    };
+    window.addEventListener('pagehide', WebFront.pageLeft);
+    window.addEventListener('pageshow', WebFront.pageLeft);
   },
 
   // -- audio ------------------------------------------------------------------------------
@@ -287,10 +313,13 @@ var LibraryWebFrontend = {
   // -- images -----------------------------------------------------------------------------
 
   // Decodes every PNG under the folder with the browser's decoders, then calls back
-  // (user) with the number that failed. Progress goes to the page's loading bar.
+  // (user) with the number that failed. The units' motion atlases (a folder named
+  // later, under it) wait until the game first draws them: most are for levels far
+  // ahead, and decoded they would hold far more memory than a phone should give.
+  // Progress goes to the page's loading bar.
   web_decode_images__deps: ['$WebFront', '$FS'],
-  web_decode_images: function(rootPtr, callback, user) {
-    var root = UTF8ToString(rootPtr);
+  web_decode_images: function(rootPtr, laterPtr, callback, user) {
+    var root = UTF8ToString(rootPtr), later = root + '/' + UTF8ToString(laterPtr) + '/';
     var files = [];
     (function walk(dir) {
       var names;
@@ -298,9 +327,10 @@ var LibraryWebFrontend = {
       names.forEach(function(n) {
         if (n === '.' || n === '..') return;
         var p = dir + '/' + n;
-        var st = FS.stat(p);
-        if (FS.isDir(st.mode)) walk(p);
-        else if (/\.png$/i.test(n)) files.push(p);
+        if (FS.isDir(FS.stat(p).mode)) walk(p);
+        else if (!/\.png$/i.test(n)) return;
+        else if (p.indexOf(later) === 0) WebFront.later[p] = 'waiting';
+        else files.push(p);
       });
     })(root);
     var done = 0, failed = 0;
@@ -310,15 +340,12 @@ var LibraryWebFrontend = {
     };
     if (!files.length) { setTimeout(finish, 0); return; }
     files.forEach(function(p) {
-      var blob = new Blob([FS.readFile(p)], {type: 'image/png'});
-      createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
-        .then(function(bmp) { WebFront.images[p] = bmp; },
-              function(e) { ++failed; err('cannot decode image ' + p + ': ' + e); })
-        .then(function() {
-          ++done;
-          progress('pictures', done, files.length);
-          if (done === files.length) finish();
-        });
+      WebFront.decode(p).then(function(bmp) {
+        if (bmp) WebFront.images[p] = bmp; else ++failed;
+        ++done;
+        progress('pictures', done, files.length);
+        if (done === files.length) finish();
+      });
     });
   },
 };
