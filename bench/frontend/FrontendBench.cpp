@@ -6,9 +6,7 @@
 // draw, averaged over the frames measured: draw calls, triangles, texture switches and
 // the pixels filled (millions, and over the screen's area: the overdraw factor).
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <SDL.h>
@@ -106,23 +104,6 @@ void RunScreen(benchmark::State& state, Screen screen) {
     state.counters["overdraw"] = sum.overdraw / n;
     // Frames whose kept backdrop had to be drawn anew, of every hundred.
     state.counters["backdrop_redraws_pct"] = (fe->backdropRedraws() - redrawsBefore) * 100 / n;
-    if (const char* dump = std::getenv("DRAGONS_BENCH_DUMP_RUNS")) {
-        (void)dump;
-        const auto& l = fe->drawList();
-        for (size_t k = 0; k < l.commands().size(); ++k) {
-            frontend::DrawList one;
-            (void)one;
-            const auto& c = l.commands()[k];
-            double area = 0;
-            for (int i = c.firstIndex; i + 2 < c.firstIndex + c.indexCount; i += 3) {
-                auto a = l.vertices()[l.indices()[i]].position, b = l.vertices()[l.indices()[i + 1]].position,
-                     d = l.vertices()[l.indices()[i + 2]].position;
-                area += std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) * 0.5;
-            }
-            std::fprintf(stderr, "run %zu tex %llx clip %d tris %d area %.0f%s\n", k, (unsigned long long)c.texture,
-                         c.clipped, c.indexCount / 3, area, (int)k < l.backdropCommands() ? " backdrop" : "");
-        }
-    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(fe->renderer(), &w, &h);
     SDL_RendererInfo info{};

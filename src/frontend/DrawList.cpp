@@ -1,8 +1,10 @@
 #include "frontend/DrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace frontend {
 
@@ -22,6 +24,8 @@ void DrawList::Clear(int screenWidth, int screenHeight) {
     quads = 0;
     backdropCommands_ = 0;
     backdropKey_ = 0;
+    sceneCommands_ = 0;
+    sceneKey_ = 0;
 }
 
 void DrawList::SetClip(const ClipRect* clip) {
@@ -62,32 +66,107 @@ void DrawList::AddTriangles(TextureId texture, const DrawPoint* points, const in
     if (runOpen) commands_.back().indexCount = static_cast<int>(indices_.size()) - commands_.back().firstIndex;
 }
 
-void DrawList::EndBackdrop() {
-    // FNV-1a over everything that decides the backdrop's pixels.
+namespace {
+
+/// FNV-1a, step by step.
+struct Fnv {
     std::uint64_t h = 14695981039346656037ull;
-    auto mix = [&h](const void* data, size_t n) {
+    void Mix(const void* data, size_t n) {
         const auto* p = static_cast<const std::uint8_t*>(data);
         for (size_t i = 0; i < n; ++i)
             h = (h ^ p[i]) * 1099511628211ull;
-    };
-    const std::uint8_t clear[3] = {ColorByte(clearColor.r), ColorByte(clearColor.g), ColorByte(clearColor.b)};
-    mix(clear, sizeof clear);
-    mix(&width_, sizeof width_);
-    mix(&height_, sizeof height_);
-    for (const DrawCommand& c : commands_) {
-        const std::int64_t fields[4] = {static_cast<std::int64_t>(c.texture), c.clipped ? 1 : 0, c.firstIndex,
-                                        c.indexCount};
-        mix(fields, sizeof fields);
-        if (c.clipped) mix(&c.clip, sizeof c.clip);
     }
-    for (const DrawVertex& v : vertices_) {
-        float f[4] = {v.position.x, v.position.y, v.uv.x, v.uv.y};
+};
+
+} // namespace
+
+std::uint64_t DrawList::RunKey(const DrawCommand& c) const {
+    Fnv f;
+    const std::int64_t fields[2] = {static_cast<std::int64_t>(c.texture), c.clipped ? 1 : 0};
+    f.Mix(fields, sizeof fields);
+    if (c.clipped) f.Mix(&c.clip, sizeof c.clip);
+    for (int i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+        const DrawVertex& v = vertices_[indices_[i]];
+        const float xy[4] = {v.position.x, v.position.y, v.uv.x, v.uv.y};
         const std::uint8_t rgba[4] = {v.r, v.g, v.b, v.a};
-        mix(f, sizeof f);
-        mix(rgba, sizeof rgba);
+        f.Mix(xy, sizeof xy);
+        f.Mix(rgba, sizeof rgba);
     }
+    return f.h;
+}
+
+void DrawList::EndBackdrop() {
     backdropCommands_ = static_cast<int>(commands_.size());
-    backdropKey_ = h;
+    UpdateBackdropKey();
+    sceneCommands_ = backdropCommands_;
+    sceneKey_ = backdropKey_;
+}
+
+void DrawList::UpdateBackdropKey() {
+    Fnv f;
+    const std::uint8_t clear[3] = {ColorByte(clearColor.r), ColorByte(clearColor.g), ColorByte(clearColor.b)};
+    f.Mix(clear, sizeof clear);
+    f.Mix(&width_, sizeof width_);
+    f.Mix(&height_, sizeof height_);
+    for (int k = 0; k < backdropCommands_; ++k) {
+        const std::uint64_t run = RunKey(commands_[static_cast<size_t>(k)]);
+        f.Mix(&run, sizeof run);
+    }
+    backdropKey_ = f.h;
+}
+
+void DrawList::SettleIntoBackdrop(RunHistory& history, float margin) {
+    const size_t first = static_cast<size_t>(backdropCommands_);
+    if (first == 0 || commands_.size() <= first) return;
+    // A run's age: the frames in a row it has been drawn the same.
+    std::unordered_map<std::uint64_t, int> ages;
+    std::vector<bool> settled(commands_.size(), false);
+    std::vector<size_t> moving;
+    for (size_t k = first; k < commands_.size(); ++k) {
+        const std::uint64_t key = RunKey(commands_[k]);
+        auto was = history.ages.find(key);
+        const int age = was == history.ages.end() ? 1 : std::min(was->second + 1, history.settleFrames);
+        ages[key] = std::max(ages[key], age);
+        settled[k] = age >= history.settleFrames;
+    }
+    history.ages.swap(ages);
+    // A settled run moves back into the backdrop when no run it passes on the way (one
+    // that stays after the backdrop) comes within the margin of it.
+    auto bounds = [&](size_t k, float grow) {
+        const DrawCommand& c = commands_[k];
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (int i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+            const engine::Vector2 p = vertices_[indices_[i]].position;
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        return std::array<float, 4>{x0 - grow, y0 - grow, x1 + grow, y1 + grow};
+    };
+    std::vector<std::array<float, 4>> staying;
+    std::vector<size_t> stays;
+    for (size_t k = first; k < commands_.size(); ++k) {
+        const auto b = bounds(k, margin);
+        bool clear = settled[k];
+        for (size_t s = 0; clear && s < staying.size(); ++s) {
+            const auto& o = staying[s];
+            if (b[0] <= o[2] && o[0] <= b[2] && b[1] <= o[3] && o[1] <= b[3]) clear = false;
+        }
+        if (clear) {
+            moving.push_back(k);
+        } else {
+            stays.push_back(k);
+            staying.push_back(bounds(k, 0));
+        }
+    }
+    if (moving.empty()) return;
+    // Only the order of the runs changes; their indices stay where they are.
+    std::vector<DrawCommand> order(commands_.begin(), commands_.begin() + static_cast<std::ptrdiff_t>(first));
+    for (size_t k : moving)
+        order.push_back(commands_[k]);
+    for (size_t k : stays)
+        order.push_back(commands_[k]);
+    commands_.swap(order);
+    backdropCommands_ = static_cast<int>(first + moving.size());
+    UpdateBackdropKey();
 }
 
 void DrawList::MergeRuns(float margin) {

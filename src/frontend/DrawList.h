@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
@@ -68,6 +69,17 @@ public:
     /// margin covers the renderer's rounding to its output pixels). The backdrop's runs
     /// stay as they are.
     void MergeRuns(float margin);
+    /// What the frames before drew, run by run, for SettleIntoBackdrop.
+    struct RunHistory {
+        /// Frames in a row a run must be drawn the same before it joins the backdrop.
+        int settleFrames = 30;
+        std::unordered_map<std::uint64_t, int> ages;
+    };
+    /// Moves the runs drawn the same for history.settleFrames frames (the bars, a
+    /// popup at rest) into the backdrop, where no run that stays after the backdrop
+    /// comes within margin pixels of one of them, and updates the history with this
+    /// frame's runs. Only the runs' order changes. Needs a backdrop to join.
+    void SettleIntoBackdrop(RunHistory& history, float margin);
 
     // -- reading -------------------------------------------------------------------------
     const std::vector<DrawVertex>& vertices() const { return vertices_; }
@@ -78,6 +90,10 @@ public:
     /// The runs that make the backdrop, from the first (0: none).
     int backdropCommands() const { return backdropCommands_; }
     std::uint64_t backdropKey() const { return backdropKey_; }
+    /// The backdrop's first runs, as EndBackdrop marked them (the scene's part, under
+    /// what settled into it), and their key.
+    int sceneCommands() const { return sceneCommands_; }
+    std::uint64_t sceneKey() const { return sceneKey_; }
 
     /// What the screen is cleared to before the first run.
     engine::Color clearColor{0.08f, 0.09f, 0.12f, 1};
@@ -85,6 +101,10 @@ public:
     int quads = 0;
 
 private:
+    /// Sums up a run: texture, clip and its vertices.
+    std::uint64_t RunKey(const DrawCommand& command) const;
+    void UpdateBackdropKey();
+
     std::vector<DrawVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<DrawCommand> commands_;
@@ -93,6 +113,8 @@ private:
     int width_ = 0, height_ = 0;
     int backdropCommands_ = 0;
     std::uint64_t backdropKey_ = 0;
+    int sceneCommands_ = 0;
+    std::uint64_t sceneKey_ = 0;
 };
 
 /// What drawing a list costs, as a submitter draws it.

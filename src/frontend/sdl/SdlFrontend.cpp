@@ -127,6 +127,7 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
     f->walk_ = std::make_unique<SceneWalk>(*f->sources_);
     const Uint32 format = f->surface_ ? f->surface_->format->format : SDL_GetWindowPixelFormat(f->window_);
     f->submitter_ = std::make_unique<SdlSubmitter>(f->renderer_, format);
+    f->submitter_->SetPlainWhite(f->textures_->White().texture);
 
     if (!config.offscreen && config.sound) {
         std::string why;
@@ -292,7 +293,9 @@ void SdlFrontend::Draw() {
     // other however the renderer rounds.
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
-    list_.MergeRuns(2.0f / std::max(std::min(sx, sy), 1e-3f));
+    const float margin = 2.0f / std::max(std::min(sx, sy), 1e-3f);
+    if (submitter_->cachesBackdrop()) list_.SettleIntoBackdrop(runHistory_, margin);
+    list_.MergeRuns(margin);
     submitter_->Submit(list_);
     // Labels the frame did not use go only now: the list named them until it was drawn.
     texts_->EndFrame();

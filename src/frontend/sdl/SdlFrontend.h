@@ -108,6 +108,7 @@ private:
     std::unique_ptr<SceneWalk> walk_;
     std::unique_ptr<SdlSubmitter> submitter_;
     DrawList list_;
+    DrawList::RunHistory runHistory_;
     std::shared_ptr<MixerAudioBackend> audio_;
     std::shared_ptr<HapticVibrator> haptic_;
     std::unique_ptr<ImGuiOverlay> imgui_;

@@ -63,7 +63,8 @@ SdlSubmitter::SdlSubmitter(SDL_Renderer* renderer, Uint32 pixelFormat)
     : renderer_(renderer), pixelFormat_(pixelFormat), targets_(SDL_RenderTargetSupported(renderer) == SDL_TRUE) {}
 
 SdlSubmitter::~SdlSubmitter() {
-    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    if (scene_.texture) SDL_DestroyTexture(scene_.texture);
+    if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
 }
 
 void SdlSubmitter::Submit(const DrawList& list) {
@@ -83,51 +84,74 @@ void SdlSubmitter::Submit(const DrawList& list) {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+bool SdlSubmitter::Fit(Picture& picture, int width, int height) {
+    if (picture.texture && picture.width == width && picture.height == height) return true;
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
+    picture = {};
+    picture.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!picture.texture) return false;
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+    picture.width = width;
+    picture.height = height;
+    return true;
+}
+
+bool SdlSubmitter::Current(const Picture& picture, std::uint64_t key, int logicalW, int logicalH) const {
+    return picture.valid && picture.key == key && picture.logicalW == logicalW && picture.logicalH == logicalH;
+}
+
+void SdlSubmitter::Copy(const Picture& picture, int logicalW, int logicalH) {
+    // Pixel for pixel: the letterboxing is set aside for the copy.
+    if (logicalW > 0 && logicalH > 0) SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderCopy(renderer_, picture.texture, nullptr, nullptr);
+    if (logicalW > 0 && logicalH > 0) SDL_RenderSetLogicalSize(renderer_, logicalW, logicalH);
+}
+
 bool SdlSubmitter::DrawBackdrop(const DrawList& list) {
     if (!targets_) return false;
     int ow = 0, oh = 0, lw = 0, lh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
     if (ow <= 0 || oh <= 0) return false;
-    if (!backdrop_ || backdropW_ != ow || backdropH_ != oh) {
-        if (backdrop_) SDL_DestroyTexture(backdrop_);
-        backdrop_ = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_TARGET, ow, oh);
-        if (!backdrop_) {
-            targets_ = false; // drawn run by run from here on
-            return false;
-        }
-        SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-        backdropW_ = ow;
-        backdropH_ = oh;
-        backdropValid_ = false;
+    const bool settled = list.backdropCommands() > list.sceneCommands();
+    if (!Fit(scene_, ow, oh) || (settled && !Fit(backdrop_, ow, oh))) {
+        targets_ = false; // drawn run by run from here on
+        return false;
     }
-    if (!backdropValid_ || backdropKey_ != list.backdropKey() || backdropLogicalW_ != lw ||
-        backdropLogicalH_ != lh) {
-        if (SDL_SetRenderTarget(renderer_, backdrop_) != 0) {
-            targets_ = false;
-            return false;
+    // Each picture as large as the output and letterboxed the same way, so every run
+    // lands on the very pixels it would light in the output.
+    auto drawInto = [&](Picture& picture, std::uint64_t key, const Picture* under, size_t from, size_t to) {
+        if (SDL_SetRenderTarget(renderer_, picture.texture) != 0) return false;
+        if (under) {
+            Copy(*under, 0, 0);
+        } else {
+            const engine::Color bg = list.clearColor;
+            SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
+            SDL_RenderClear(renderer_);
         }
-        // The target as large as the output and letterboxed the same way, so every
-        // run lands on the very pixels it would light in the output.
         if (lw > 0 && lh > 0) SDL_RenderSetLogicalSize(renderer_, lw, lh);
-        const engine::Color bg = list.clearColor;
-        SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
-        SDL_RenderClear(renderer_);
         const int calls = drawCalls_;
-        DrawRuns(list, 0, static_cast<size_t>(list.backdropCommands()));
+        DrawRuns(list, from, to);
         drawCalls_ = calls; // drawn into the picture, not the output
         SDL_SetRenderTarget(renderer_, nullptr);
-        backdropKey_ = list.backdropKey();
-        backdropLogicalW_ = lw;
-        backdropLogicalH_ = lh;
-        backdropValid_ = true;
+        picture.key = key;
+        picture.logicalW = lw;
+        picture.logicalH = lh;
+        picture.valid = true;
         ++backdropRedraws_;
+        return true;
+    };
+    const size_t scene = static_cast<size_t>(list.sceneCommands());
+    if (!Current(scene_, list.sceneKey(), lw, lh) && !drawInto(scene_, list.sceneKey(), nullptr, 0, scene)) {
+        targets_ = false;
+        return false;
     }
-    // Pixel for pixel over the whole output, bars included: the letterboxing is set
-    // aside for the copy.
-    if (lw > 0 && lh > 0) SDL_RenderSetLogicalSize(renderer_, 0, 0);
-    SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
-    if (lw > 0 && lh > 0) SDL_RenderSetLogicalSize(renderer_, lw, lh);
+    if (settled && !Current(backdrop_, list.backdropKey(), lw, lh) &&
+        !drawInto(backdrop_, list.backdropKey(), &scene_, scene, static_cast<size_t>(list.backdropCommands()))) {
+        targets_ = false;
+        return false;
+    }
+    Copy(settled ? backdrop_ : scene_, lw, lh);
     ++drawCalls_;
     return true;
 }
@@ -149,6 +173,7 @@ void SdlSubmitter::DrawRuns(const DrawList& list, size_t first, size_t last) {
             SDL_RenderSetClipRect(renderer_, clipped ? &r : nullptr);
         }
         SDL_Texture* texture = SdlDrawSources::ToSdl(cmd.texture);
+        if (texture && texture == plainWhite_) texture = nullptr;
         int tw = 1, th = 1;
         if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
         // Texture coordinates stay half a texel inside the image: SDL's software
