@@ -108,7 +108,8 @@ void RunScreen(benchmark::State& state, Screen screen) {
     SDL_GetRendererOutputSize(fe->renderer(), &w, &h);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(fe->renderer(), &info);
-    state.SetLabel(std::string(info.name ? info.name : "") + " " + std::to_string(w) + "x" + std::to_string(h));
+    state.SetLabel(std::string(info.name ? info.name : "") + " " + std::to_string(w) + "x" +
+                   std::to_string(h));
 }
 
 void BM_FrontendMainFrame(benchmark::State& state) {

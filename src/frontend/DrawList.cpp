@@ -63,7 +63,8 @@ void DrawList::AddTriangles(TextureId texture, const DrawPoint* points, const in
             vertices_.push_back({q.p, q.uv, r, g, b, a});
         }
     }
-    if (runOpen) commands_.back().indexCount = static_cast<int>(indices_.size()) - commands_.back().firstIndex;
+    if (runOpen)
+        commands_.back().indexCount = static_cast<int>(indices_.size()) - commands_.back().firstIndex;
 }
 
 namespace {
@@ -182,7 +183,8 @@ void DrawList::MergeRuns(float margin) {
     const size_t first = static_cast<size_t>(backdropCommands_);
     if (commands_.size() < first + 2) return;
     auto meets = [margin](const Box& a, const Box& b) {
-        return a.x0 - margin <= b.x1 && b.x0 <= a.x1 + margin && a.y0 - margin <= b.y1 && b.y0 <= a.y1 + margin;
+        return a.x0 - margin <= b.x1 && b.x0 <= a.x1 + margin && a.y0 - margin <= b.y1 &&
+               b.y0 <= a.y1 + margin;
     };
     std::vector<Group> groups;
     std::vector<Box> boxes;
@@ -191,10 +193,11 @@ void DrawList::MergeRuns(float margin) {
         boxes.clear();
         Box bounds{1e30f, 1e30f, -1e30f, -1e30f};
         for (int i = c.firstIndex; i + 2 < c.firstIndex + c.indexCount; i += 3) {
-            const engine::Vector2 p0 = vertices_[indices_[i]].position, p1 = vertices_[indices_[i + 1]].position,
+            const engine::Vector2 p0 = vertices_[indices_[i]].position,
+                                  p1 = vertices_[indices_[i + 1]].position,
                                   p2 = vertices_[indices_[i + 2]].position;
-            const Box b{std::min({p0.x, p1.x, p2.x}), std::min({p0.y, p1.y, p2.y}), std::max({p0.x, p1.x, p2.x}),
-                        std::max({p0.y, p1.y, p2.y})};
+            const Box b{std::min({p0.x, p1.x, p2.x}), std::min({p0.y, p1.y, p2.y}),
+                        std::max({p0.x, p1.x, p2.x}), std::max({p0.y, p1.y, p2.y})};
             boxes.push_back(b);
             bounds = {std::min(bounds.x0, b.x0), std::min(bounds.y0, b.y0), std::max(bounds.x1, b.x1),
                       std::max(bounds.y1, b.y1)};
@@ -237,7 +240,8 @@ void DrawList::MergeRuns(float margin) {
         c.firstIndex = static_cast<int>(indices_.size());
         for (size_t r : g.runs) {
             const DrawCommand& run = runs[r - first];
-            const auto from = moved.begin() + (static_cast<std::ptrdiff_t>(run.firstIndex) - static_cast<std::ptrdiff_t>(start));
+            const auto from = moved.begin() + (static_cast<std::ptrdiff_t>(run.firstIndex) -
+                                               static_cast<std::ptrdiff_t>(start));
             indices_.insert(indices_.end(), from, from + run.indexCount);
         }
         c.indexCount = static_cast<int>(indices_.size()) - c.firstIndex;
@@ -312,8 +316,8 @@ DrawStats MeasureDrawList(const DrawList& list, bool backdropCached) {
         for (int i = c.firstIndex; i + 2 < c.firstIndex + c.indexCount; i += 3) {
             ++s.triangles;
             if (x1 > x0 && y1 > y0)
-                s.pixelsFilled +=
-                    ClippedArea(vs[is[i]].position, vs[is[i + 1]].position, vs[is[i + 2]].position, x0, y0, x1, y1);
+                s.pixelsFilled += ClippedArea(vs[is[i]].position, vs[is[i + 1]].position,
+                                              vs[is[i + 2]].position, x0, y0, x1, y1);
         }
     }
     const double area = static_cast<double>(w) * h;

@@ -300,7 +300,9 @@ void SdlFrontend::Draw() {
     // Labels the frame did not use go only now: the list named them until it was drawn.
     texts_->EndFrame();
 #ifdef DRAGONS_HAS_IMGUI
-    if (imgui_) imgui_->Paint(stats_, [this] { return drawStats(); }, texts_->rasterised());
+    if (imgui_)
+        imgui_->Paint(
+            stats_, [this] { return drawStats(); }, texts_->rasterised());
 #endif
     stats_.lastDraw = Now() - start;
 }

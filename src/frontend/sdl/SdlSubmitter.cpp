@@ -60,7 +60,8 @@ bool SdlDrawSources::MeasureLabel(const std::string& text, int pixelSize, bool b
 // -- submitting --------------------------------------------------------------------------------
 
 SdlSubmitter::SdlSubmitter(SDL_Renderer* renderer, Uint32 pixelFormat)
-    : renderer_(renderer), pixelFormat_(pixelFormat), targets_(SDL_RenderTargetSupported(renderer) == SDL_TRUE) {}
+    : renderer_(renderer), pixelFormat_(pixelFormat),
+      targets_(SDL_RenderTargetSupported(renderer) == SDL_TRUE) {}
 
 SdlSubmitter::~SdlSubmitter() {
     if (scene_.texture) SDL_DestroyTexture(scene_.texture);
@@ -97,7 +98,8 @@ bool SdlSubmitter::Fit(Picture& picture, int width, int height) {
 }
 
 bool SdlSubmitter::Current(const Picture& picture, std::uint64_t key, int logicalW, int logicalH) const {
-    return picture.valid && picture.key == key && picture.logicalW == logicalW && picture.logicalH == logicalH;
+    return picture.valid && picture.key == key && picture.logicalW == logicalW &&
+           picture.logicalH == logicalH;
 }
 
 void SdlSubmitter::Copy(const Picture& picture, int logicalW, int logicalH) {
@@ -147,7 +149,8 @@ bool SdlSubmitter::DrawBackdrop(const DrawList& list) {
         return false;
     }
     if (settled && !Current(backdrop_, list.backdropKey(), lw, lh) &&
-        !drawInto(backdrop_, list.backdropKey(), &scene_, scene, static_cast<size_t>(list.backdropCommands()))) {
+        !drawInto(backdrop_, list.backdropKey(), &scene_, scene,
+                  static_cast<size_t>(list.backdropCommands()))) {
         targets_ = false;
         return false;
     }
