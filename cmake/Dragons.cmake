@@ -18,12 +18,12 @@ function(dragons_library name)
   dragons_warnings(${name})
 endfunction()
 
-# dragons_test(NAME SOURCES ... DEPS ...)
+# dragons_test(NAME SOURCES ... DEPS ... [ONCE]); ONCE: no shuffled run (one long test).
 function(dragons_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ONCE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock dragons_test_main)
   target_compile_definitions(${name} PRIVATE
     DRAGONS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     DRAGONS_ASSETS_DIR="${DRAGONS_ASSETS_DIR}"
@@ -35,6 +35,8 @@ function(dragons_test name)
   # one process in random order, so no test leans on state another left behind. The
   # shuffled run prints its seed; rerun with --gtest_random_seed=SEED to reproduce.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
-  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_brief=1)
-  set_tests_properties(${name}.shuffled PROPERTIES TIMEOUT 300)
+  if(NOT ARG_ONCE)
+    add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_brief=1)
+    set_tests_properties(${name}.shuffled PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

@@ -1,7 +1,7 @@
 // libFuzzer target: the prefab and scene loader. The bytes are a JSON text; the first
 // byte picks whether it is built as a prefab template (an object tree outside the
 // scene) or loaded as a scene file ({"roots": [...]}). Unknown components, wrong
-// property types and odd trees must end in error lines, never in a crash.
+// property types, odd trees and deep nesting must end in error lines, never in a crash.
 
 #include <cmath>
 #include <cstddef>
@@ -15,6 +15,7 @@
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/JsonValue.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 
@@ -44,9 +45,14 @@ bool HasHugeNumber(const nlohmann::json& j) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const char* text = reinterpret_cast<const char*>(data) + 1;
-    auto json = nlohmann::json::parse(text, text + size - 1, nullptr, false);
-    if (json.is_discarded() || HasHugeNumber(json)) return 0;
-    engine::World world; // every input starts from an empty scene
+    // Parsed as the loaders parse designer files, so nesting is bounded before the
+    // recursive checks below and the tree builder see it.
+    nlohmann::json json;
+    std::string error;
+    const bool parsed = engine::ParseJsonLimited(std::string_view(text, size - 1), json, error);
+    if (parsed && HasHugeNumber(json)) return 0;
+    if (!parsed && !(data[0] & 1)) return 0; // a scene file is handed over anyway: its loader refuses it
+    engine::World world;                     // every input starts from an empty scene
     engine::Debug::SetEcho(false);
     if (data[0] & 1) {
         FILE* f = std::fopen(ScenePath().c_str(), "wb");

@@ -14,7 +14,9 @@ want+=(libzip-dev zlib1g-dev) # asset bundles
 want+=(python3-matplotlib python3-numpy) # the balance report's plots and fits (tools/simulate)
 want+=(clang-format)           # scripts/check_format.sh
 want+=(libcairo2-dev)          # the build draws the game's art with cairo (tools/assetgen)
+want+=(libunibreak-dev)        # line breaking of the window's text labels
 want+=(clang-19 libclang-rt-19-dev) # the fuzz preset: libFuzzer that instruments coroutines
+want+=(util-linux)             # setpriv: a test run as root plays on a folder it may not write
 want+=("$@")
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

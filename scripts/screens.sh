@@ -73,6 +73,7 @@ import json
 import os
 import re
 import secrets
+import shutil
 import subprocess
 import sys
 import time
@@ -101,6 +102,9 @@ SEASONED = {
     "combatValue": 0, "tutorialStep": 6, "attackMaxLv": 9, "longMaxLv": 6,
     "rateTimestamp": 0, "rateState": -1, "sceneList": [2, 3],
 }
+
+# A full board of unequal units, with nothing to merge.
+STUCK = dict(SEASONED, monsterArr=[1, 2, 3, 4, 5, 6, 7, 8, 51, 52, 53, 54, 55, 56, 57], longMaxLv=7, gameCount=1)
 
 # Sessions: (name, extra game arguments, save record or None, steps). A step is a driver
 # command in its short form, or ("shot", file name, title).
@@ -168,6 +172,15 @@ SESSIONS = [
         "tap 615 125", "step 5",
         ("shot", "19-frame-rate-and-log", "frame rate and log overlay"),
     ]),
+    # Every cell holds a unit and none can merge: the recycle target shows under the
+    # buy buttons, and a unit dragged onto it asks first.
+    ("stuck board", [], STUCK, [
+        *SIGN_IN_QUIET,
+        "until panel GamePanel", "step 40",
+        "pointer down 182 1417", "pointer move 300 1700", "pointer move 480 2100",
+        "pointer move 540 2255", "pointer move 540 2261", "pointer up 540 2261", "step 20",
+        ("shot", "20-recycle", "recycling a unit"),
+    ]),
 ]
 
 
@@ -194,9 +207,10 @@ def start_game(name, args, log):
     err = open(log, "w", encoding="utf-8")
     # --screenshot keeps a window on the simulated clock (its last frame goes to a
     # spare file at the end); the port session answers between its frames.
-    proc = subprocess.Popen([game, *args, "--drive-port", "0", "--drive-token", token,
+    proc = subprocess.Popen([game, *args, "--drive-port", "0",
                              "--screenshot", os.path.join(work, "last-" + name.replace(" ", "-") + ".png")],
-                            stdin=subprocess.DEVNULL, stdout=err, stderr=err)
+                            stdin=subprocess.DEVNULL, stdout=err, stderr=err,
+                            env={**os.environ, "DRAGONS_DRIVE_TOKEN": token})
     deadline = time.time() + 60
     port = None
     while port is None:
@@ -258,7 +272,8 @@ for name, extra, record, steps in SESSIONS:
             if shot:
                 _, file, title = step
                 path = os.path.join(shots, file + ".png")
-                text = "screenshot " + path
+                # A port session writes only plain names, inside its data folder.
+                text = "screenshot " + (file + ".png" if window else path)
             else:
                 text = step
             try:
@@ -268,6 +283,8 @@ for name, extra, record, steps in SESSIONS:
             if not reply.get("ok"):
                 fail(name, text, reply.get("error", json.dumps(reply)), log)
             if shot:
+                if window and reply.get("file"):
+                    shutil.move(reply["file"], path)
                 if not os.path.isfile(path) or os.path.getsize(path) == 0:
                     fail(name, text, "no picture was written", log)
                 titles.append((file, title))

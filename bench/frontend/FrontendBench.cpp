@@ -5,6 +5,8 @@
 // names another, without vsync. Beside the time, each reports what a frame costs to
 // draw, averaged over the frames measured: draw calls, triangles, texture switches and
 // the pixels filled (millions, and over the screen's area: the overdraw factor).
+// Also the line breaking of a label's text, the work a new wrapped text adds before
+// its glyphs are measured.
 
 #include <cstdio>
 #include <string>
@@ -16,6 +18,7 @@
 #include "battle/GameCtrl.h"
 #include "driver/GameReader.h"
 #include "engine/Overlay.h"
+#include "frontend/LineBreak.h"
 #include "frontend/sdl/SdlFrontend.h"
 
 namespace {
@@ -124,6 +127,22 @@ void BM_FrontendResultFrame(benchmark::State& state) {
 BENCHMARK(BM_FrontendMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrontendBattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrontendResultFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The loading screen's age notice cut into lines of 20 characters, each counted as one
+/// unit: the break finder and the fill without a font.
+void BM_WrapAgeNotice(benchmark::State& state) {
+    const std::string notice = "1. 本游戏适合12岁以上玩家。\n2. 本游戏为合成休闲类游戏，画面为卡通风格。\n"
+                               "3. 请合理安排游戏时间，注意休息。";
+    auto chars = [](std::string_view s) {
+        int n = 0;
+        for (char c : s)
+            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return n;
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(frontend::WrapLines(notice, 20, chars));
+}
+BENCHMARK(BM_WrapAgeNotice)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -85,7 +85,12 @@ void Fail(WebGame& game, const std::string& message) {
 /// Writes what is pending and carries the data folder to the browser's storage: the
 /// page may end next.
 void Persist() {
-    if (UserdataCtrl::HasInstance()) UserdataCtrl::Instance()->WriteData();
+    if (UserdataCtrl::HasInstance()) {
+        UserdataCtrl::Instance()->WriteData();
+        // Without a writer thread the record waits for the frame's end, which may not
+        // come: it is written now, before the flush.
+        UserdataCtrl::Instance()->Flush();
+    }
     engine::Storage::RequestFlush();
 }
 

@@ -37,6 +37,8 @@ BloodImage::BloodImage(Vector3 position, MonsterType monsterType) {
                 img->SetSprite(AtlasCtrl::Instance()->LoadSprite(
                     "Game", monsterType == MonsterType::Boss ? "GA_Bloodred_001" : "GA_Bloodgreen_001"));
         }
+        if (Transform* badge = obj->transform()->Find("Badge"))
+            badgeImage_ = badge->gameObject()->GetComponent<Image>();
     }
     UpdateBloodPos(position, 1);
 }
@@ -54,6 +56,14 @@ void BloodImage::UpdateBloodPos(Vector3 position, float value) {
         bar->SetPosition(ui->ScreenToWorldPoint(screen) + Vector3{0, 0.8f, 0});
     }
     if (Image* img = bloodImage_.Get()) img->SetFillAmount(value);
+}
+
+void BloodImage::SetBadge(std::shared_ptr<Sprite> sprite) {
+    Image* badge = badgeImage_.Get();
+    if (!badge) return;
+    const bool shown = sprite != nullptr;
+    badge->SetSprite(std::move(sprite));
+    badge->gameObject()->SetActive(shown);
 }
 
 void BloodImage::Dispose() {

@@ -63,10 +63,19 @@ Monster::Monster(Vector3 position, int id, MonsterType type, RefreshCallBack ref
     UpdatedAnimationState(MonsterState::Idle);
     if (refresh) callBack = refresh;
     totalBloodValue = BloodVaue;
-    if (monsterObj_) monsterBlood_ = std::make_unique<BloodImage>(Pos(), monsterType);
+    if (monsterObj_) CreateBlood();
 }
 
 Monster::~Monster() = default;
+
+void Monster::CreateBlood() {
+    monsterBlood_ = std::make_unique<BloodImage>(Pos(), monsterType);
+    // Only the board's units have levels to show; enemies and bosses find no badge.
+    if (monsterConfig_ && !monsterConfig_->iconName.empty() && MonsterID >= 1 &&
+        MonsterID <= ConstValue::BossLV)
+        monsterBlood_->SetBadge(
+            AtlasCtrl::Instance()->LoadSprite("Monsters", monsterConfig_->iconName + "_Badge"));
+}
 
 bool Monster::TakeObject() {
     GameObject* obj = GamePoolCtrl::Instance()->GetPoolObjByType(PoolType);
@@ -141,7 +150,7 @@ void Monster::UpGrade(Monster* monster) {
     NextLevelID = monsterConfig_->nextLevelId;
     UpdatedAnimationState(MonsterState::Idle);
     totalBloodValue = BloodVaue;
-    if (monsterObj_) monsterBlood_ = std::make_unique<BloodImage>(Pos(), monsterType);
+    if (monsterObj_) CreateBlood();
 }
 
 // -- properties ----------------------------------------------------------------------------------
@@ -447,4 +456,9 @@ void Monster::Dispose() {
     ResetArrowList();
     if (GameObject* go = monsterObj()) GamePoolCtrl::Instance()->RecycleByPoolType(PoolType, go);
     monsterTrans_.Reset();
+    // A parked unit has left the field: its bar and badge go with it.
+    if (monsterBlood_) {
+        monsterBlood_->Dispose();
+        monsterBlood_.reset();
+    }
 }

@@ -85,7 +85,7 @@ public:
     // -- removal ----------------------------------------------------------------------------------
     /// Destroys the object (it does not return to the pool) and the health bar.
     void Destroy();
-    /// Returns the object to its pool.
+    /// Returns the object to its pool; the health bar goes.
     void Dispose();
 
     // -- properties --------------------------------------------------------------------------------
@@ -128,6 +128,8 @@ private:
     /// Takes the object for the current PoolType and reads its parts; false without one.
     bool TakeObject();
     void FindArrowTrans();
+    /// A new health bar for the unit's side, with the unit's level badge.
+    void CreateBlood();
     /// Shows the record's picture (atlas "Monsters", iconName) on the object's renderer.
     void ShowIcon();
     engine::Vector3 DirectionToTarget() const;

@@ -355,6 +355,7 @@ void RegionCtrl::InitEnemyArr() {
         item->SetItemMonster(nullptr);
         item->InitCallBack(i, RegionItem::ItemCallBack::Bind(this, &RegionCtrl::OnHandleEnterState), unit);
     }
+    if (MessageCtrl::IsExist("OnHandleBoardRefresh")) MessageCtrl::BroadMessage("OnHandleBoardRefresh");
 }
 
 void RegionCtrl::AppendMonster(int count, int id) {
@@ -396,6 +397,13 @@ void RegionCtrl::OnHandleItemIndex(int index) {
 
 void RegionCtrl::DropItem() {
     const int cells = static_cast<int>(platfromArr.size());
+    if (dropIndex == RecycleIndex) {
+        // Consumed: a later release over no cell must not ask again.
+        dropIndex = -1;
+        if (dragIndex < cells && CanRecycle(dragIndex))
+            MessageCtrl::BroadMessage("OnHandleRecycleMonster", dragIndex);
+        return;
+    }
     if (dropIndex == -1 || dragIndex == -1 || dropIndex == dragIndex) return;
     if (dropIndex >= cells || dragIndex >= cells || !platfromArr[dropIndex] || !platfromArr[dragIndex])
         return;
@@ -409,6 +417,35 @@ void RegionCtrl::DropItem() {
         user->UpdateTutorialStep(3);
         MessageCtrl::BroadMessage("OnHandleHandDone");
     }
+}
+
+bool RegionCtrl::IsBoardStuck() const {
+    std::map<int, int> counts;
+    int cells = 0;
+    for (RegionItem* item : platfromArr) {
+        if (!item) continue;
+        ++cells;
+        const MonsterPtr& m = item->ItemMonster();
+        if (!m) return false;
+        if (m->NextLevelID != -1 && ++counts[m->MonsterID] > 1) return false;
+    }
+    return cells > 0;
+}
+
+bool RegionCtrl::CanRecycle(int index) const {
+    if (GameCtrl::Instance()->GameStating() != GameState::Ready) return false;
+    if (index < 0 || index >= static_cast<int>(platfromArr.size()) || !platfromArr[index]) return false;
+    return platfromArr[index]->ItemMonster() && IsBoardStuck();
+}
+
+bool RegionCtrl::RecycleMonster(int index) {
+    if (!CanRecycle(index)) return false;
+    RegionItem* item = platfromArr[index];
+    MonsterPtr unit = item->ItemMonster();
+    item->SetItemMonster(nullptr);
+    unit->Destroy();
+    RefreshEnemyMonsterList();
+    return true;
 }
 
 void RegionCtrl::RefreshEnemyMonsterList() {
@@ -429,6 +466,8 @@ void RegionCtrl::RefreshEnemyMonsterList() {
     for (size_t i = arr.size(); i < saved.size(); ++i)
         arr.push_back(saved[i]);
     UserdataCtrl::Instance()->UpdateMonsterArr(std::move(arr));
+    // The main screen shows its recycle target only while the board is stuck.
+    if (MessageCtrl::IsExist("OnHandleBoardRefresh")) MessageCtrl::BroadMessage("OnHandleBoardRefresh");
 }
 
 void RegionCtrl::RefreshMaxLV(int id) {

@@ -103,8 +103,19 @@ public:
     void OnHandleEnterState(int index, ItemEventType eventType);
     /// SetSelectState(index) on every cell; -1 deselects all.
     void OnHandleItemIndex(int index);
-    /// Resolves a drop from dragIndex onto dropIndex.
+    /// Resolves a drop from dragIndex onto dropIndex. A drop onto the recycle target
+    /// (dropIndex RecycleIndex) asks for a confirmation instead: "OnHandleRecycleMonster"
+    /// with the cell, while the board is stuck.
     void DropItem();
+    /// Whether the board is a dead end: every cell holds a unit and no two equal units
+    /// can merge, so nothing bought can land and no drag frees a cell. Only then is a
+    /// unit offered for recycling.
+    bool IsBoardStuck() const;
+    /// Whether the unit of the cell may be recycled: Ready, a stuck board, a unit there.
+    bool CanRecycle(int index) const;
+    /// Removes the unit of the cell and saves the board; false (and nothing changes)
+    /// when CanRecycle says no.
+    bool RecycleMonster(int index);
     /// Rebuilds the player's unit list in cell order and saves the board.
     void RefreshEnemyMonsterList();
     /// Raises DragonLv (ids 1..50) or WarriorLv (51..100) to the id.
@@ -138,6 +149,8 @@ public:
     engine::Transform* bossTrans() const { return bossTrans_.Get(); }
 
     // -- fields ------------------------------------------------------------------------------
+    /// The drop index of the main screen's recycle target (cells are 0 and up).
+    static constexpr int RecycleIndex = -2;
     /// The cells, in the child order of the board root (null where a child has no cell).
     std::vector<RegionItem*> platfromArr;
     int line = 5;

@@ -1,5 +1,7 @@
 #include "bot/AutoPlayer.h"
 
+#include "bot/Choices.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,14 +27,6 @@ namespace bot {
 
 namespace {
 
-constexpr int kFirstDragon = 1;
-constexpr int kFirstWarrior = 51;
-constexpr int kLastDragon = 50;
-constexpr int kLastWarrior = 100;
-/// Frames the bot waits on the result screen for the wheel's best multiplier.
-constexpr int kWheelPatienceFrames = 240;
-/// Frames after a claim before the bot gives up on the advertisement and declines.
-constexpr int kClaimPatienceFrames = 900;
 /// Frames an advertisement purchase may take before the bot stops asking for ads.
 constexpr int kAdPatienceFrames = 600;
 /// Advertisement purchases per preparation phase: battles pay better than videos.
@@ -41,17 +35,7 @@ constexpr int kAdTriesPerPhase = 2;
 constexpr int kStillFrames = 4;
 constexpr float kStillPixels = 2;
 
-/// The button that answers each popup.
-const char* PopupAnswer(const std::string& panel) {
-    if (panel == "MonsterPanel") return "ContinueBtn";
-    if (panel == "NetworkPanel") return "AgainBtn";
-    if (panel == "RatePanel" || panel == "SettingPanel" || panel == "CardPanel" || panel == "CardADPanel" ||
-        panel == "ScenePanel")
-        return "CloseBtn";
-    return nullptr;
-}
-
-/// A number shown by a text label ("+120", "35", "1.5E+03"); none without one.
+/// A number shown by a text label ("+120", "35", "12.5K", "1.2M"); none without one.
 std::optional<double> ShownNumber(const std::string& name) {
     engine::GameObject* go = GameReader::FindByName(name);
     auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
@@ -59,7 +43,11 @@ std::optional<double> ShownNumber(const std::string& name) {
     const std::string& s = text->text();
     size_t start = s.find_first_of("0123456789");
     if (start == std::string::npos) return std::nullopt;
-    return std::strtod(s.c_str() + start, nullptr);
+    char* end = nullptr;
+    double value = std::strtod(s.c_str() + start, &end);
+    if (*end == 'K') return value * 1e3;
+    if (*end == 'M') return value * 1e6;
+    return value;
 }
 
 /// What a unit adds to a fight: health times damage, from the unit table.
@@ -168,23 +156,25 @@ bool AutoPlayer::AnswerPopup(const std::string& top) {
 }
 
 void AutoPlayer::PlayResultScreen() {
+    ResultSight sight{options_.takeAds, claimTapped_, resultFrames_, claimFrame_};
+    // The labels matter only while a claim is still to be made.
     if (options_.takeAds && !claimTapped_) {
-        // Wait for the wheel's best sector, within reason, then claim.
-        auto gold = ShownNumber("GoldNum"), bonus = ShownNumber("GoldText");
-        bool nothingToWin = gold && *gold <= 0;
-        bool best = gold && bonus && *gold > 0 && *bonus >= 5 * *gold;
-        if (!nothingToWin && (best || resultFrames_ > kWheelPatienceFrames)) {
-            if (TapIfShown("ClaimBtn")) {
-                claimTapped_ = true;
-                claimFrame_ = resultFrames_;
-            }
-            return;
-        }
-        if (!nothingToWin) return;
+        sight.gold = ShownNumber("GoldNum");
+        sight.bonus = ShownNumber("GoldText");
     }
-    // No advertisement (or it never paid): the "no" button, once it shows.
-    if (!options_.takeAds || !claimTapped_ || resultFrames_ - claimFrame_ > kClaimPatienceFrames)
+    switch (AnswerResultScreen(sight)) {
+    case ResultAnswer::Claim:
+        if (TapIfShown("ClaimBtn")) {
+            claimTapped_ = true;
+            claimFrame_ = resultFrames_;
+        }
+        break;
+    case ResultAnswer::Decline: // the "no" button, once it shows
         noTapped_ = TapIfShown("NoBtn") || noTapped_;
+        break;
+    case ResultAnswer::Wait:
+        break;
+    }
 }
 
 void AutoPlayer::PlayBoard() {
@@ -205,51 +195,17 @@ void AutoPlayer::PlayBoard() {
         }
     }
 
-    // 1. Merge the lowest equal pair: the later cell onto the earlier one.
-    int bestFrom = -1, bestTo = -1;
-    for (size_t i = 0; i < board.size(); ++i)
-        for (size_t j = i + 1; j < board.size(); ++j)
-            if (board[i] == board[j] && CanMerge(board[i]) && (bestTo < 0 || board[i] < board[bestTo])) {
-                bestTo = static_cast<int>(i);
-                bestFrom = static_cast<int>(j);
-            }
-    if (bestTo >= 0) {
-        Drag(bestFrom, bestTo);
+    // 1. Merge the lowest equal pair.
+    if (auto merge = ChooseMerge(board, CanMerge)) {
+        Drag(merge->from, merge->to);
         return;
     }
 
-    // 2. Buy what helps most: a unit that completes a pair first, then power per gold.
-    const int free = static_cast<int>(std::count(board.begin(), board.end(), -1));
-    struct Offer {
-        const char* button;
-        const char* price;
-        int id;
-        int count;
-    };
-    const Offer offers[] = {{"AttackBtn", "AttackGold", kFirstDragon, 1},
-                            {"LongBtn", "LongGold", kFirstWarrior, 1},
-                            {"AttackADBtn", "AttackGold", kFirstDragon, 2},
-                            {"LongADBtn", "LongGold", kFirstWarrior, 2}};
-    const Offer* best = nullptr;
-    double bestScore = -1;
-    // A new player's first move must be a drag: the buy button waits for it.
-    if (step != 0 && free > 0) {
-        for (const Offer& o : offers) {
-            bool ad = o.count > 1;
-            bool adsOff = !options_.takeAds || adsFailed_ || adTries_ >= kAdTriesPerPhase || free < 2;
-            if ((ad && adsOff) || !Shown(o.button)) continue;
-            int have = static_cast<int>(std::count(board.begin(), board.end(), o.id));
-            double price = std::max(1.0, ShownNumber(o.price).value_or(1));
-            // An advertisement costs no gold but a whole video: weigh it as dear.
-            double cost = ad ? price * 3 : price;
-            double score = ((have + o.count) % 2 == 0 ? 1000 : 0) + Power(o.id) * o.count / cost;
-            if (score > bestScore) {
-                bestScore = score;
-                best = &o;
-            }
-        }
-    }
-    if (best) {
+    // 2. Buy what helps most.
+    const bool adsWanted = options_.takeAds && !adsFailed_ && adTries_ < kAdTriesPerPhase;
+    const PurchaseSight sight{[this](const std::string& button) { return Shown(button); }, ShownNumber,
+                              Power};
+    if (const Offer* best = ChoosePurchase(board, step, adsWanted, sight)) {
         TapIfShown(best->button);
         if (best->count > 1) {
             ++adTries_;
@@ -260,7 +216,7 @@ void AutoPlayer::PlayBoard() {
     }
 
     // 3. Nothing to merge or buy: the battle.
-    if (step == 3 || step >= 6) {
+    if (TutorialAllowsBattle(step)) {
         if (startTaps_ < 3 && TapIfShown("StartBtn")) {
             ++startTaps_;
             return;
@@ -269,10 +225,8 @@ void AutoPlayer::PlayBoard() {
 
     // 4. The tutorial asks for a drag: move a unit to a free cell.
     if (step == 0 || step == 2 || startTaps_ >= 3) {
-        auto unit = std::find_if(board.begin(), board.end(), [](int id) { return id != -1; });
-        auto empty = std::find(board.begin(), board.end(), -1);
-        if (unit != board.end() && empty != board.end()) {
-            Drag(static_cast<int>(unit - board.begin()), static_cast<int>(empty - board.begin()));
+        if (auto move = ChooseDragToFreeCell(board)) {
+            Drag(move->from, move->to);
             startTaps_ = 0;
         }
     }

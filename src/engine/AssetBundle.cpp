@@ -10,6 +10,7 @@
 #include "engine/AudioDecode.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/JsonValue.h"
 #include "engine/ZipArchive.h"
 
 namespace engine {
@@ -143,17 +144,33 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<ZipArchive> archi
     const ZipArchive& zip = *bundle->archive_;
 
     const int64_t count = zip.EntryCount();
+    // Every entry's size is checked against the data when it is read, so the sum of the
+    // declared sizes bounds what the whole bundle can ever expand to.
+    uint64_t expanded = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t size = zip.DeclaredSize(i);
+        if (size < 0) continue; // an entry without a size is never read
+        expanded += std::min<uint64_t>(static_cast<uint64_t>(size), kMaxBundleBytes + 1);
+        if (expanded > kMaxBundleBytes) {
+            SetError(error, "the asset bundle expands to more than " + std::to_string(kMaxBundleBytes) +
+                                " bytes " + what);
+            return nullptr;
+        }
+    }
     const int64_t indexEntry = zip.Locate(kIndexEntry);
     if (indexEntry < 0) {
         SetError(error, "the asset bundle has no index " + what);
         return nullptr;
     }
     std::vector<uint8_t> indexBytes;
-    if (!bundle->ReadEntryAt(indexEntry, indexBytes)) {
+    if (!bundle->ReadEntryAt(indexEntry, indexBytes, kMaxJsonAssetBytes)) {
         SetError(error, "the asset bundle index could not be read " + what);
         return nullptr;
     }
-    auto index = nlohmann::json::parse(indexBytes.begin(), indexBytes.end(), nullptr, false);
+    nlohmann::json index;
+    std::string why;
+    ParseJsonLimited(std::string_view(reinterpret_cast<const char*>(indexBytes.data()), indexBytes.size()),
+                     index, why);
     if (!index.is_object() || index.value("format", 0) != kFormat || !index.contains("name") ||
         !index["name"].is_string()) {
         SetError(error, "the asset bundle index is not readable " + what);
@@ -201,14 +218,14 @@ bool AssetBundle::Contains(std::string_view assetName) const {
     return Find(assetName, "") >= 0;
 }
 
-bool AssetBundle::ReadEntryAt(int64_t entry, std::vector<uint8_t>& out) const {
+bool AssetBundle::ReadEntryAt(int64_t entry, std::vector<uint8_t>& out, uint64_t maxBytes) const {
     if (!archive_) return false;
-    return archive_->Read(entry, kMaxEntryBytes, out);
+    return archive_->Read(entry, std::min(maxBytes, kMaxEntryBytes), out);
 }
 
-bool AssetBundle::ReadAsset(int64_t at, std::vector<uint8_t>& out) const {
+bool AssetBundle::ReadAsset(int64_t at, std::vector<uint8_t>& out, uint64_t maxBytes) const {
     if (at < 0 || static_cast<size_t>(at) >= assetIndex_.size()) return false;
-    return ReadEntryAt(assetIndex_[static_cast<size_t>(at)], out);
+    return ReadEntryAt(assetIndex_[static_cast<size_t>(at)], out, maxBytes);
 }
 
 bool AssetBundle::ReadBytes(std::string_view assetName, std::vector<uint8_t>& out) const {
@@ -218,16 +235,19 @@ bool AssetBundle::ReadBytes(std::string_view assetName, std::vector<uint8_t>& ou
 std::shared_ptr<nlohmann::json> AssetBundle::ReadAssetJson(int64_t at) const {
     std::vector<uint8_t> bytes;
     const std::string source = name() + "/" + assetPaths_[static_cast<size_t>(at)];
-    if (!ReadAsset(at, bytes)) {
+    // A parsed value takes several times its text's size: JSON assets are held smaller.
+    if (!ReadAsset(at, bytes, kMaxJsonAssetBytes)) {
         Debug::LogError("the bundle asset could not be read " + source);
         return nullptr;
     }
-    auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded()) {
-        Debug::LogError("bad resource file " + source);
+    auto json = std::make_shared<nlohmann::json>();
+    std::string why;
+    if (!ParseJsonLimited(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *json,
+                          why)) {
+        Debug::LogError("bad resource file " + source + ": " + why);
         return nullptr;
     }
-    return std::make_shared<nlohmann::json>(std::move(json));
+    return json;
 }
 
 // ---- AssetBundle: loading assets ----

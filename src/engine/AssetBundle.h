@@ -64,6 +64,12 @@ public:
     static constexpr const char* kManifestAsset = "AssetBundleManifest";
     /// Largest entry read, so a hostile archive cannot ask for unbounded memory.
     static constexpr uint64_t kMaxEntryBytes = 256ull << 20;
+    /// Largest sum of the entries' sizes: a bundle that would expand to more is refused
+    /// when it is opened, however small the archive.
+    static constexpr uint64_t kMaxBundleBytes = 512ull << 20;
+    /// Largest JSON asset (prefab, configuration asset, manifest, index) read: a parsed
+    /// value takes several times the size of its text.
+    static constexpr uint64_t kMaxJsonAssetBytes = 16ull << 20;
 
     // ---- opening ----
     /// The bundle in the file; null (and the reason in error) when the file is missing
@@ -125,9 +131,10 @@ private:
     /// Position in assetPaths_ of the first asset of that name whose path ends in the
     /// suffix (any suffix when empty), or -1.
     int64_t Find(std::string_view assetName, std::string_view suffix) const;
-    bool ReadAsset(int64_t at, std::vector<uint8_t>& out) const;
-    /// The whole archive entry, checked against its declared size and kMaxEntryBytes.
-    bool ReadEntryAt(int64_t entry, std::vector<uint8_t>& out) const;
+    bool ReadAsset(int64_t at, std::vector<uint8_t>& out, uint64_t maxBytes = kMaxEntryBytes) const;
+    /// The whole archive entry, checked against its declared size, maxBytes and
+    /// kMaxEntryBytes.
+    bool ReadEntryAt(int64_t entry, std::vector<uint8_t>& out, uint64_t maxBytes = kMaxEntryBytes) const;
     /// The asset parsed as JSON; one error line naming it when it does not parse.
     std::shared_ptr<nlohmann::json> ReadAssetJson(int64_t at) const;
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -26,6 +27,7 @@ struct Store {
     bool durable = true;
     bool lazy = false;        // bound by first use to the persistent data folder, not by Open
     std::string failedFolder; // a lazy bind that failed is not retried (and re-logged) on every call
+    bool memoryOnly = false;  // the folder's database cannot be written: values last for this run
 };
 
 Store& S();
@@ -64,7 +66,7 @@ void ApplySynchronous(Store& s) {
 int OpenFile(Store& s, const std::string& path, std::string& error) {
     int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(s.db, 2000);
+        sqlite3_busy_timeout(s.db, PlayerPrefs::BusyTimeoutMs);
         // journal_mode answers a row; the table creation reads the header, so an
         // unreadable file shows up here rather than at the first save.
         rc = sqlite3_exec(s.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -85,6 +87,71 @@ int OpenFile(Store& s, const std::string& path, std::string& error) {
         CloseHandle(s);
     }
     return rc;
+}
+
+/// Whether the opened database takes a change: a read-only file or folder, a table of
+/// another layout, or a lock that outlasts the busy wait all show up here, at the
+/// start, rather than as a failure of every later change. The probe is rolled back.
+int ProbeWrite(Store& s, std::string& error) {
+    if (sqlite3_db_readonly(s.db, "main") == 1) {
+        error = "the database is read-only";
+        return SQLITE_READONLY;
+    }
+    int rc = sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(s.put, 1, "", 0, SQLITE_STATIC);
+        sqlite3_bind_text(s.put, 2, "", 0, SQLITE_STATIC);
+        rc = sqlite3_step(s.put) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(s.db);
+        if (rc != SQLITE_OK) error = ErrorText(s.db);
+        sqlite3_reset(s.put);
+        sqlite3_clear_bindings(s.put);
+        Exec(s.db, "ROLLBACK");
+    } else {
+        error = ErrorText(s.db);
+    }
+    return rc;
+}
+
+/// A path as an SQLite file URI, every byte but the plain ones percent-encoded.
+std::string FileUri(const std::string& path, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+/// Copies the values the folder's database still lets us read into the store that
+/// replaces it for this run. A database whose log cannot be opened in a read-only
+/// folder is read as it stands on disk.
+void CopyReadable(Store& s, const std::string& path) {
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        sqlite3* from = nullptr;
+        sqlite3_stmt* rows = nullptr;
+        const std::string uri = FileUri(path, query);
+        bool ok = sqlite3_open_v2(uri.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+                      SQLITE_OK &&
+                  sqlite3_prepare_v2(from, "SELECT key, value FROM prefs", -1, &rows, nullptr) == SQLITE_OK;
+        int rc = SQLITE_ERROR;
+        while (ok && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            sqlite3_bind_value(s.put, 1, sqlite3_column_value(rows, 0));
+            sqlite3_bind_value(s.put, 2, sqlite3_column_value(rows, 1));
+            sqlite3_step(s.put);
+            sqlite3_reset(s.put);
+            sqlite3_clear_bindings(s.put);
+        }
+        sqlite3_finalize(rows);
+        sqlite3_close_v2(from);
+        if (ok && rc == SQLITE_DONE) return;
+        Exec(s.db, "DELETE FROM prefs"); // a partial read: try the next way from scratch
+    }
 }
 
 /// A name beside path that no file has yet: path.unreadable, path.unreadable.1, ...
@@ -183,15 +250,27 @@ bool PlayerPrefs::Open(const std::string& folder) {
             fs::rename(path.string() + suffix, kept.string() + suffix, ignored);
         }
         Debug::LogError("the preference store is unreadable (" + error + "), kept as " + kept.string());
-        if (ec) {
-            Debug::LogError("the preference store cannot be moved aside: " + ec.message());
-            return false;
-        }
-        rc = OpenFile(s, path.string(), error);
+        if (ec)
+            error = "it cannot be moved aside: " + ec.message();
+        else
+            rc = OpenFile(s, path.string(), error);
+    }
+    if (rc == SQLITE_OK) {
+        rc = ProbeWrite(s, error);
+        if (rc != SQLITE_OK) CloseHandle(s);
     }
     if (rc != SQLITE_OK) {
-        Debug::LogError("the preference store cannot be opened (" + error + ") " + path.string());
-        return false;
+        // The game goes on without a permanent store: what the file still holds is
+        // read into one in memory, and every change lives until the run ends.
+        std::string memoryError;
+        if (OpenFile(s, ":memory:", memoryError) != SQLITE_OK) {
+            Debug::LogError("the preference store cannot be opened (" + error + ") " + path.string());
+            return false;
+        }
+        CopyReadable(s, path.string());
+        Debug::LogError("the preference store cannot be kept (" + error + ") " + path.string() +
+                        ": preferences last until the game ends");
+        s.memoryOnly = true;
     }
     s.folder = folder;
     ApplySynchronous(s);
@@ -204,6 +283,11 @@ void PlayerPrefs::Close() {
     Commit(s);
     CloseHandle(s);
     s.folder.clear();
+    s.memoryOnly = false;
+}
+
+bool PlayerPrefs::IsPersistent() {
+    return S().db != nullptr && !S().memoryOnly;
 }
 
 bool PlayerPrefs::IsOpen() {

@@ -14,19 +14,29 @@ class PlayerPrefs {
 public:
     /// Name of the database file inside the store's folder.
     static constexpr std::string_view FileName = "PlayerPrefs.sqlite";
+    /// How long a connection waits for another that holds the database: long enough
+    /// to outwait a process holding it for a few seconds (a backup, a second copy of
+    /// the game starting), short enough not to hang the start for good.
+    static constexpr int BusyTimeoutMs = 10000;
 
     // ---- lifecycle ----
 
     /// Binds the store to a folder (created if missing), committing and closing any
     /// store opened before. A database that SQLite cannot read is kept beside under
-    /// another name and a fresh one is started, with one error line. Returns false,
-    /// with one error line, if no database could be opened.
+    /// another name and a fresh one is started, with one error line. One that cannot
+    /// take a change (a read-only folder, a folder or a table of another layout in its
+    /// place, a lock held past the busy wait) is replaced for this run by a store in
+    /// memory holding what could still be read, with one error line; IsPersistent()
+    /// then says so. Returns false, with one error line, if no store could be opened.
     static bool Open(const std::string& folder);
 
     /// Commits pending changes and closes the database. Each new World closes it.
     static void Close();
 
     static bool IsOpen();
+    /// Open on a database in the folder: changes outlive the run (false when closed, or
+    /// when the store had to fall back to memory).
+    static bool IsPersistent();
 
     /// The folder the store is bound to (empty when closed).
     static const std::string& Folder();

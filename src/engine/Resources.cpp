@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/JsonValue.h"
 #include "engine/RectTransform.h"
 #include "engine/World.h"
 
@@ -42,7 +45,7 @@ int LayerOf(const nlohmann::json& o, const std::string& source) {
     if (it == o.end()) return 0;
     if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() < 32)
         return static_cast<int>(it->get<long long>());
-    Debug::LogError("the layer " + it->dump() + " is not a layer number from 0 to 31 in " + source);
+    Debug::LogError("the layer " + JsonBrief(*it) + " is not a layer number from 0 to 31 in " + source);
     return 0;
 }
 
@@ -73,21 +76,26 @@ bool Resources::ReadFile(const std::string& rel, std::string& out) {
 std::shared_ptr<nlohmann::json> Resources::ReadJsonFile(const std::string& rel) {
     std::string text;
     if (!ReadFile(rel, text)) return nullptr;
-    try {
-        return std::make_shared<nlohmann::json>(nlohmann::json::parse(text));
-    } catch (const std::exception& e) {
-        Debug::LogError("bad resource file " + rel + ": " + e.what());
+    auto json = std::make_shared<nlohmann::json>();
+    std::string error;
+    if (!ParseJsonLimited(text, *json, error)) {
+        Debug::LogError("bad resource file " + rel + ": " + error);
         return nullptr;
     }
+    return json;
 }
 
 GameObject* Resources::Build(const nlohmann::json& d, Transform* parent, bool asset,
                              const std::string& source) {
     World& world = World::Current();
     std::vector<std::pair<GameObject*, bool>> created; // object, designed active flag
-    std::function<GameObject*(const nlohmann::json&, Transform*)> build = [&](const nlohmann::json& o,
-                                                                              Transform* p) -> GameObject* {
+    std::function<GameObject*(const nlohmann::json&, Transform*, int)> build =
+        [&](const nlohmann::json& o, Transform* p, int depth) -> GameObject* {
         if (!o.is_object()) return nullptr;
+        // One call per level of children: the depth is checked before going deeper.
+        if (depth > kMaxObjectDepth)
+            throw std::runtime_error("the object tree is nested deeper than " +
+                                     std::to_string(kMaxObjectDepth) + " levels");
         bool rect = o.value("rect", o.contains("rectTransform"));
         GameObject* go = world.CreateGameObject(o.value("name", std::string("GameObject")), rect, asset);
         created.emplace_back(go, o.value("active", true));
@@ -122,14 +130,17 @@ GameObject* Resources::Build(const nlohmann::json& d, Transform* parent, bool as
         }
         if (auto it = o.find("children"); it != o.end() && it->is_array())
             for (const auto& c : *it)
-                build(c, t);
+                build(c, t, depth + 1);
         return go;
     };
     GameObject* root = nullptr;
     try {
-        root = build(d, parent);
+        root = build(d, parent, 1);
     } catch (const std::exception& e) {
         Debug::LogError("bad object tree in " + source + ": " + e.what());
+        // The part built before the fault never woke; nothing of it is kept.
+        if (!created.empty()) Object::DestroyImmediate(created.front().first);
+        return nullptr;
     }
     if (!root) return nullptr;
     for (auto it = created.rbegin(); it != created.rend(); ++it)
@@ -215,10 +226,9 @@ bool SceneManager::LoadSceneFile(const std::string& full) {
         return false;
     }
     nlohmann::json scene;
-    try {
-        scene = nlohmann::json::parse(text);
-    } catch (const std::exception& e) {
-        Debug::LogError("bad scene file " + full + ": " + e.what());
+    std::string error;
+    if (!ParseJsonLimited(text, scene, error)) {
+        Debug::LogError("bad scene file " + full + ": " + error);
         return false;
     }
     World& world = World::Current();

@@ -99,9 +99,14 @@ public:
     static bool ReadFile(const std::string& relativePath, std::string& out);
     static std::string FullPath(std::string_view relativePath);
 
+    /// Deepest object tree Build accepts (the root is level 1); the packaged prefabs
+    /// and scenes nest a handful of levels.
+    static constexpr int kMaxObjectDepth = 64;
+
     /// Builds an object tree from its JSON description. `asset` trees stay outside the
     /// scene. The tree is built inactive and activated at the end, so every Awake sees
-    /// the whole tree.
+    /// the whole tree. A tree that cannot be built (a wrong value type, nesting deeper
+    /// than kMaxObjectDepth) writes one error line, keeps nothing and gives nullptr.
     static GameObject* Build(const nlohmann::json& data, Transform* parent, bool asset,
                              const std::string& source);
 

@@ -1,5 +1,6 @@
 #include "engine/Settings.h"
 
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/JsonValue.h"
 
 namespace engine {
 
@@ -45,14 +47,23 @@ bool Settings::Load(const std::string& path) {
     std::stringstream buffer;
     buffer << in.rdbuf();
 
-    nlohmann::json json = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    // Nesting is bounded before anything is kept: a non-string value is kept as its
+    // JSON text, and writing that text walks the value recursively.
+    nlohmann::json json;
+    std::string error;
+    if (!ParseJsonLimited(buffer.str(), json, error)) {
+        Debug::LogError("the settings file is not a JSON object " + path + ": " + error);
+        return false;
+    }
+    if (!json.is_object()) {
         Debug::LogError("the settings file is not a JSON object " + path);
         return false;
     }
     for (const auto& [key, value] : json.items()) {
         if (value.is_null()) continue;
-        store.values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        store.values[key] = value.is_string()
+                                ? value.get<std::string>()
+                                : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     return true;
 }
@@ -61,6 +72,21 @@ std::string Settings::Get(std::string_view key, std::string_view defaultValue) {
     const auto& values = Loaded().values;
     auto it = values.find(key);
     return it != values.end() ? it->second : std::string(defaultValue);
+}
+
+uint64_t Settings::GetCount(std::string_view key, uint64_t defaultValue) {
+    const auto& values = Loaded().values;
+    auto it = values.find(key);
+    if (it == values.end()) return defaultValue;
+    const std::string& text = it->second;
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value == 0) {
+        Debug::LogError("the setting " + std::string(key) + " is not a whole number from 1 up, using " +
+                        std::to_string(defaultValue));
+        return defaultValue;
+    }
+    return value;
 }
 
 bool Settings::Has(std::string_view key) {

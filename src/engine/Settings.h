@@ -4,6 +4,7 @@
 // key, advertising ids, store pages, ...) are read here with a fixed default, so a
 // missing file or key still gives a working build.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,12 +18,17 @@ public:
     /// Replaces the current settings with the file's members. Without a call, the
     /// packaged file (Application::dataPath()/settings.json) is read on first use. A missing file leaves no
     /// settings (every Get gives its default) and returns false without a log line; a
-    /// file that is not a JSON object writes one error line and returns false.
+    /// file that is not a JSON object, or nests deeper than kMaxJsonDepth, writes one
+    /// error line and returns false.
     static bool Load(const std::string& path);
 
     /// The setting's text: a string member as it stands, a number or boolean as its
     /// JSON text; the default when the key is absent or null.
     static std::string Get(std::string_view key, std::string_view defaultValue);
+
+    /// A whole number of bytes (or any count) from 1 up: the default when the key is
+    /// absent, one error line naming the key and the default for anything else.
+    static uint64_t GetCount(std::string_view key, uint64_t defaultValue);
 
     static bool Has(std::string_view key);
 

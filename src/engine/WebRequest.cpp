@@ -175,12 +175,25 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
 size_t WebRequest::OnWrite(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<WebRequest*>(self);
     size_t n = size * count;
+    // The bytes come here already decoded, so a small compressed body cannot grow past
+    // the limit either; returning short makes the transfer stop with a write error.
+    if (request->maxBytes_ > 0 && n > request->maxBytes_ - request->received_) {
+        request->exceededMaxBytes_ = true;
+        return 0;
+    }
+    request->received_ += n;
     if (request->downloadHandler_)
         request->downloadHandler_->ReceiveData({reinterpret_cast<const uint8_t*>(data), n});
     return n;
 }
 
 void WebRequest::CompleteResponse() {
+    if (exceededMaxBytes_) {
+        if (downloadHandler_) downloadHandler_->TakeData(); // a partial body is never handed out
+        Fail(WebRequestResult::DataProcessingError,
+             fmt::format("the body is larger than {} bytes", maxBytes_));
+        return;
+    }
     if (responseCode_ >= 400) {
         Fail(WebRequestResult::ProtocolError, fmt::format("HTTP/1.1 {}", responseCode_));
         return;

@@ -118,6 +118,11 @@ public:
         downloadHandler_ = std::move(handler);
     }
     DownloadHandler* downloadHandler() const { return downloadHandler_.get(); }
+    /// Largest body accepted, counted on the bytes as they arrive, after any content
+    /// encoding is decoded; 0 means no limit. A larger body stops the transfer there,
+    /// drops what came and fails the request (exceededMaxBytes).
+    void SetMaxBytes(uint64_t bytes) { maxBytes_ = bytes; }
+    uint64_t maxBytes() const { return maxBytes_; }
     void SetCertificateHandler(std::unique_ptr<CertificateHandler> handler) {
         certificateHandler_ = std::move(handler);
     }
@@ -140,6 +145,8 @@ public:
                result_ == WebRequestResult::DataProcessingError;
     }
     const std::string& error() const { return error_; }
+    /// Whether the request failed because its body passed maxBytes.
+    bool exceededMaxBytes() const { return exceededMaxBytes_; }
     /// The HTTP status; 200 for a file that was read; 0 when nothing was received.
     long responseCode() const { return responseCode_; }
 
@@ -162,6 +169,9 @@ private:
     std::string url_;
     std::string method_;
     int timeout_ = 0;
+    uint64_t maxBytes_ = 0;
+    uint64_t received_ = 0; // decoded body bytes so far
+    bool exceededMaxBytes_ = false;
     std::unique_ptr<DownloadHandler> downloadHandler_;
     std::unique_ptr<CertificateHandler> certificateHandler_;
     std::vector<uint8_t> body_;

@@ -164,6 +164,10 @@ void WebRequest::Finish(int curlCode) {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     responseCode_ = status;
+    if (exceededMaxBytes_) {
+        CompleteResponse(); // the body passed its limit: that, not the write error, is the failure
+        return;
+    }
     if (curlCode != CURLE_OK) {
         CURLcode code = static_cast<CURLcode>(curlCode);
         Fail(WebRequestResult::ConnectionError, code == CURLE_OPERATION_TIMEDOUT

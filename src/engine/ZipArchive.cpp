@@ -2,6 +2,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace engine {
 namespace {
 
@@ -61,6 +64,15 @@ int64_t ZipArchive::EntryCount() const {
 std::string ZipArchive::EntryName(int64_t index) const {
     const char* name = zip_get_name(static_cast<zip_t*>(handle_), static_cast<zip_uint64_t>(index), 0);
     return name ? name : "";
+}
+
+int64_t ZipArchive::DeclaredSize(int64_t index) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(static_cast<zip_t*>(handle_), static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE))
+        return -1;
+    return static_cast<int64_t>(std::min<zip_uint64_t>(st.size, INT64_MAX));
 }
 
 int64_t ZipArchive::Locate(std::string_view name) const {

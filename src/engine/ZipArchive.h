@@ -1,8 +1,9 @@
 #pragma once
 // A zip archive opened for reading, as asset bundles are stored: entries listed in
-// archive order and read whole. libzip reads it on the desktop (checking each entry's
-// CRC), a JavaScript library in the browser. Entries are never extracted to disk, so
-// entry names never become file paths.
+// archive order and read whole, one at a time, each only after its declared size was
+// checked. libzip reads it on the desktop (checking each entry's CRC), a JavaScript
+// library in the browser. Entries are never extracted to disk, so entry names never
+// become file paths.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,8 @@ public:
     int64_t EntryCount() const;
     /// The name of entry i; empty when there is none.
     std::string EntryName(int64_t index) const;
+    /// The size entry i says it expands to; -1 when it declares none (it is never read).
+    int64_t DeclaredSize(int64_t index) const;
     /// The position of the entry of exactly that name, or -1.
     int64_t Locate(std::string_view name) const;
     /// The whole entry, refused when it is larger than maxBytes or its data does not

@@ -3,6 +3,7 @@
 #include "engine/AssetBundle.h"
 #include "engine/AudioClip.h"
 #include "engine/Debug.h"
+#include "net/DownloadLimits.h"
 #include "net/WebRequestCert.h"
 
 namespace {
@@ -28,7 +29,12 @@ std::unique_ptr<engine::WebRequest> CreateRequest(const std::string& url, Downlo
 } // namespace
 
 AssetBundleLoadOperation::AssetBundleLoadOperation(const std::string& url, DownloadContentType contentType,
-                                                   DownSuccessCallBack callBack) {
+                                                   DownSuccessCallBack callBack)
+    : AssetBundleLoadOperation(url, contentType, std::move(callBack), DownloadLimits::MaxBytes(contentType)) {
+}
+
+AssetBundleLoadOperation::AssetBundleLoadOperation(const std::string& url, DownloadContentType contentType,
+                                                   DownSuccessCallBack callBack, uint64_t maxBytes) {
     if (url.empty()) {
         engine::Debug::LogError("the url is null");
         return;
@@ -39,6 +45,7 @@ AssetBundleLoadOperation::AssetBundleLoadOperation(const std::string& url, Downl
         return;
     }
     www->SetTimeout(kTimeoutSeconds);
+    www->SetMaxBytes(maxBytes);
     www->SetCertificateHandler(std::make_unique<WebRequestCert>());
     www->SendWebRequest();
     objectType = contentType;
@@ -53,6 +60,11 @@ bool AssetBundleLoadOperation::IsDone() {
 
 void AssetBundleLoadOperation::Update() {
     if (!www || www->HasError()) {
+        // Other failures stay silent, as callers expect; an oversized body is a fault of
+        // the file or the server that whoever deploys it must hear of.
+        if (www && www->exceededMaxBytes())
+            engine::Debug::LogError("the download is larger than " + std::to_string(www->maxBytes()) +
+                                    " bytes, refused: " + www->url());
         Release();
         return;
     }

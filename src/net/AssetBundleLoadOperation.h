@@ -14,15 +14,19 @@
 
 class AssetBundleLoadOperation : public AssetOperation {
 public:
-    /// Sends the request at once (30-second timeout, a WebRequestCert); an empty url
-    /// logs "the url is null" and makes no request.
+    /// Sends the request at once (30-second timeout, a WebRequestCert, the content
+    /// type's size limit); an empty url logs "the url is null" and makes no request.
     AssetBundleLoadOperation(const std::string& url, DownloadContentType contentType,
                              DownSuccessCallBack callBack);
+    /// The same with a size limit of its own (bytes, after decoding).
+    AssetBundleLoadOperation(const std::string& url, DownloadContentType contentType,
+                             DownSuccessCallBack callBack, uint64_t maxBytes);
     ~AssetBundleLoadOperation() override;
 
     /// No request, a request that reports an error, or a finished request.
     bool IsDone() override;
-    /// Drops a failed request; converts and reports a successful one once.
+    /// Drops a failed request (one error line when its body passed the size limit);
+    /// converts and reports a successful one once.
     void Update() override;
     /// A late subscriber: called at once when a result is held, otherwise at completion.
     void CallBackDone(DownSuccessCallBack callBack);

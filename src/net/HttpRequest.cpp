@@ -2,14 +2,21 @@
 
 #include <memory>
 
+#include "engine/Debug.h"
 #include "engine/WebRequest.h"
+#include "net/DownloadLimits.h"
 
 namespace {
 
 engine::Coroutine Complete(std::unique_ptr<engine::WebRequest> request, HttpRequest::TextCallBack callBack) {
+    request->SetMaxBytes(DownloadLimits::MaxHttpReplyBytes());
     request->SendWebRequest();
     engine::WebRequest* www = request.get();
     co_await engine::WaitUntil{[www] { return www->isDone(); }};
+    // An oversized reply reaches the callback as empty text, like a reply that never came.
+    if (www->exceededMaxBytes())
+        engine::Debug::LogError("the reply is larger than " + std::to_string(www->maxBytes()) +
+                                " bytes, refused: " + www->url());
     std::string text = www->downloadHandler() ? www->downloadHandler()->text() : std::string();
     if (callBack) callBack(HttpRequest::Trim(text));
 }

@@ -2,7 +2,9 @@
 // Text HTTP calls run as coroutines on a scene component: a GET of a url or a POST of
 // form fields, the trimmed reply handed to a callback. The callback runs once, in the
 // frame the request is seen complete, whatever the status: a caller that must tell
-// success from failure recognises the reply's content.
+// success from failure recognises the reply's content. A reply larger than the
+// "HttpMaxReplyBytes" setting is stopped as it arrives and answered as empty text,
+// with one error line.
 
 #include <functional>
 #include <map>

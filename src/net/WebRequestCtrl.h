@@ -53,20 +53,24 @@ public:
     int GetRefCount(const std::string& assetName) const;
     /// Counts a reference whatever follows, loads the bundle (and, once a manifest is
     /// in, its dependencies first, each counted once more) unless it is loaded, then
-    /// calls callBack with it, or with nullptr when its file cannot be opened. A bundle
-    /// whose dependencies lead back to itself is refused with one error line.
+    /// calls callBack with it, or with nullptr when its file cannot be opened. Within
+    /// one call each bundle is opened at most once, a failed one included. A bundle
+    /// whose dependencies lead back to itself, and a name that is not a plain file name
+    /// (a path, "..", a backslash), are refused with one error line.
     void LoadAssetBundle(const std::string& assetName, AssetBundleCallBack callBack = nullptr);
     /// Releases one reference; at zero releases each dependency once and unloads the
     /// bundle, leaving the objects already taken from it alone.
     void UnloadAssetBundle(const std::string& assetName);
     /// Loads the manifest of the current platform from
     /// "<root>/AssetBundles/<platform>/<platform>", root chosen as for bundles, and
-    /// fills dependencieDic; a missing manifest logs "initlize failed the mainfest is none".
+    /// fills dependencieDic; a missing manifest logs "initlize failed the mainfest is none",
+    /// one whose dependency lists hold more than kMaxDependencyEntries names in all is
+    /// refused with one error line.
     void Initialize();
     /// As Initialize, with the folder that holds the AssetBundles folder given.
     void Initialize(const std::string& baseFolder);
     /// The platform's bundle folder name: "OSX", "StandaloneWindows", "iOS", "Android",
-    /// or empty for any other platform.
+    /// "Linux" for desktop Linux, or empty for any other platform.
     static std::string GetPlatformForAssetBundles();
     /// The folder bundles are read from, ending in "/".
     static std::string AssetBundleFolder();
@@ -75,7 +79,8 @@ public:
     /// Fetches the url's bytes (afresh on every call) into
     /// "<persistent>/TempFile/<last url segment>", replacing an older copy only once the
     /// new one is complete, then calls doneCallBack. A last segment that is not a plain
-    /// file name is refused with one error line and nothing is fetched.
+    /// file name is refused with one error line and nothing is fetched; a body larger
+    /// than the "DownloadMaxRemoteFileBytes" setting is refused as it arrives.
     void DownLoadRemoteFile(const std::string& url, CallBack doneCallBack = nullptr);
     /// Whether a url's last segment may be used as a file name.
     static bool IsSafeFileName(std::string_view name);
@@ -89,7 +94,15 @@ public:
     std::map<std::string, int> assetBundleRefCountDic;
     std::shared_ptr<engine::AssetBundleManifest> assetBundleManifest;
 
+    /// Most dependency names a manifest may list over all its bundles' full lists.
+    static constexpr size_t kMaxDependencyEntries = size_t{1} << 21;
+
 private:
+    BundlePtr LoadedBundle(const std::string& assetName) const;
+    /// Opens the bundle file and stores it, or an empty entry (one error line).
+    BundlePtr OpenBundle(const std::string& assetName);
+    /// Opens the bundle after its dependencies, each counted as LoadAssetBundle counts.
+    BundlePtr LoadWithDependencies(const std::string& assetName);
     bool RefuseWhenDisposed(const std::string& url) const;
 
     engine::Subscription update_; // the dispatcher's call of OnUpdaten

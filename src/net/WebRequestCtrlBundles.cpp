@@ -8,12 +8,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "core/AppPath.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "net/DownloadLimits.h"
 
 // ---- asset bundles ----
 
@@ -38,6 +40,18 @@ std::string WebRequestCtrl::AssetBundleFolder() {
 }
 
 namespace {
+
+/// The name with control bytes shown as \xNN, so a hostile name cannot forge log lines.
+std::string Printable(std::string_view name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F)
+            out += fmt::format("\\x{:02X}", c);
+        else
+            out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
 
 /// The first bundle reachable from assetName through the dependency map that lies on a
 /// dependency cycle, or empty.
@@ -77,31 +91,73 @@ std::string FindDependencyCycle(const std::map<std::string, std::vector<std::str
 
 } // namespace
 
+WebRequestCtrl::BundlePtr WebRequestCtrl::LoadedBundle(const std::string& assetName) const {
+    auto it = assetBundleDic.find(assetName);
+    return it == assetBundleDic.end() ? nullptr : it->second;
+}
+
+WebRequestCtrl::BundlePtr WebRequestCtrl::OpenBundle(const std::string& assetName) {
+    // Names come from the manifest as well as from callers: only a plain file name can
+    // stay inside the bundle folder.
+    if (!IsSafeFileName(assetName)) {
+        engine::Debug::LogError("the assetbundle name is not safe" + Printable(assetName));
+        return nullptr;
+    }
+    std::string error;
+    BundlePtr bundle = engine::AssetBundle::LoadFromFile(AssetBundleFolder() + assetName, &error);
+    if (!bundle) engine::Debug::LogError("the assetbundle is null, check the name" + assetName);
+    assetBundleDic[assetName] = bundle;
+    return bundle;
+}
+
+WebRequestCtrl::BundlePtr WebRequestCtrl::LoadWithDependencies(const std::string& assetName) {
+    // The nested loads of the dependencies, walked with a stack of their own: every
+    // dependency met counts one reference as a nested load would, but within this
+    // request a bundle is opened (and its list walked) at most once, so a bundle that
+    // failed is not tried again for each bundle that lists it.
+    static const std::vector<std::string> none;
+    const bool withDependencies = assetBundleManifest && !dependencieDic.empty();
+    auto dependenciesOf = [&](const std::string& name) -> const std::vector<std::string>* {
+        if (!withDependencies) return &none;
+        auto it = dependencieDic.find(name);
+        return it == dependencieDic.end() ? &none : &it->second;
+    };
+    struct Frame {
+        const std::string* name;
+        const std::vector<std::string>* dependencies;
+        size_t next;
+    };
+    std::unordered_set<std::string_view> tried{assetName};
+    std::vector<Frame> stack{{&assetName, dependenciesOf(assetName), 0}};
+    BundlePtr bundle;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.dependencies->size()) {
+            const std::string& dep = (*frame.dependencies)[frame.next++];
+            IncreaseRefCount(dep);
+            if (!LoadedBundle(dep) && tried.insert(dep).second)
+                stack.push_back({&dep, dependenciesOf(dep), 0});
+            continue;
+        }
+        bundle = OpenBundle(*frame.name); // the last one opened is the bundle asked for
+        stack.pop_back();
+    }
+    return bundle;
+}
+
 void WebRequestCtrl::LoadAssetBundle(const std::string& assetName, AssetBundleCallBack callBack) {
     IncreaseRefCount(assetName);
-    BundlePtr bundle;
-    if (auto it = assetBundleDic.find(assetName); it != assetBundleDic.end() && it->second) {
-        bundle = it->second;
-    } else {
-        if (assetBundleManifest && !dependencieDic.empty()) {
-            // Loading through a cycle would never end: refuse before counting any dependency.
-            if (!FindDependencyCycle(dependencieDic, assetName).empty()) {
-                engine::Debug::LogError("the assetbundle dependencies form a cycle" + assetName);
-                assetBundleDic[assetName] = nullptr;
-                if (callBack) callBack(nullptr);
-                return;
-            }
-            if (auto deps = dependencieDic.find(assetName); deps != dependencieDic.end()) {
-                const std::vector<std::string> names =
-                    deps->second; // a nested load may not change it, but be safe
-                for (const auto& dep : names)
-                    LoadAssetBundle(dep);
-            }
+    BundlePtr bundle = LoadedBundle(assetName);
+    if (!bundle) {
+        // Loading through a cycle would never end: refuse before counting any dependency.
+        if (assetBundleManifest && !dependencieDic.empty() &&
+            !FindDependencyCycle(dependencieDic, assetName).empty()) {
+            engine::Debug::LogError("the assetbundle dependencies form a cycle" + assetName);
+            assetBundleDic[assetName] = nullptr;
+            if (callBack) callBack(nullptr);
+            return;
         }
-        std::string error;
-        bundle = engine::AssetBundle::LoadFromFile(AssetBundleFolder() + assetName, &error);
-        if (!bundle) engine::Debug::LogError("the assetbundle is null, check the name" + assetName);
-        assetBundleDic[assetName] = bundle;
+        bundle = LoadWithDependencies(assetName);
     }
     if (callBack) callBack(bundle.get());
 }
@@ -136,10 +192,22 @@ void WebRequestCtrl::Initialize(const std::string& baseFolder) {
         engine::Debug::LogError("initlize failed the mainfest is none");
         return;
     }
+    // Every bundle keeps the whole list of what it depends on, so a long chain lists
+    // quadratically many names: a manifest past the limit is refused as a whole.
+    std::map<std::string, std::vector<std::string>> dependencies;
+    size_t listed = 0;
+    for (const auto& name : manifest->GetAllAssetBundles()) {
+        auto& all = dependencies[name] = manifest->GetAllDependencies(name);
+        listed += all.size();
+        if (listed > kMaxDependencyEntries) {
+            bundle->Unload(false);
+            engine::Debug::LogError(fmt::format("the bundle manifest lists more than {} dependencies in all",
+                                                kMaxDependencyEntries));
+            return;
+        }
+    }
     assetBundleManifest = manifest;
-    dependencieDic.clear();
-    for (const auto& name : manifest->GetAllAssetBundles())
-        dependencieDic[name] = manifest->GetAllDependencies(name);
+    dependencieDic = std::move(dependencies);
     bundle->Unload(false);
 }
 
@@ -153,6 +221,8 @@ std::string WebRequestCtrl::GetPlatformForAssetBundles() {
         return "iOS";
     case engine::RuntimePlatform::Android:
         return "Android";
+    case engine::RuntimePlatform::LinuxPlayer:
+        return "Linux";
     default:
         return "";
     }
@@ -161,18 +231,6 @@ std::string WebRequestCtrl::GetPlatformForAssetBundles() {
 // ---- remote files ----
 
 namespace {
-
-/// The name with control bytes shown as \xNN, so a hostile name cannot forge log lines.
-std::string Printable(std::string_view name) {
-    std::string out;
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F)
-            out += fmt::format("\\x{:02X}", c);
-        else
-            out.push_back(static_cast<char>(c));
-    }
-    return out;
-}
 
 /// Saves a remote file's bytes under its checked name, then calls doneCallBack.
 void WriteRemoteFile(const std::string& name, const std::any& result, const CallBack& doneCallBack) {
@@ -183,8 +241,10 @@ void WriteRemoteFile(const std::string& name, const std::any& result, const Call
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     // Written beside the target under a unique hidden name and renamed over it, so a
-    // failed write leaves neither a partial file nor a missing older copy.
-    std::string temp = folder + "." + name + ".XXXXXX";
+    // failed write leaves neither a partial file nor a missing older copy. mkstemp
+    // creates the name exclusively (a link planted there is never followed), and the
+    // name is short and fixed in length, so it fits wherever the target's name fits.
+    std::string temp = folder + ".download-XXXXXX";
     int fd = ec ? -1 : ::mkstemp(temp.data());
     bool ok = fd >= 0;
     for (size_t done = 0; ok && done < bytes->size();) {
@@ -226,8 +286,8 @@ void WebRequestCtrl::DownLoadRemoteFile(const std::string& url, CallBack doneCal
         DownSuccessCallBack write = [name, doneCallBack](const std::any& bytes) {
             WriteRemoteFile(name, bytes, doneCallBack);
         };
-        assetList.push_back(
-            std::make_shared<AssetBundleLoadOperation>(url, DownloadContentType::Bytes, write));
+        assetList.push_back(std::make_shared<AssetBundleLoadOperation>(url, DownloadContentType::Bytes, write,
+                                                                       DownloadLimits::MaxRemoteFileBytes()));
         return;
     }
     // No request: the operation logs "the url is null" and leaves in the next pass.

@@ -34,7 +34,17 @@ bool SyncFolder(const std::string& path, std::string& error) {
 
 bool AtomicFile::Write(const std::string& path, std::string_view bytes, bool durable, std::string& error) {
     const std::string temp = TempPath(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary name is always a new file of our own: whatever stands there (a
+    // temporary a kill left behind, or a link planted to make the save overwrite
+    // another file) is removed, never opened. Removing a link leaves its target alone.
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        if (::unlink(temp.c_str()) == 0)
+            fd = ::open(temp.c_str(), flags, 0644);
+        else
+            errno = EEXIST; // a folder of that name: report what stopped the open
+    }
     if (fd < 0) {
         error = Describe("open", temp, errno);
         return false;

@@ -73,15 +73,19 @@ void JsonTools::ReadRecord(const std::string& jsonName, const Parse& parse, cons
 
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
-    if (!ec && !exists) {
-        // First launch, or the file was deleted: the defaults become the save.
-        WriteRecord(jsonName, currentJson());
-        return;
-    }
+    const bool missing = !ec && !exists;
 
     bool fileDamaged = false;
     std::string stored;
-    if (ec) {
+    if (missing) {
+        // A first launch has no preference copy either; a file lost on its own (deleted,
+        // or a folder restored without it) is read back from the copy below.
+        if (!engine::PlayerPrefs::HasKey(jsonName)) {
+            WriteRecord(jsonName, currentJson());
+            return;
+        }
+        engine::Debug::LogError("the save file is missing, reading its preference copy: " + path);
+    } else if (ec) {
         engine::Debug::LogError("the save file cannot be read: " + path + ": " + ec.message());
     } else if (!ReadSaveFile(path, stored, error)) {
         engine::Debug::LogError("the save file cannot be read: " + error);
@@ -105,15 +109,18 @@ void JsonTools::ReadRecord(const std::string& jsonName, const Parse& parse, cons
     if (!engine::PlayerPrefs::HasKey(jsonName)) {
         error = "there is none";
     } else {
-        recovered = DecodeText(engine::PlayerPrefs::GetString(jsonName), json, error) && parse(json, error);
+        const std::string copy = engine::PlayerPrefs::GetString(jsonName);
+        recovered = DecodeText(copy, json, error) && parse(json, error);
+        // Kept under another key before the record below overwrites it, like a damaged file.
+        if (!recovered) engine::PlayerPrefs::SetString(jsonName + ".unreadable", copy);
     }
     if (!recovered)
         engine::Debug::LogError("the preference copy is unreadable (" + error +
                                 "), starting from a new record");
 
-    // A damaged file was moved away; put the record back in its place so the next
-    // launch does not take the missing file for a first launch.
-    if (fileDamaged) WriteRecord(jsonName, currentJson());
+    // A damaged or missing file: put the record back in its place, so the next launch
+    // neither takes the missing file for a first launch nor reads the copy again.
+    if (fileDamaged || missing) WriteRecord(jsonName, currentJson());
 }
 
 void JsonTools::WriteRecord(const std::string& jsonName, const std::string& json) {

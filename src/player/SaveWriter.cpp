@@ -114,9 +114,11 @@ std::string SaveWriter::Write(const Job& job) {
         fileError = "the save file cannot be written: " + error;
     }
     // The mirror gets the text even when the file cannot, so a later launch that
-    // cannot read the file still finds the newest record there.
-    const std::string mirrorError = mirror_->Put(t.prefsPath, t.prefsKey, stored, t.durable);
+    // cannot read the file still finds the newest record there. Without a permanent
+    // store (no path) there is no mirror to keep.
     engine::Storage::RequestFlush(); // the browser keeps the data folder only once flushed
+    if (t.prefsPath.empty()) return fileError;
+    const std::string mirrorError = mirror_->Put(t.prefsPath, t.prefsKey, stored, t.durable);
     if (mirrorError.empty()) return fileError;
     if (fileError.empty()) return "the preference copy of the save cannot be stored: " + mirrorError;
     return fileError + "; the preference copy cannot be stored either: " + mirrorError;

@@ -28,7 +28,7 @@ public:
     struct Target {
         std::string folder;    ///< the save folder, created if missing
         std::string filePath;  ///< the save file
-        std::string prefsPath; ///< the preference database that mirrors the text
+        std::string prefsPath; ///< the preference database that mirrors the text; empty: none
         std::string prefsKey;  ///< the mirror's key
         std::string cipherKey; ///< the DES key and IV, read from the settings by the main thread
         std::string cipherIv;

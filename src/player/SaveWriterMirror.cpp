@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "engine/PlayerPrefs.h"
+
 namespace {
 
 // The preference store's connection belongs to the main thread, so the writer keeps
@@ -42,7 +44,7 @@ private:
     std::string Open(const std::string& path) {
         int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db_, 2000);
+            sqlite3_busy_timeout(db_, engine::PlayerPrefs::BusyTimeoutMs);
             rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         }
         if (rc == SQLITE_OK)

@@ -9,6 +9,7 @@
 #include "config/ConfigData.h"
 #include "core/ConstValue.h"
 #include "engine/Debug.h"
+#include "engine/JsonValue.h"
 #include "engine/World.h"
 
 namespace {
@@ -43,6 +44,12 @@ std::tm LocalTime(std::time_t t) {
 std::int64_t LocalEpoch() {
     return NaiveSeconds(LocalTime(0));
 }
+
+// The record is an object of numbers and flat arrays. Far deeper texts are refused
+// before parsing: copying a parsed value recurses once per level, and the ordered
+// object copies its members when it grows, so a tampered save of a few hundred
+// kilobytes of brackets would run out of stack.
+constexpr int MaxRecordDepth = 16;
 
 /// The value as an int; false if it is not an integer number or does not fit.
 bool ToInt(const RecordJson& value, int& out) {
@@ -173,6 +180,10 @@ std::string UserData::ToJson() const {
 }
 
 bool UserData::FromJson(std::string_view text, UserData& out, std::string& error) {
+    if (engine::NestedDeeperThan(text, MaxRecordDepth)) {
+        error = "the record is nested deeper than " + std::to_string(MaxRecordDepth) + " levels";
+        return false;
+    }
     RecordJson json;
     try {
         json = RecordJson::parse(text);
@@ -212,4 +223,62 @@ bool UserData::FromJson(std::string_view text, UserData& out, std::string& error
         r.monsterArr.resize(ConstValue::InitCount, EmptyCell);
     out = std::move(r);
     return true;
+}
+
+namespace {
+
+/// The tutorial steps the game writes: the drag (0), the purchase (1), the merge (2),
+/// the start (3), the warrior purchase (5) and done (6). Step 4 is only ever read.
+int NearestTutorialStep(int step) {
+    if (step < 0) return 0;
+    if (step == 4) return 3; // before the battle's start: the start button goes on from there
+    return std::min(step, 6);
+}
+
+void Clamp(std::vector<std::string>& changes, const char* name, int& field, int low, int high) {
+    const int clamped = std::clamp(field, low, high);
+    if (clamped == field) return;
+    changes.push_back(std::string(name) + " " + std::to_string(field) + " -> " + std::to_string(clamped));
+    field = clamped;
+}
+
+} // namespace
+
+std::vector<std::string> UserData::ClampToGame() {
+    std::vector<std::string> changes;
+    constexpr int IntMax = std::numeric_limits<int>::max();
+
+    // Prices are only paid from enough gold, so the game never goes below none. (A
+    // number past the float range never gets here: the parser refuses it.)
+    if (goldNum < 0) {
+        changes.push_back("goldNum " + std::to_string(goldNum) + " -> 0");
+        goldNum = 0;
+    }
+    Clamp(changes, "leftLevel", leftLevel, 1, ConstValue::MaxGoldValue);
+    Clamp(changes, "rightLevel", rightLevel, 1, ConstValue::MaxGoldValue);
+    Clamp(changes, "level", level, 1, ConstValue::MaxLevelValue);
+    // One below the top, so the count a battle adds still fits.
+    Clamp(changes, "gameCount", gameCount, 0, IntMax - 1);
+    Clamp(changes, "attackMaxLv", attackMaxLv, 1, ConstValue::MonsterLV);
+    Clamp(changes, "longMaxLv", longMaxLv, 1, ConstValue::BossLV);
+
+    const int step = NearestTutorialStep(tutorialStep);
+    if (step != tutorialStep) {
+        changes.push_back("tutorialStep " + std::to_string(tutorialStep) + " -> " + std::to_string(step));
+        tutorialStep = step;
+    }
+
+    // The board: exactly one entry per cell, each a player unit or an empty cell.
+    if (monsterArr.size() != static_cast<std::size_t>(ConstValue::InitCount)) {
+        changes.push_back("monsterArr of " + std::to_string(monsterArr.size()) + " cells -> " +
+                          std::to_string(ConstValue::InitCount));
+        monsterArr.resize(ConstValue::InitCount, EmptyCell);
+    }
+    for (std::size_t i = 0; i < monsterArr.size(); ++i) {
+        int& id = monsterArr[i];
+        if (id == EmptyCell || (id >= 1 && id <= ConstValue::BossLV)) continue;
+        changes.push_back("monsterArr[" + std::to_string(i) + "] " + std::to_string(id) + " -> -1");
+        id = EmptyCell;
+    }
+    return changes;
 }

@@ -70,9 +70,16 @@ public:
     /// Parses a JSON object into out. Members that are missing (an older save) or
     /// null keep their defaults, unknown members are ignored, and a board shorter than
     /// the board's cell count is filled with empty cells. Returns false with a
-    /// description in error if the text is not such an object or a member has the
-    /// wrong type; out is then left as it was.
+    /// description in error if the text is not such an object, nests far deeper than a
+    /// record does, or a member has the wrong type; out is then left as it was.
     static bool FromJson(std::string_view text, UserData& out, std::string& error);
+
+    /// Brings every field back to a value the game itself writes, so a tampered or
+    /// damaged save cannot overflow a counter or leave the game without a way on:
+    /// levels to their ranges, counters non-negative, the board to its cells holding
+    /// player units or nothing, the tutorial to one of its steps. Returns one text per
+    /// corrected field ("level 2147483647 -> 230"), empty when nothing changed.
+    std::vector<std::string> ClampToGame();
 
     friend bool operator==(const UserData&, const UserData&) = default;
 };

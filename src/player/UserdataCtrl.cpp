@@ -2,16 +2,24 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
 #include "core/AppPath.h"
 #include "core/ConstValue.h"
 #include "engine/Application.h"
+#include "engine/ApplicationEvents.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/World.h"
 #include "player/JsonTools.h"
 
 namespace {
+
+/// min(value + 1, cap), without the overflow of value + 1 at the top of int.
+int RaiseTo(int value, int cap) {
+    return value < cap ? value + 1 : cap;
+}
 
 /// Ends with the world that saw the first save: the last save reaches storage, and its
 /// failure that world's log, while the world still stands (the manager itself may
@@ -27,6 +35,12 @@ struct FlushAtWorldEnd : engine::WorldService {
 
 void UserdataCtrl::Init() {
     UserData = JsonTools::ReadJson<::UserData>(fileName);
+    const std::vector<std::string> changes = UserData.ClampToGame();
+    if (changes.empty()) return;
+    std::string line = "the save holds values the game cannot write, corrected:";
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        line += (i ? ", " : " ") + changes[i];
+    engine::Debug::LogError(line);
 }
 
 UserdataCtrl::~UserdataCtrl() {
@@ -48,6 +62,10 @@ UserdataCtrl::~UserdataCtrl() {
 }
 
 void UserdataCtrl::WriteData() {
+    if (batchDepth_ > 0) {
+        batchChanged_ = true;
+        return;
+    }
     if (!writer_) {
         writer_ = std::make_unique<SaveWriter>();
         if (engine::World::HasCurrent()) {
@@ -58,18 +76,25 @@ void UserdataCtrl::WriteData() {
                 pumpToken_ =
                     hookWorld_->AddPhaseHook(engine::FramePhase::Render, [this] { writer_->Pump(); });
             hookWorld_->GetService<FlushAtWorldEnd>().ctrl = this;
+            pauseFlush_ = engine::ApplicationEvents::Current().onPause.AddListener([this](bool paused) {
+                if (paused) Flush();
+            });
         }
     }
+    ++saveCount_;
     // The store binds itself to the data folder on first use; the writer's own
     // connection opens the same database.
     if (!engine::PlayerPrefs::IsOpen()) (void)engine::PlayerPrefs::HasKey(fileName);
     const std::string& prefsFolder = engine::PlayerPrefs::IsOpen()
                                          ? engine::PlayerPrefs::Folder()
                                          : engine::Application::persistentDataPath();
+    // A store that fell back to memory keeps no mirror the writer could reach.
     SaveWriter::Target target{
         AppPath::JsonPath(),
         JsonTools::FilePath(fileName),
-        prefsFolder + "/" + std::string(engine::PlayerPrefs::FileName),
+        engine::PlayerPrefs::IsOpen() && !engine::PlayerPrefs::IsPersistent()
+            ? std::string()
+            : prefsFolder + "/" + std::string(engine::PlayerPrefs::FileName),
         fileName,
         ConstValue::StrKey(),
         ConstValue::StrIV(),
@@ -77,6 +102,15 @@ void UserdataCtrl::WriteData() {
     };
     writer_->Submit(std::move(target), UserData);
     ReportSaveErrors();
+}
+
+UserdataCtrl::SaveBatch::SaveBatch() : ctrl_(UserdataCtrl::Instance()) {
+    ++ctrl_->batchDepth_;
+}
+
+UserdataCtrl::SaveBatch::~SaveBatch() {
+    if (--ctrl_->batchDepth_ > 0 || !std::exchange(ctrl_->batchChanged_, false)) return;
+    ctrl_->WriteData();
 }
 
 void UserdataCtrl::Flush() {
@@ -97,17 +131,17 @@ void UserdataCtrl::UpdateGold(float cost) {
 }
 
 void UserdataCtrl::UpdateLeftLevel(int lv) {
-    UserData.leftLevel = lv == 0 ? std::min(UserData.leftLevel + 1, ConstValue::MaxGoldValue) : lv;
+    UserData.leftLevel = lv == 0 ? RaiseTo(UserData.leftLevel, ConstValue::MaxGoldValue) : lv;
     WriteData();
 }
 
 void UserdataCtrl::UpdateRightLevel(int lv) {
-    UserData.rightLevel = lv == 0 ? std::min(UserData.rightLevel + 1, ConstValue::MaxGoldValue) : lv;
+    UserData.rightLevel = lv == 0 ? RaiseTo(UserData.rightLevel, ConstValue::MaxGoldValue) : lv;
     WriteData();
 }
 
 void UserdataCtrl::UpdateUserLevel() {
-    UserData.level = std::min(UserData.level + 1, ConstValue::MaxLevelValue);
+    UserData.level = RaiseTo(UserData.level, ConstValue::MaxLevelValue);
     WriteData();
 }
 
@@ -118,7 +152,7 @@ void UserdataCtrl::UpdateMonsterArr(std::vector<int> arr) {
 }
 
 void UserdataCtrl::UpdateGameCount() {
-    ++UserData.gameCount;
+    UserData.gameCount = RaiseTo(UserData.gameCount, std::numeric_limits<int>::max());
     WriteData();
 }
 

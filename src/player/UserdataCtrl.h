@@ -5,11 +5,13 @@
 // (SaveWriter), which enciphers it and puts it on storage, so saving costs a frame
 // neither cipher nor disk time.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "engine/ListenerList.h"
 #include "player/SaveWriter.h"
 #include "player/UserData.h"
 
@@ -37,8 +39,26 @@ public:
     /// next frame, save or Flush).
     void WriteData();
 
-    /// Blocks until every save so far is on storage and its failures are logged.
+    /// Blocks until every save so far is on storage and its failures are logged. The
+    /// game's end and the application's pause (a phone may stop the app there) call it.
     void Flush();
+
+    /// Makes the changes of one action a single save: while one stands, changes save
+    /// nothing, and the last one to end saves the record once if anything changed. A
+    /// purchase holds one, so no stop can keep the price paid without the unit placed.
+    class SaveBatch {
+    public:
+        SaveBatch();
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+
+    private:
+        UserdataCtrl* ctrl_;
+    };
+
+    /// Number of saves handed to the writer so far (a batch counts once).
+    std::uint64_t SaveCount() const { return saveCount_; }
 
     // ---- reads ----
 
@@ -96,6 +116,10 @@ private:
     void ReportSaveErrors();
 
     std::unique_ptr<SaveWriter> writer_; // started by the first save
+    int batchDepth_ = 0;                 // open SaveBatch scopes
+    bool batchChanged_ = false;          // a change was held back by a batch
+    std::uint64_t saveCount_ = 0;
+    engine::Subscription pauseFlush_;
     engine::World* hookWorld_ = nullptr; // the world whose frames report save failures
     int hookToken_ = 0;
     int pumpToken_ = 0; // writes between frames where the writer has no thread

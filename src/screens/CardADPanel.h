@@ -10,7 +10,7 @@
 /// An entry with the buy button. The tip shown when the board has no free cell.
 class CardADItem : public CardItem {
 public:
-    static constexpr const char* kBoardFullTip = "The board is full, merge or move units first";
+    static constexpr const char* kBoardFullTip = "没有空位了!";
 
     CardADItem(engine::GameObject* obj, const MonsterConfig& config);
 

@@ -69,7 +69,7 @@ void CelebratePanel::Open() {
 void CelebratePanel::Refresh() {
     UserdataCtrl::Instance()->UpdateGameCount();
     dropValue = RegionCtrl::Instance()->DropGold();
-    if (engine::Text* t = goldNumText.Get()) t->SetText(std::to_string(dropValue));
+    if (engine::Text* t = goldNumText.Get()) t->SetText(TextFormat::Gold(dropValue));
     stop = false;
     claim_ = std::make_shared<Claim>();
     // The coin burst plays at every result, not only the first.
@@ -143,17 +143,21 @@ void CelebratePanel::OnUpdaten() {
     float a = std::fmod(wheel->localEulerAngles().z, 360.0f);
     if (a < 0) a += 360.0f;
     stopNum = StopNumOfAngle(a, stopNum);
-    if (engine::Text* t = circleGoldText.Get()) t->SetText(TextFormat::Format("+{0}", stopNum * dropValue));
+    if (engine::Text* t = circleGoldText.Get())
+        t->SetText(TextFormat::Format("+{0}", TextFormat::Gold(stopNum * dropValue)));
 }
 
 void CelebratePanel::OnHandleClaimBtn() {
     std::shared_ptr<Claim> claim = claim_;
-    // One advertisement per opening, and none once the screen is on its way out.
-    if (claim->requested || claim->finished) return;
+    // One reward per opening, none once the screen is on its way out, and no second
+    // video over the one playing; a video that was not ready or was closed early may be
+    // asked for again.
+    if (claim->rewarded || claim->finished || RewardVideoPlaying()) return;
     AudioCtrl::Instance()->PlayAudio("btn");
     stop = true;
+    // The wheel froze at the first press: every try pays that bonus.
+    if (!claim->requested) claim->bonus = std::max(0, stopNum * dropValue);
     claim->requested = true;
-    claim->bonus = std::max(0, stopNum * dropValue);
     std::weak_ptr<bool> alive = alive_;
     ADManager::Instance()->ShowRewardVideo(CallBack([this, alive, claim] {
         if (claim->rewarded) return;
@@ -166,6 +170,12 @@ void CelebratePanel::OnHandleClaimBtn() {
         }
         OnReward(claim);
     }));
+}
+
+bool CelebratePanel::RewardVideoPlaying() {
+    if (!ADManager::HasInstance()) return false;
+    const auto& ad = ADManager::Instance()->rewardAd;
+    return ad && ad->IsShowing();
 }
 
 void CelebratePanel::OnReward(const std::shared_ptr<Claim>& claim) {

@@ -77,6 +77,8 @@ private:
         int bonus = 0;          ///< frozen at the claim
     };
     void OnReward(const std::shared_ptr<Claim>& claim);
+    /// Whether a rewarded video is on screen now (a press then reaches the video, not a new one).
+    static bool RewardVideoPlaying();
     /// Pays the claim's bonus once.
     static void Pay(Claim& claim);
     /// Prepares the next battle and closes the screen, once per opening.

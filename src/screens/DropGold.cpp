@@ -75,7 +75,7 @@ bool DropGold::Begin(engine::Vector3 worldPos, std::string text) {
 }
 
 void DropGold::PlayDropGoldAnimation(int gold, engine::Vector3 worldPos, IntCallBack callBack) {
-    bool shown = Begin(worldPos, TextFormat::Format("+${0}", gold));
+    bool shown = Begin(worldPos, TextFormat::Format("+${0}", TextFormat::Gold(gold)));
     pendingPay_ = std::move(callBack);
     pendingGold_ = gold;
     // Pays even when the clone is missing, so a hit's gold is never lost.

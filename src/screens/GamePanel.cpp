@@ -1,16 +1,21 @@
 #include "screens/GamePanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/BloodImage.h"
 #include "battle/GameCtrl.h"
+#include "battle/Monster.h"
 #include "battle/RegionCtrl.h"
+#include "battle/RegionItem.h"
 #include "config/ConfigData.h"
+#include "core/ConstValue.h"
 #include "core/MessageCtrl.h"
 #include "engine/Random.h"
 #include "player/UserdataCtrl.h"
 #include "screens/CostPrice.h"
 #include "screens/PanelParts.h"
+#include "screens/RecycleTarget.h"
 #include "screens/TextFormat.h"
 #include "services/ADManager.h"
 #include "services/AudioCtrl.h"
@@ -24,6 +29,9 @@ constexpr int kFirstDragon = 1;
 constexpr int kFirstWarrior = 51;
 /// Toast of a purchase refused because every cell holds a unit.
 constexpr const char* kBoardFullTip = "没有空位了!";
+/// Toast of a tap on the recycle target, and the confirmation it leads to.
+constexpr const char* kRecycleHowTip = "把一个单位拖到这里回收";
+constexpr const char* kRecycleAsk = "回收这个单位?\n退还{0}金币";
 
 void ShowToast(const char* text) {
     UIPanelCtrl::Instance()->OpenPanel(PanelType::TipPanel);
@@ -66,6 +74,12 @@ void GamePanel::Awaken() {
     bossBloodText = Find<engine::Text>(c, "BossBlood");
     userPro = Find<engine::Image>(c, "UserPro");
     bossPro = Find<engine::Image>(c, "BossPro");
+    recycleBtn = Find<engine::RectTransform>(c, "RecycleBtn");
+    recycleConfirm = Find<engine::RectTransform>(c, "RecycleConfirm");
+    recycleText = Find<engine::Text>(c, "RecycleText");
+    recycleOkBtn = Find<engine::Button>(c, "RecycleOkBtn");
+    recycleNoBtn = Find<engine::Button>(c, "RecycleNoBtn");
+    if (engine::RectTransform* r = recycleBtn.Get()) r->gameObject()->AddComponent<RecycleTarget>();
 
     ReadHandPath();
 
@@ -79,6 +93,13 @@ void GamePanel::Awaken() {
     PanelParts::Bind(attackADBtn.Get(), [this] { OnHandleAttackADBtn(); });
     PanelParts::Bind(longADBtn.Get(), [this] { OnHandleLongADBtn(); });
     PanelParts::Bind(PanelParts::ButtonOn(startBtn.Get()), [this] { OnHandleStartBtn(); });
+    // A tap on the recycle target only says how it is used.
+    PanelParts::Bind(PanelParts::ButtonOn(recycleBtn.Get()), [] {
+        AudioCtrl::Instance()->PlayAudio("btn");
+        ShowToast(kRecycleHowTip);
+    });
+    PanelParts::Bind(recycleOkBtn.Get(), [this] { OnHandleRecycleOkBtn(); });
+    PanelParts::Bind(recycleNoBtn.Get(), [this] { OnHandleRecycleNoBtn(); });
 
     MessageCtrl::AddListen("OnHandleBloodRefresh",
                            Delegate<int, int>::Bind(this, &GamePanel::OnHandleBloodRefresh));
@@ -89,6 +110,9 @@ void GamePanel::Awaken() {
     MessageCtrl::AddListen("OnHandleShowTipText", Delegate<int>::Bind(this, &GamePanel::OnHandleShowTipText));
     MessageCtrl::AddListen("RefreshTutorialStep", Delegate<>::Bind(this, &GamePanel::RefreshTutorialStep));
     MessageCtrl::AddListen("OnHandleHandDone", Delegate<>::Bind(this, &GamePanel::OnHandleDone));
+    MessageCtrl::AddListen("OnHandleBoardRefresh", Delegate<>::Bind(this, &GamePanel::RefreshRecycleBtn));
+    MessageCtrl::AddListen("OnHandleRecycleMonster",
+                           Delegate<int>::Bind(this, &GamePanel::OnHandleRecycleMonster));
     subscribed_ = true;
 }
 
@@ -150,6 +174,8 @@ void GamePanel::Refresh() {
     }
     RefreshBtnState();
     RefreshTutorialStep();
+    CloseRecycleConfirm();
+    RefreshRecycleBtn();
 }
 
 void GamePanel::Dispose() {
@@ -165,6 +191,10 @@ void GamePanel::Dispose() {
         MessageCtrl::RemoveListener("RefreshTutorialStep",
                                     Delegate<>::Bind(this, &GamePanel::RefreshTutorialStep));
         MessageCtrl::RemoveListener("OnHandleHandDone", Delegate<>::Bind(this, &GamePanel::OnHandleDone));
+        MessageCtrl::RemoveListener("OnHandleBoardRefresh",
+                                    Delegate<>::Bind(this, &GamePanel::RefreshRecycleBtn));
+        MessageCtrl::RemoveListener("OnHandleRecycleMonster",
+                                    Delegate<int>::Bind(this, &GamePanel::OnHandleRecycleMonster));
         subscribed_ = false;
     }
     scaleTweener.Kill();
@@ -180,31 +210,36 @@ void GamePanel::Dispose() {
 void GamePanel::RefreshBtnState() {
     auto* user = UserdataCtrl::Instance();
     float gold = user->GoldCost();
-    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Number(gold));
+    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Gold(gold));
     int level = user->Level();
     CostPrice price = CostPrice::Compute(user->LeftLevel(), user->RightLevel(), level);
     if (price.leftLevel != user->LeftLevel()) user->UpdateLeftLevel(price.leftLevel);
     if (price.rightLevel != user->RightLevel()) user->UpdateRightLevel(price.rightLevel);
     leftCostValue = price.leftCost;
     rightCostValue = price.rightCost;
-    if (engine::Text* t = attackGold.Get()) t->SetText(TextFormat::Number(leftCostValue));
-    if (engine::Text* t = longGold.Get()) t->SetText(TextFormat::Number(rightCostValue));
+    if (engine::Text* t = attackGold.Get()) t->SetText(TextFormat::Gold(leftCostValue));
+    if (engine::Text* t = longGold.Get()) t->SetText(TextFormat::Gold(rightCostValue));
     // A price the table lacks is never offered for gold.
     bool leftAffordable = price.leftFound && gold >= leftCostValue;
     bool rightAffordable = price.rightFound && gold >= rightCostValue;
+    const bool warriorStep = WarriorStepOpen();
     if (level < 3) {
         PanelParts::SetShown(attackADBtn.Get(), false);
         PanelParts::SetShown(longADBtn.Get(), false);
         PanelParts::SetShown(attackBtn.Get(), leftAffordable && level == 1);
         PanelParts::SetShown(longBtn.Get(), rightAffordable && level == 2);
-        return;
+    } else {
+        bool leftAd = !leftAffordable || attackCount > 1;
+        bool rightAd = !rightAffordable || longCount > 1;
+        PanelParts::SetShown(attackADBtn.Get(), leftAd);
+        PanelParts::SetShown(attackBtn.Get(), !leftAd);
+        PanelParts::SetShown(longADBtn.Get(), rightAd);
+        PanelParts::SetShown(longBtn.Get(), !rightAd);
     }
-    bool leftAd = !leftAffordable || attackCount > 1;
-    bool rightAd = !rightAffordable || longCount > 1;
-    PanelParts::SetShown(attackADBtn.Get(), leftAd);
-    PanelParts::SetShown(attackBtn.Get(), !leftAd);
-    PanelParts::SetShown(longADBtn.Get(), rightAd);
-    PanelParts::SetShown(longBtn.Get(), !rightAd);
+    // At step 5 the hand points at the warrior button or at the start button, whichever
+    // leads on; a change of gold may switch between them.
+    if (user->TutorialStep() == 5 && warriorStep != WarriorStepOpen() && PanelParts::IsShown(hand.Get()))
+        RefreshTutorialStep();
 }
 
 void GamePanel::StartHandTween(bool pulse, engine::Vector2 from) {
@@ -240,11 +275,18 @@ void GamePanel::RefreshTutorialStep() {
         StartHandTween(true, step2Pos);
         break;
     case 5:
-        StartHandTween(true, step5Pos);
+        // Until the warrior can be bought, the way on is another battle.
+        StartHandTween(true, WarriorStepOpen() ? step5Pos : step2Pos);
         break;
     default:
         break; // step 4: shown where it stands, without animation
     }
+}
+
+bool GamePanel::WarriorStepOpen() const {
+    if (!PanelParts::IsShown(longBtn.Get())) return false;
+    const auto& board = UserdataCtrl::Instance()->MonsterArr();
+    return std::find(board.begin(), board.end(), -1) != board.end();
 }
 
 void GamePanel::KillBarTweens() {
@@ -335,6 +377,8 @@ void GamePanel::BuyWithGold(engine::RectTransform* button, float price, int tuto
         return;
     }
     if (!HasFreeCell()) return;
+    // Price, unit, purchase level and tutorial step reach storage together or not at all.
+    UserdataCtrl::SaveBatch oneSave;
     if (user->TutorialStep() == tutorialStep) {
         user->UpdateTutorialStep(tutorialStep + 1);
         RefreshTutorialStep();
@@ -370,7 +414,7 @@ void GamePanel::OnHandleStartBtn() {
     AudioCtrl::Instance()->PlayAudio("btn");
     auto* user = UserdataCtrl::Instance();
     int step = user->TutorialStep();
-    if (step != 3 && step != 6) return;
+    if (step != 3 && step != 6 && !(step == 5 && !WarriorStepOpen())) return;
     // One battle per opening: a second press (same frame, or during the bars' slide)
     // finds the battle already begun.
     if (battleStarting_ || GameCtrl::Instance()->GameStating() != GameState::Ready) return;
@@ -477,5 +521,68 @@ void GamePanel::OnHandleDone() {
 void GamePanel::OnHandleGold(int gold) {
     auto* user = UserdataCtrl::Instance();
     user->UpdateGold(static_cast<float>(gold));
-    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Number(user->GoldCost()));
+    if (engine::Text* t = goldText.Get()) t->SetText(TextFormat::Gold(user->GoldCost()));
+}
+
+// -- recycling -------------------------------------------------------------------------
+
+void GamePanel::RefreshRecycleBtn() {
+    bool usable =
+        GameCtrl::Instance()->GameStating() == GameState::Ready && RegionCtrl::Instance()->IsBoardStuck();
+    PanelParts::SetShown(recycleBtn.Get(), usable);
+}
+
+float GamePanel::RecycleRefund(int monsterId) const {
+    const bool dragon = monsterId <= ConstValue::MonsterLV;
+    const int level =
+        std::clamp(dragon ? monsterId : monsterId - ConstValue::MonsterLV, 1, ConstValue::MonsterLV);
+    const float price = dragon ? leftCostValue : rightCostValue;
+    return kRecycleShare * std::ldexp(price, level - 1);
+}
+
+void GamePanel::OnHandleRecycleMonster(int cell) {
+    auto* region = RegionCtrl::Instance();
+    if (cell < 0 || cell >= static_cast<int>(region->platfromArr.size()) || !region->platfromArr[cell])
+        return;
+    const auto& unit = region->platfromArr[cell]->ItemMonster();
+    if (!unit || !recycleConfirm.Get()) return;
+    AudioCtrl::Instance()->PlayAudio("btn");
+    recycleCell_ = cell;
+    recycleId_ = unit->MonsterID;
+    recycleRefund_ = RecycleRefund(recycleId_);
+    if (engine::Text* t = recycleText.Get())
+        t->SetText(TextFormat::Format(kRecycleAsk, TextFormat::Gold(recycleRefund_)));
+    PanelParts::SetShown(recycleConfirm.Get(), true);
+    // The board waits under the confirmation, as under any popup.
+    RegionItem::SetIsOverUI(true);
+}
+
+void GamePanel::CloseRecycleConfirm() {
+    if (recycleCell_ < 0) return;
+    recycleCell_ = -1;
+    PanelParts::SetShown(recycleConfirm.Get(), false);
+    RegionItem::SetIsOverUI(false);
+}
+
+void GamePanel::OnHandleRecycleOkBtn() {
+    if (recycleCell_ < 0) return;
+    const int cell = recycleCell_;
+    const int id = recycleId_;
+    const float refund = recycleRefund_;
+    CloseRecycleConfirm();
+    auto* region = RegionCtrl::Instance();
+    // The unit asked about must still stand there on a board that is still stuck.
+    if (!region->CanRecycle(cell) || region->platfromArr[cell]->ItemID() != id) return;
+    auto* user = UserdataCtrl::Instance();
+    // One save: no stop can keep the refund without the unit gone, or the other way round.
+    UserdataCtrl::SaveBatch oneSave;
+    user->UpdateGold(refund);
+    region->RecycleMonster(cell);
+    AudioCtrl::Instance()->PlayAudio("coin");
+    RefreshBtnState();
+}
+
+void GamePanel::OnHandleRecycleNoBtn() {
+    AudioCtrl::Instance()->PlayAudio("btn");
+    CloseRecycleConfirm();
 }

@@ -66,6 +66,20 @@ public:
     /// A floating gold number reached the top of its rise: the gold joins the purse.
     void OnHandleGold(int gold);
 
+    // -- recycling (a way out of a stuck board) --------------------------------------
+    /// The board changed: the recycle target shows only while the board is stuck.
+    void RefreshRecycleBtn();
+    /// A unit of the cell was dropped on the recycle target: asks for a confirmation.
+    void OnHandleRecycleMonster(int cell);
+    void OnHandleRecycleOkBtn();
+    void OnHandleRecycleNoBtn();
+    /// What recycling the unit pays back: kRecycleShare of rebuying it now, that is of
+    /// the price of its family's first level times the first-level units merged into it.
+    float RecycleRefund(int monsterId) const;
+    /// Half: recycling and rebuying always loses (prices only rise), so the way out
+    /// never turns into a source of gold, yet a strong unit still pays back well.
+    static constexpr float kRecycleShare = 0.5f;
+
     // -- fields ----------------------------------------------------------------------------
     tween::Tweener scaleTweener;
     tween::Tweener tutorialTweener;
@@ -92,11 +106,19 @@ public:
         bossBloodText;
     engine::Handle<engine::Button> attackADBtn, longADBtn, cardBtn, cardADBtn, sceneBtn, pvpBtn, settingBtn;
     engine::Handle<engine::Image> userPro, bossPro;
+    engine::Handle<engine::RectTransform> recycleBtn, recycleConfirm;
+    engine::Handle<engine::Text> recycleText;
+    engine::Handle<engine::Button> recycleOkBtn, recycleNoBtn;
 
 private:
     /// The template may place the hand's stops for its own board: the rectangles below
     /// the inactive "Anchor/HandPath" named after the step fields replace the defaults.
     void ReadHandPath();
+    /// Whether the warrior purchase that ends the tutorial (step 5) can be made now: its
+    /// button is shown and a cell is free for the warrior. A
+    /// first battle left by a quit, or lost, keeps step 5 at level 1, where no warrior
+    /// is offered; the start button then begins the battle again instead of waiting.
+    bool WarriorStepOpen() const;
     /// Stops the opening and battle-start tweens of the bars and the buttons on them.
     void KillBarTweens();
     /// Whether a purchase of one unit finds a free cell; when not, the toast says so.
@@ -111,6 +133,12 @@ private:
     bool battleStarting_ = false;
     std::optional<std::pair<int, int>> refreshSinceStart_; // last health totals heard since the start
     bool subscribed_ = false;
+    /// Closes the recycle confirmation, giving the board its input back.
+    void CloseRecycleConfirm();
+    /// The unit the open confirmation is about: its cell (-1: none open), id and refund.
+    int recycleCell_ = -1;
+    int recycleId_ = -1;
+    float recycleRefund_ = 0;
 };
 
 /// The main game screen's logic: a typed view and no routed buttons.

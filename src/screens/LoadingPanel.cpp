@@ -5,6 +5,7 @@
 #include "core/Singleton.h"
 #include "core/Timer.h"
 #include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Settings.h"
 #include "screens/PanelParts.h"
 #include "screens/TextFormat.h"
@@ -21,7 +22,18 @@ class LoadingFlags : public Singleton<LoadingFlags> {
 public:
     void Dispose() override {}
     bool gameStart = false;
+    bool storeTipShown = false;
 };
+
+/// Tells the player once per run that the preference store fell back to memory, so
+/// a sign-in asked for again at the next launch comes as no surprise.
+void TipIfPreferencesAreNotKept() {
+    auto* flags = LoadingFlags::Instance();
+    if (flags->storeTipShown || !engine::PlayerPrefs::IsOpen() || engine::PlayerPrefs::IsPersistent()) return;
+    flags->storeTipShown = true;
+    UIPanelCtrl::Instance()->OpenPanel(PanelType::TipPanel);
+    MessageCtrl::BroadMessage("OnHandleTipMessage", std::string("无法保存偏好设置，退出游戏后需重新登录"));
+}
 
 constexpr float kBarSeconds = 5.0f;
 } // namespace
@@ -121,6 +133,11 @@ void LoadingPanel::OnHandleLoginBtn() {
             auto a = alive.lock();
             if (!a || !*a) return;
             if (p.HasError()) {
+                // The player said no: signed out, with the login button to try again.
+                if (p.error() == login::LoginSdk::CancelledError) {
+                    SetLoginState(true);
+                    return;
+                }
                 // Login is mandatory: ask again. The next frame, so an SDK that fails at once
                 // cannot recurse without end.
                 Retry(&LoadingPanel::OnHandleLoginBtn);
@@ -141,6 +158,7 @@ void LoadingPanel::CheckAccount() {
                 Retry(&LoadingPanel::CheckAccount);
                 return;
             }
+            TipIfPreferencesAreNotKept();
             if (const auto& account = p.value()) {
                 SetLoginState(false);
                 userIdentifier = account->unionId;

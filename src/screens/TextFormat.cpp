@@ -32,11 +32,27 @@ std::string TextFormat::Fallback(std::string_view pattern, const std::vector<std
     return out;
 }
 
-std::string TextFormat::Number(float value) {
+std::string TextFormat::Gold(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0) return "0";
-    return fmt::format("{:.7G}", static_cast<double>(value));
+    // To a tenth first, so a value that rounds up to the next unit is shown in it
+    // (9999.96 reads "10K", not "10000").
+    auto tenths = [](double v) { return std::round(v * 10) / 10; };
+    const double size = std::fabs(value);
+    double shown = tenths(size);
+    const char* unit = "";
+    if (shown >= kThousandsFrom) {
+        shown = tenths(size / 1e3);
+        unit = "K";
+        if (shown >= 1e3) {
+            shown = tenths(size / 1e6);
+            unit = "M";
+        }
+    }
+    if (shown == 0) return "0";
+    std::string text = fmt::format("{:.1f}", shown);
+    if (text.ends_with(".0")) text.resize(text.size() - 2);
+    return (value < 0 ? "-" : "") + text + unit;
 }
 
 std::string TextFormat::Percent(float fraction) {

@@ -1,7 +1,7 @@
 #pragma once
 // The screens' "{0}" texts and their numbers: a format with a missing argument shows
 // the text without it (and writes one warning line) instead of failing, and gold and
-// prices read as the general format with seven significant digits.
+// prices read the same short way on every screen.
 
 #include <fmt/format.h>
 
@@ -23,9 +23,13 @@ public:
         }
     }
 
-    /// General numeric format with at most seven significant digits: 1234567 ->
-    /// "1234567", 2.5 -> "2.5", 12345678 -> "1.234568E+07".
-    static std::string Number(float value);
+    /// Gold and prices as the player reads them: to a tenth at most, without a trailing
+    /// ".0", and from 10,000 on in thousands (K) and then millions (M): 68.30003 ->
+    /// "68.3", 120 -> "120", 12345 -> "12.3K", 2500000 -> "2.5M". The stored value is
+    /// not touched.
+    static std::string Gold(double value);
+    /// Gold below this many is shown whole, at or above it in K or M.
+    static constexpr double kThousandsFrom = 10000;
     /// A fraction as a whole-number percentage: 0.456 -> "46%".
     static std::string Percent(float fraction);
 

@@ -1,11 +1,13 @@
 // The generated art and sounds are complete: every unit of the unit table has its icon
 // and its motion frames, every name the art contract promises exists (nine-slice
 // images with their borders), every sprite and clip the designer files reference is
-// there, and the clips are short effects plus a long loop.
+// there, the rating prompt's chosen star is the bright one, and the clips are short
+// effects plus a long loop.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
@@ -115,6 +118,9 @@ TEST_F(GeneratedAssetsTest, EveryUnitHasItsIconAndEveryMotionFrameOnOneCanvas) {
         const std::string& name = u.at("iconName");
         EXPECT_NE(icons->GetSprite(name), nullptr)
             << "Monsters has no " << name << " (unit " << u.at("id") << ")";
+        // The board's units show a level badge beside their health bar; others have none.
+        const bool board = std::stoi(u.at("id")) <= 100;
+        EXPECT_EQ(icons->GetSprite(name + "_Badge") != nullptr, board) << name << " badge";
         SpriteAtlas* strip = Atlas("Atlas/Units/" + name);
         ASSERT_NE(strip, nullptr) << "no motion atlas for " << name;
         auto first = strip->GetSprite("Idle_0");
@@ -199,6 +205,48 @@ void CollectReferences(const nlohmann::json& j, std::set<std::pair<std::string, 
         for (const auto& v : j)
             CollectReferences(v, sprites, clips);
     }
+}
+
+/// Mean brightness (0..255, by alpha) of a sprite's opaque pixels, read from the atlas
+/// image; -1 when the image cannot be read.
+double MeanBrightness(const std::string& png, int textureHeight, const engine::Rect& r) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return -1;
+    }
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    // Atlas rects count rows from the bottom, the image from the top.
+    int top = textureHeight - static_cast<int>(r.y + r.height);
+    double sum = 0, weight = 0;
+    for (int y = top; y < top + static_cast<int>(r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            uint32_t px;
+            std::memcpy(&px, data + y * stride + x * 4, 4);
+            double a = (px >> 24) & 0xFF;
+            if (a < 128) continue;
+            // Premultiplied ARGB: undo the alpha for the colour.
+            double rC = ((px >> 16) & 0xFF) * 255.0 / a, g = ((px >> 8) & 0xFF) * 255.0 / a,
+                   b = (px & 0xFF) * 255.0 / a;
+            sum += 0.299 * rC + 0.587 * g + 0.114 * b;
+            weight += 1;
+        }
+    cairo_surface_destroy(s);
+    return weight > 0 ? sum / weight : 0;
+}
+
+TEST_F(GeneratedAssetsTest, TheChosenRatingStarIsTheBrightOne) {
+    SpriteAtlas* atlas = Atlas("Atlas/Setting");
+    ASSERT_NE(atlas, nullptr);
+    std::string png = kResources + "/" + atlas->texturePath();
+    int height = PngSize(png).second;
+    auto chosen = atlas->GetSprite("RA_Star_001b"), other = atlas->GetSprite("RA_Star_001a");
+    ASSERT_TRUE(chosen && other);
+    double lit = MeanBrightness(png, height, chosen->rect), dim = MeanBrightness(png, height, other->rect);
+    ASSERT_GT(dim, 0) << "the unchosen star is drawn";
+    EXPECT_GT(lit, dim + 40) << "RA_Star_001b is the lit star, RA_Star_001a the grey one";
 }
 
 TEST_F(GeneratedAssetsTest, DesignerFilesReferenceOnlyExistingSpritesAndClips) {

@@ -1,11 +1,10 @@
 // The whole game played from outside: the dragons program started by the test, driven
-// over its pipes the way a person plays (taps and drags), and the autoplay bot.
-
-#include <regex>
+// over its pipes the way a person plays (taps and drags).
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/DecodedSave.h"
 #include "common/TempDir.h"
 #include "driver/DriveProcess.h"
 #include "engine/Settings.h"
@@ -35,17 +34,8 @@ protected:
     /// Steps until the named button holds still (its opening animation is over).
     void Settle(int frames = 90) { Ok({{"cmd", "step"}, {"frames", frames}}); }
 
-    /// The player record as the save file holds it, deciphered with the packaged key.
-    UserData DecodedSave() {
-        engine::World world;
-        engine::Settings::Load(std::string(DRAGONS_ASSETS_DIR) + "/settings.json");
-        std::string stored, text, error;
-        UserData record;
-        EXPECT_TRUE(JsonTools::ReadSaveFile(dir.str() + "/data/dragons.korvel", stored, error)) << error;
-        EXPECT_TRUE(JsonTools::DecodeText(stored, text, error)) << error;
-        EXPECT_TRUE(UserData::FromJson(text, record, error)) << error;
-        return record;
-    }
+    /// The player record as the save file holds it.
+    UserData DecodedSave() { return testing_support::DecodedSave(dir.str()); }
 
     testing_support::TempDir dir;
     GameProcess game{{"--headless", "--drive", "--data-dir", dir.str(), "--seed", "5"},
@@ -159,27 +149,43 @@ TEST_F(DriveGameTest, BadCommandsDuringAGameAnswerWithErrorsAndTheGameGoesOn) {
     EXPECT_EQ(game.Wait(), 0) << game.Log();
 }
 
-TEST(AutoplayTest, FromANewSaveWinsAtLeastFiveLevelsAndEndsCleanly) {
-    // Half an hour watching every rewarded video it is offered; ten minutes with none.
-    struct Case {
-        const char* ads;
-        const char* seconds;
-    } cases[] = {{"take", "1800"}, {"skip", "600"}};
-    for (const Case& c : cases) {
-        testing_support::TempDir dir;
-        GameProcess game({"--autoplay", "--bot-ads", c.ads, "--headless", "--seconds", c.seconds,
-                          "--data-dir", dir.str(), "--seed", "11"},
-                         dir.str() + "/err.log");
-        auto summary = game.ReadLine(110);
-        ASSERT_TRUE(summary) << c.ads << "\n" << game.Log().substr(0, 4000);
-        EXPECT_EQ(game.Wait(10), 0) << c.ads;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(*summary, m, std::regex("levels won (\\d+) lost (\\d+), level (\\d+)")))
-            << *summary;
-        EXPECT_GE(std::stoi(m[1]), 5) << *summary;
-        EXPECT_EQ(std::stoi(m[3]), std::min(230, 1 + std::stoi(m[1])))
-            << "every win raised the level: " << *summary;
-        EXPECT_NE(summary->find(std::string("simulated time ") + c.seconds + ".0 s"), std::string::npos)
-            << *summary;
-    }
+TEST_F(DriveGameTest, TheClaimButtonTriesAgainAfterAClosedOrUnreadyVideoAndPaysOnce) {
+    // The tutorial's first battle, to its result screen.
+    Ok({{"cmd", "until"}, {"panel", "GamePanel"}, {"max_frames", 1800}});
+    Settle();
+    Ok({{"cmd", "drag"}, {"from", 12}, {"to", 0}});
+    Ok({{"cmd", "tap"}, {"name", "AttackBtn"}});
+    Ok({{"cmd", "drag"}, {"from", 1}, {"to", 0}});
+    Ok({{"cmd", "until"}, {"panel", "MonsterPanel"}, {"max_frames", 120}});
+    Settle(60);
+    Ok({{"cmd", "tap"}, {"name", "ContinueBtn"}});
+    Settle(60);
+    Ok({{"cmd", "tap"}, {"name", "StartBtn"}});
+    Ok({{"cmd", "until"}, {"panel", "CelebratePanel"}, {"max_frames", 60 * 120}});
+    Settle(30);
+    auto panels = [&] { return State()["panels"].dump(); };
+    const float gold = State()["record"]["goldNum"].get<float>();
+
+    // The video starts, and the player closes it before its end (its button at the
+    // bottom right): no reward, the screen stays.
+    Ok({{"cmd", "tap"}, {"name", "ClaimBtn"}});
+    Settle(30);
+    Ok({{"cmd", "tap"}, {"x", 890}, {"y", 2220}});
+    Settle(5);
+    EXPECT_NE(panels().find("CelebratePanel"), std::string::npos);
+    EXPECT_FLOAT_EQ(State()["record"]["goldNum"].get<float>(), gold);
+    // At once the next video is still loading: the tip says so.
+    Ok({{"cmd", "tap"}, {"name", "ClaimBtn"}});
+    EXPECT_NE(panels().find("TipPanel"), std::string::npos) << "the press was heard";
+    // Later the press plays a video to its end, which pays, once, and closes the screen.
+    Settle(240);
+    Ok({{"cmd", "tap"}, {"name", "ClaimBtn"}});
+    Settle(600);
+    EXPECT_EQ(panels().find("CelebratePanel"), std::string::npos) << panels();
+    const float paid = State()["record"]["goldNum"].get<float>();
+    EXPECT_GT(paid, gold);
+    Settle(600);
+    EXPECT_FLOAT_EQ(State()["record"]["goldNum"].get<float>(), paid);
+    EXPECT_EQ(Ok({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Wait(), 0) << game.Log();
 }

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include <unistd.h>
-
 #include "app/GameSetup.h"
 #include "battle/GameCtrl.h"
 #include "battle/Monster.h"
@@ -33,10 +29,6 @@ namespace {
 class BattleBoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("dragons-board-e2e-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Application::SetPersistentDataPath(dir.string());
         world = std::make_unique<World>();
         world->SetFrameTime(1.0f / 60.0f);
         Screen::SetSize(1080, 2340);
@@ -57,7 +49,6 @@ protected:
         PlayerPrefs::Close();
         world.reset();
         ADManager::SetGameStartQuery(nullptr);
-        std::filesystem::remove_all(dir);
     }
 
     Vector2 ScreenOf(Vector3 p) const {
@@ -66,7 +57,6 @@ protected:
     }
     RegionItem* Cell(int i) const { return RegionCtrl::Instance()->platfromArr[i]; }
 
-    std::filesystem::path dir;
     std::unique_ptr<World> world;
     Camera* camera = nullptr;
 };

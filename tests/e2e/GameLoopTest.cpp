@@ -145,13 +145,12 @@ namespace {
 // twenty simulated seconds take it past the loading screen into Ready, where the new
 // player's record is saved.
 TEST(ProgramTest, AHeadlessRunReachesTheGameAndSavesTheNewPlayer) {
-    testing_support::TempDir dir;
+    testing_support::TempDataFolder dir;
     std::string command = std::string("'") + DRAGONS_BINARY_DIR +
                           "/src/app/dragons' --headless --seconds 20 --data-dir '" + dir.str() +
                           "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     engine::World world;
-    engine::Application::SetPersistentDataPath(dir.str());
     std::string stored, json, error;
     ASSERT_TRUE(JsonTools::ReadSaveFile(JsonTools::FilePath("dragons.korvel"), stored, error)) << error;
     ASSERT_TRUE(JsonTools::DecodeText(stored, json, error)) << error;

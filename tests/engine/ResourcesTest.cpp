@@ -141,3 +141,99 @@ TEST(JsonValueTest, WholeNumbersAnIntCanHoldAreReadAndAnythingElseFallsBack) {
     for (const Row& row : rows)
         EXPECT_EQ(engine::JsonInt(nlohmann::json::parse(row.json), "n", -1), row.expected) << row.json;
 }
+
+namespace {
+
+/// An object tree `levels` objects deep, each the only child of the one above.
+std::string NestedObjects(int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += R"({"name": "n", "children": [)";
+        close += "]}";
+    }
+    return open + close;
+}
+
+/// A JSON value `levels` arrays deep.
+std::string NestedArrays(int levels) {
+    return std::string(static_cast<size_t>(levels), '[') + std::string(static_cast<size_t>(levels), ']');
+}
+
+} // namespace
+
+TEST_F(ResourcesTest, HostileDesignerFilesEndInOneErrorLineAndKeepNothing) {
+    const std::string longName(1000, 'a');
+    struct Row {
+        const char* name;
+        std::string file; // under Resources/, or a scene file beside it
+        std::string text;
+        bool built;
+        std::string error; // the one error line, empty when none
+    };
+    const Row rows[] = {
+        {"tree at the depth limit", "Prefabs/Deep.prefab.json", NestedObjects(Resources::kMaxObjectDepth),
+         true, ""},
+        {"tree one level deeper", "Prefabs/Deep.prefab.json", NestedObjects(Resources::kMaxObjectDepth + 1),
+         false,
+         "bad object tree in Prefabs/Deep.prefab.json: the object tree is nested deeper than 64 levels"},
+        {"prefab tree nested far too deep", "Prefabs/Deep.prefab.json", NestedObjects(50000), false,
+         "bad resource file Prefabs/Deep.prefab.json: nested deeper than 256 levels"},
+        {"property nested far too deep", "Prefabs/Deep.prefab.json",
+         R"({"name": "x", "components": [{"type": "Camera", "p": )" + NestedArrays(100000) + "}]}", false,
+         "bad resource file Prefabs/Deep.prefab.json: nested deeper than 256 levels"},
+        {"layer named by a long text", "Prefabs/Deep.prefab.json",
+         R"({"name": "x", "layer": ")" + longName + "\"}", true,
+         "the layer \"" + longName.substr(0, 40) +
+             "\"... is not a layer number from 0 to 31 in Prefabs/Deep.prefab.json"},
+        {"layer given as a deep list", "Prefabs/Deep.prefab.json",
+         R"({"name": "x", "layer": )" + NestedArrays(200) + "}", true,
+         "the layer an array is not a layer number from 0 to 31 in Prefabs/Deep.prefab.json"},
+        {"scene root one level too deep", "Deep.scene.json",
+         R"({"roots": [{"name": "kept"}, )" + NestedObjects(Resources::kMaxObjectDepth + 1) + "]}", true,
+         "bad object tree in " + dir_.str() +
+             "/Deep.scene.json: the object tree is nested deeper than 64 levels"},
+        {"scene nested far too deep", "Deep.scene.json", R"({"roots": )" + NestedArrays(100000) + "}", false,
+         "bad scene file " + dir_.str() + "/Deep.scene.json: nested deeper than 256 levels"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        World world;
+        LogCapture capture;
+        const bool scene = row.file.ends_with(".scene.json");
+        dir_.Write(scene ? row.file : "Resources/" + row.file, row.text);
+        const size_t before = world.ObjectCount();
+        if (scene) {
+            EXPECT_EQ(SceneManager::LoadSceneFile(dir_.str() + "/" + row.file), row.built);
+            // Only the sound root is built; nothing of the refused one stays behind.
+            EXPECT_EQ(world.roots().size(), row.built ? 1u : 0u);
+        } else {
+            GameObject* tmpl = Resources::Load("Prefabs/Deep");
+            EXPECT_EQ(tmpl != nullptr, row.built);
+            if (!row.built)
+                EXPECT_EQ(world.ObjectCount(), before) << "the part built before the fault is gone";
+        }
+        EXPECT_EQ(capture.Errors(),
+                  row.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.error});
+    }
+}
+
+TEST(JsonValueTest, LimitedParseRefusesDeepNestingAndKeepsTheLibrarysReasons) {
+    struct Row {
+        std::string text;
+        bool parsed;
+        std::string error;
+    };
+    const Row rows[] = {
+        {NestedArrays(engine::kMaxJsonDepth), true, ""},
+        {NestedArrays(engine::kMaxJsonDepth + 1), false, "nested deeper than 256 levels"},
+        {NestedObjects(engine::kMaxJsonDepth / 2 + 1), false, "nested deeper than 256 levels"},
+        {"[1, 2", false, "[json.exception.parse_error.101]"},
+    };
+    for (const Row& row : rows) {
+        nlohmann::json out = 5;
+        std::string error;
+        EXPECT_EQ(engine::ParseJsonLimited(row.text, out, error), row.parsed) << row.text.substr(0, 8);
+        EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
+        if (!row.parsed) EXPECT_TRUE(out.is_null());
+    }
+}

@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,8 @@
 #include "app/GameSetup.h"
 #include "battle/GameCtrl.h"
 #include "battle/GameState.h"
+#include "battle/Monster.h"
+#include "battle/RegionCtrl.h"
 #include "common/TempDir.h"
 #include "core/CommonCtrl.h"
 #include "engine/Animator.h"
@@ -53,6 +56,7 @@
 #include "frontend/sdl/ImGuiOverlay.h"
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/sdl/TextCache.h"
+#include "player/UserdataCtrl.h"
 #include "sdk/SdkOptions.h"
 
 using namespace engine;
@@ -430,6 +434,71 @@ TEST_F(FrontendTest, GoldTextIsDrawnInsideItsLabel) {
         }
     EXPECT_GT(inside, 20) << "the digits change the label's pixels";
     EXPECT_EQ(outside, 0) << "and nothing outside it";
+}
+
+namespace {
+/// A UI part's rectangle in picture pixels: x0, y0, x1, y1 (y down).
+std::array<int, 4> PictureRect(const Picture& pic, RectTransform* rect) {
+    Vector3 wc[4];
+    rect->GetWorldCorners(wc);
+    Canvas* canvas = rect->gameObject()->GetComponentInParent<Canvas>();
+    Vector2 lo = canvas->WorldToScreen(wc[0]), hi = canvas->WorldToScreen(wc[2]);
+    return {pic.ToX(lo.x), pic.ToY(hi.y), pic.ToX(hi.x), pic.ToY(lo.y)};
+}
+/// The share of the rectangle's pixels that differ between two pictures.
+double Changed(const Picture& a, const Picture& b, std::array<int, 4> r) {
+    int changed = 0, all = 0;
+    for (int y = r[1]; y < r[3]; ++y)
+        for (int x = r[0]; x < r[2]; ++x, ++all)
+            if (a.At(x, y).Distance(b.At(x, y)) > 40) ++changed;
+    return all ? static_cast<double>(changed) / all : 1.0;
+}
+} // namespace
+
+// The level badge stands beside the unit's health bar on the HUD: a unit turned to face
+// left is drawn mirrored, its badge is not; it stays clear of the bar of the unit in
+// the row above; a dead unit's badge leaves the field.
+TEST_F(FrontendTest, LevelBadgesAreNeverMirroredStayOffTheRowAboveAndGoWithTheUnit) {
+    BootGame();
+    OpenWindow();
+    ReachMainScreen();
+    auto& record = UserdataCtrl::Instance()->UserData;
+    record.monsterArr[7] = 2; // right above the first dragon, on cell 12
+    record.tutorialStep = 6;  // no hand sliding over the board between the pictures
+    GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+    Frames(90);
+    auto* region = RegionCtrl::Instance();
+    std::shared_ptr<Monster> unit = region->platfromArr[12]->ItemMonster();
+    std::shared_ptr<Monster> above = region->platfromArr[7]->ItemMonster();
+    ASSERT_TRUE(unit && above && unit->monsterBlood() && above->monsterBlood());
+    Image* badge = unit->monsterBlood()->badgeImage();
+    ASSERT_TRUE(badge && badge->gameObject()->activeInHierarchy());
+    auto* badgeRect = static_cast<RectTransform*>(badge->transform());
+
+    Picture right(Shot("badge-right"));
+    ASSERT_TRUE(right.ok());
+    std::array<int, 4> at = PictureRect(right, badgeRect);
+    std::array<int, 4> bar = PictureRect(right, above->monsterBlood()->bloodTrans());
+    EXPECT_TRUE(at[1] >= bar[3] || at[3] <= bar[1] || at[2] <= bar[0] || at[0] >= bar[2])
+        << "the badge covers the bar of the row above";
+
+    unit->MonsterTrans()->SetForward({-1, 0, 0});
+    Frames(1);
+    Picture left(Shot("badge-left"));
+    ASSERT_TRUE(left.ok());
+    Vector3 s = CommonCtrl::SceneCamera()->WorldToScreenPoint(unit->Pos() + Vector3{0, 1.2f, 0});
+    int cx = left.ToX(s.x), cy = left.ToY(s.y);
+    EXPECT_GT(Changed(right, left, {cx - 30, cy - 30, cx + 30, cy + 30}), 0.05) << "the unit itself turned";
+    EXPECT_LT(Changed(right, left, at), 0.02) << "the badge did not";
+
+    Handle<GameObject> badgeObj = badge->gameObject();
+    unit->BloodVaue = 0;
+    unit->UpdateBlood();
+    Frames(2);
+    EXPECT_FALSE(badgeObj);
+    Picture dead(Shot("badge-dead"));
+    ASSERT_TRUE(dead.ok());
+    EXPECT_GT(Changed(left, dead, at), 0.3) << "the badge's pixels are gone from the field";
 }
 
 TEST_F(FrontendTest, ButtonPressIsHeardThroughTheMixer) {

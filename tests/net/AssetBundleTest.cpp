@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
 #include "engine/Debug.h"
+#include "engine/Settings.h"
 #include "engine/SpriteAtlas.h"
 #include "engine/WebRequest.h"
 #include "net/NetFixture.h"
@@ -192,20 +194,51 @@ TEST_F(AssetBundleTest, FilesThatAreNotBundlesDoNotOpen) {
     EXPECT_TRUE(AssetBundle::LoadFromFile(dir.str() + "/good"));
 }
 
+// One byte spoiled at a time, all through the file: the bundle is refused with a reason,
+// or it opens with the same assets and each reads as built or not at all.
 TEST_F(AssetBundleTest, DamagedDownloadedBytesAreRefusedOrReadWithoutHarm) {
     Asset("a", "Prefabs/Card.prefab.json", kCardPrefab);
     Asset("a", "Audio/btn.wav", ReadAll(DRAGONS_ASSETS_DIR "/Resources/Audio/btn.wav"));
     Build(streaming);
     std::string good = ReadAll(streaming + "/AssetBundles/a");
-    engine::LogCapture log; // damaged assets may log; they must not crash or hang
+    auto original = AssetBundle::LoadFromMemory(std::vector<uint8_t>(good.begin(), good.end()));
+    ASSERT_TRUE(original);
+    const std::vector<std::string> names = original->GetAllAssetNames();
+    ASSERT_EQ(names.size(), 2u);
+    std::map<std::string, std::vector<uint8_t>> built;
+    for (const auto& name : names)
+        ASSERT_TRUE(original->ReadBytes(name, built[name])) << name;
+    auto sound = original->LoadAudioClip("btn");
+    ASSERT_TRUE(sound);
+
+    engine::LogCapture log; // damaged assets write their error lines here
+    int refusedBundles = 0, refusedAssets = 0;
     for (size_t at = 0; at < good.size(); at += 7) {
+        SCOPED_TRACE("byte " + std::to_string(at));
         std::string bad = good;
         bad[at] = static_cast<char>(bad[at] ^ 0x5A);
-        auto bundle = AssetBundle::LoadFromMemory(std::vector<uint8_t>(bad.begin(), bad.end()));
-        if (!bundle) continue;
-        bundle->LoadAsset("Card");
-        bundle->LoadAudioClip("btn");
+        std::string error;
+        auto bundle = AssetBundle::LoadFromMemory(std::vector<uint8_t>(bad.begin(), bad.end()), &error);
+        if (!bundle) {
+            EXPECT_FALSE(error.empty());
+            ++refusedBundles;
+            continue;
+        }
+        ASSERT_EQ(bundle->GetAllAssetNames(), names);
+        for (const auto& name : names) {
+            std::vector<uint8_t> bytes;
+            if (bundle->ReadBytes(name, bytes))
+                EXPECT_EQ(bytes, built[name]) << name << " read damaged as if whole";
+            else
+                ++refusedAssets;
+        }
+        // The loaders on top see the same: an asset or nothing, never a half-read one.
+        if (engine::GameObject* card = bundle->LoadAsset("Card")) EXPECT_EQ(card->name(), "Card");
+        if (auto clip = bundle->LoadAudioClip("btn")) EXPECT_EQ(clip->samples(), sound->samples());
     }
+    // The spoiled bytes reached both the archive's directory and the assets' data.
+    EXPECT_GT(refusedBundles, 0);
+    EXPECT_GT(refusedAssets, 0);
 }
 
 TEST_F(AssetBundleTest, ToolRefusesBadSourcesAndBuildsTheSameBytesTwice) {
@@ -339,7 +372,8 @@ TEST_F(AssetBundleTest, ManifestThatCannotBeFoundLogsAndLeavesTheDependenciesAlo
         std::string base;
     } cases[] = {
         {"no manifest under the folder", engine::RuntimePlatform::Android, dir.str() + "/elsewhere"},
-        {"a platform without a bundle folder name", engine::RuntimePlatform::LinuxPlayer, streaming},
+        {"the desktop's folder when only phone bundles were built", engine::RuntimePlatform::LinuxPlayer,
+         streaming},
         {"another platform's folder", engine::RuntimePlatform::IPhonePlayer, streaming},
     };
     for (const auto& c : cases) {
@@ -359,7 +393,7 @@ TEST_F(AssetBundleTest, PlatformFolderNames) {
                                         {P::WindowsPlayer, "StandaloneWindows"},
                                         {P::IPhonePlayer, "iOS"},
                                         {P::Android, "Android"},
-                                        {P::LinuxPlayer, ""}};
+                                        {P::LinuxPlayer, "Linux"}};
     for (const auto& [platform, folder] : rows) {
         engine::Application::SetPlatform(platform);
         EXPECT_EQ(WebRequestCtrl::GetPlatformForAssetBundles(), folder);
@@ -576,4 +610,242 @@ TEST_F(AssetBundleTest, FailedRemoteFileKeepsTheOlderCopyAndLeavesNoPartialFile)
         left.push_back(e.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"gone.bin", "y.bin"}));
+}
+
+// ---- hostile bundles, manifests and remote files ----
+
+namespace {
+
+/// Rewrites the uncompressed size an archive declares for one entry, in its local and
+/// central headers alike, so a tiny file claims to expand to `size` bytes.
+void DeclareSize(std::string& zip, const std::string& entry, uint32_t size) {
+    auto le16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<uint8_t>(zip[at]) | static_cast<uint8_t>(zip[at + 1]) << 8);
+    };
+    auto put = [&](size_t at) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    for (size_t at = 0; at + 46 <= zip.size(); ++at) {
+        if (zip.compare(at, 4, "PK\x03\x04") == 0 && zip.compare(at + 30, le16(at + 26), entry) == 0)
+            put(at + 22);
+        if (zip.compare(at, 4, "PK\x01\x02") == 0 && zip.compare(at + 46, le16(at + 28), entry) == 0)
+            put(at + 24);
+    }
+}
+
+} // namespace
+
+TEST_F(AssetBundleTest, HostileBundlesAreRefusedOrLoadNothingWithOneReason) {
+    std::string nested;
+    for (int i = 0; i < 50000; ++i)
+        nested += R"({"name": "n", "children": [)";
+    nested += std::string(50000 * 2, ' ');
+    for (int i = 0; i < 50000; ++i)
+        nested += "]}";
+    const uint32_t mib200 = 200u << 20;
+    struct Row {
+        const char* name;
+        std::map<std::string, std::string> assets;
+        std::vector<std::pair<std::string, uint32_t>> declared; // entry, declared size
+        bool opens;
+        std::string error; // the reason it does not open, or the one line of LoadAsset("x")
+    } rows[] = {
+        {"expands to 400 MiB",
+         {{"x.prefab.json", kUnitPrefab}, {"y.bin", "y"}, {"z.bin", "z"}},
+         {{"assets/y.bin", mib200}, {"assets/z.bin", mib200}},
+         true,
+         ""},
+        {"expands past the whole-bundle limit in entries under the entry limit",
+         {{"x.prefab.json", kUnitPrefab}, {"y.bin", "y"}, {"z.bin", "z"}, {"w.bin", "w"}},
+         {{"assets/y.bin", mib200}, {"assets/z.bin", mib200}, {"assets/w.bin", mib200}},
+         false,
+         "the asset bundle expands to more than 536870912 bytes bundle data"},
+        {"prefab nested 50,000 deep",
+         {{"x.prefab.json", nested}},
+         {},
+         true,
+         "bad resource file hostile/x.prefab.json: nested deeper than 256 levels"},
+        {"JSON asset over its limit",
+         {{"x.prefab.json", "[" + std::string(17u << 20, ' ') + "]"}},
+         {},
+         true,
+         "the bundle asset could not be read hostile/x.prefab.json"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        ASSERT_TRUE(bundletool::WriteBundle(dir.str() + "/hostile", "hostile", {}, row.assets, error))
+            << error;
+        std::string bytes = ReadAll(dir.str() + "/hostile");
+        for (const auto& [entry, size] : row.declared)
+            DeclareSize(bytes, entry, size);
+        engine::LogCapture log;
+        std::string why;
+        auto bundle = AssetBundle::LoadFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why);
+        ASSERT_EQ(bundle != nullptr, row.opens) << why;
+        if (!bundle) {
+            EXPECT_EQ(why, row.error);
+            continue;
+        }
+        EXPECT_EQ(bundle->LoadAsset("x") != nullptr, row.error.empty());
+        EXPECT_EQ(log.Errors(),
+                  row.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.error});
+    }
+}
+
+TEST_F(AssetBundleTest, ManifestNamesThatAreNotPlainFileNamesAreNeverOpened) {
+    Asset("a", "x.prefab.json", kUnitPrefab);
+    Asset("outside", "y.prefab.json", kUnitPrefab);
+    Build(streaming);
+    // A real bundle one folder above the bundle folder, where "../outside" would lead.
+    fs::copy_file(streaming + "/AssetBundles/outside", streaming + "/outside");
+    struct Row {
+        std::string dependency;
+        std::string shown;
+    } rows[] = {
+        {"../outside", "../outside"},
+        {streaming + "/outside", streaming + "/outside"},
+        {"..\\outside", "..\\outside"},
+        {"sub/../../outside", "sub/../../outside"},
+        {"..", ".."},
+        {"a\nb", "a\\x0Ab"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shown);
+        nlohmann::json manifest{{"bundles", {{{"name", "a"}, {"dependencies", {row.dependency}}}}}};
+        std::string error;
+        ASSERT_TRUE(bundletool::WriteBundle(streaming + "/AssetBundles/Android/Android", "Android", {},
+                                            {{"AssetBundleManifest.asset.json", manifest.dump()}}, error));
+        ctrl->Initialize();
+        engine::LogCapture log;
+        ctrl->LoadAssetBundle("a");
+        EXPECT_TRUE(Loaded("a")) << "the bundle itself still loads";
+        EXPECT_FALSE(Loaded(row.dependency));
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{"the assetbundle name is not safe" + row.shown});
+        ctrl->UnloadAssetBundle("a");
+    }
+    engine::LogCapture log;
+    ctrl->LoadAssetBundle("../outside");
+    EXPECT_FALSE(Loaded("../outside")) << "a caller's name is checked the same way";
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the assetbundle name is not safe../outside"});
+}
+
+TEST_F(AssetBundleTest, LongDependencyChainsOpenEachBundleOnceAndCountAsNestedLoads) {
+    constexpr int kChain = 300;
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < kChain; ++i) {
+        nlohmann::json deps = nlohmann::json::array();
+        if (i + 1 < kChain) deps.push_back("b" + std::to_string(i + 1));
+        list.push_back({{"name", "b" + std::to_string(i)}, {"dependencies", deps}});
+    }
+    std::string error;
+    ASSERT_TRUE(bundletool::WriteBundle(
+        streaming + "/AssetBundles/Android/Android", "Android", {},
+        {{"AssetBundleManifest.asset.json", nlohmann::json{{"bundles", list}}.dump()}}, error));
+    ctrl->Initialize();
+    ASSERT_EQ(ctrl->dependencieDic.at("b0").size(), static_cast<size_t>(kChain - 1));
+
+    // Every bundle missing: each one is tried once in the request, however many list it.
+    {
+        engine::LogCapture log;
+        ctrl->LoadAssetBundle("b0");
+        std::vector<std::string> expected;
+        for (int i = kChain - 1; i >= 0; --i)
+            expected.push_back("the assetbundle is null, check the nameb" + std::to_string(i));
+        EXPECT_EQ(log.Errors(), expected) << "deepest first, each once";
+    }
+    // Every bundle present: each counts one reference per bundle that lists it, as
+    // nested loads would, and one release of the head gives them all back.
+    for (int i = 0; i < kChain; ++i)
+        ASSERT_TRUE(bundletool::WriteBundle(streaming + "/AssetBundles/b" + std::to_string(i),
+                                            "b" + std::to_string(i), {}, {{"x.asset.json", "{}"}}, error));
+    ctrl->assetBundleRefCountDic.clear();
+    ctrl->assetBundleDic.clear();
+    ctrl->LoadAssetBundle("b0");
+    for (int i : {0, 1, 2, kChain - 1}) {
+        EXPECT_TRUE(Loaded("b" + std::to_string(i)));
+        EXPECT_EQ(ctrl->GetRefCount("b" + std::to_string(i)), std::max(i, 1)) << i;
+    }
+    ctrl->UnloadAssetBundle("b0");
+    EXPECT_TRUE(ctrl->assetBundleDic.empty());
+    EXPECT_EQ(ctrl->GetRefCount("b" + std::to_string(kChain - 1)), 0);
+}
+
+TEST_F(AssetBundleTest, ManifestListingTooManyDependenciesIsRefusedAsAWhole) {
+    // A chain of n bundles lists n(n-1)/2 names over its full dependency lists.
+    const int n = 2100;
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back({{"name", "b" + std::to_string(i)},
+                        {"dependencies",
+                         i + 1 < n ? nlohmann::json{"b" + std::to_string(i + 1)} : nlohmann::json::array()}});
+    std::string error;
+    ASSERT_TRUE(bundletool::WriteBundle(
+        streaming + "/AssetBundles/Android/Android", "Android", {},
+        {{"AssetBundleManifest.asset.json", nlohmann::json{{"bundles", list}}.dump()}}, error));
+    ctrl->dependencieDic["kept"] = {"x"};
+    engine::LogCapture log;
+    ctrl->Initialize();
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"the bundle manifest lists more than 2097152 dependencies in all"});
+    EXPECT_FALSE(ctrl->assetBundleManifest);
+    EXPECT_EQ(ctrl->dependencieDic.size(), 1u);
+}
+
+TEST_F(AssetBundleTest, DesktopLinuxHasAPlatformFolderOfItsOwnInTheGameAndTheTool) {
+    Asset("a", "x.prefab.json", kUnitPrefab);
+    Asset("b", "y.prefab.json", kUnitPrefab);
+    Depends("a", {"b"});
+    engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+    std::ostringstream out, err;
+    ASSERT_EQ(bundletool::Run({"build", dir.str() + "/src", streaming}, out, err), 0) << err.str();
+    EXPECT_TRUE(fs::exists(streaming + "/AssetBundles/Linux/Linux")) << "the tool's default on this desktop";
+    ctrl->Initialize();
+    ASSERT_TRUE(ctrl->assetBundleManifest);
+    ctrl->LoadAssetBundle("a");
+    EXPECT_TRUE(Loaded("b")) << "dependencies work on the desktop";
+}
+
+TEST_F(AssetBundleTest, HostileRemoteFilesNeitherFollowLinksNorOverflowNames) {
+    const std::string longName = std::string(251, 'n') + ".bin"; // 255 bytes, the longest file name
+    dir.Write("srv/" + longName, "long");
+    dir.Write("srv/linked.bin", "fresh");
+    dir.Write("srv/big.bin", std::string(2000, 'b'));
+    dir.Write("victim", "victim's own");
+    dir.Write("persistent/TempFile/big.bin", "older copy");
+    fs::create_symlink(dir.str() + "/victim", persistent + "/TempFile/linked.bin");
+    engine::Settings::Set("DownloadMaxRemoteFileBytes", "1000");
+    TestServer server(dir.str() + "/srv");
+    ASSERT_TRUE(server.ok());
+    struct Row {
+        std::string file;
+        bool saved;
+        std::string content; // of TempFile/<file> afterwards
+        std::vector<std::string> errors;
+    } rows[] = {
+        {longName, true, "long", {}},
+        {"linked.bin", true, "fresh", {}},
+        {"big.bin",
+         false,
+         "older copy",
+         {"the download is larger than 1000 bytes, refused: " + server.Url("/big.bin")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file.substr(0, 12));
+        engine::LogCapture log;
+        bool called = false;
+        ctrl->DownLoadRemoteFile(server.Url("/" + row.file), [&] { called = true; });
+        ASSERT_TRUE(StepUntil([&] { return ctrl->assetList.empty(); }));
+        EXPECT_EQ(called, row.saved);
+        EXPECT_EQ(ReadAll(persistent + "/TempFile/" + row.file), row.content);
+        EXPECT_EQ(log.Errors(), row.errors);
+    }
+    engine::Settings::Clear();
+    EXPECT_EQ(ReadAll(dir.str() + "/victim"), "victim's own");
+    EXPECT_FALSE(fs::is_symlink(persistent + "/TempFile/linked.bin")) << "the link itself was replaced";
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(persistent + "/TempFile"))
+        ++files;
+    EXPECT_EQ(files, 3u) << "no temporary file left behind";
 }

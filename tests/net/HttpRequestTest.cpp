@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/Debug.h"
+#include "engine/Settings.h"
 #include "net/HttpRequest.h"
 #include "net/NetFixture.h"
 #include "net/TestServer.h"
@@ -47,4 +49,15 @@ TEST_F(HttpRequestTest, FailuresStillAnswerOnceWithWhateverArrived) {
     HttpRequest::Instance()->HttpGet(server->Url("/spaces"), nullptr);
     StepFor(0.2);
     EXPECT_EQ(replies.size(), 2u);
+}
+
+TEST_F(HttpRequestTest, ReplyPastTheLimitAnswersEmptyWithOneLine) {
+    engine::Settings::Set("HttpMaxReplyBytes", "1000");
+    engine::LogCapture log;
+    const std::string url = server->Url("/gzip/100000"); // small on the wire, large decoded
+    HttpRequest::Instance()->HttpGet(url, Collect());
+    ASSERT_TRUE(StepUntil([&] { return replies.size() == 1; }));
+    engine::Settings::Clear();
+    EXPECT_EQ(replies[0], "");
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the reply is larger than 1000 bytes, refused: " + url});
 }

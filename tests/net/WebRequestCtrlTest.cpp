@@ -5,6 +5,8 @@
 #include "core/MonoUpdateManager.h"
 #include "engine/AudioClip.h"
 #include "engine/Debug.h"
+#include "engine/Settings.h"
+#include "net/DownloadLimits.h"
 #include "net/NetFixture.h"
 #include "net/TestServer.h"
 #include "net/WebRequestCtrl.h"
@@ -298,4 +300,69 @@ TEST_F(WebRequestCtrlTest, ADisposedManagerRefusesRequestsWithOneLine) {
     EXPECT_TRUE(ctrl->httpList.empty());
     EXPECT_EQ(capture.Errors(),
               std::vector<std::string>(2, "the download manager is disposed, request refused: " + url));
+}
+
+TEST_F(WebRequestCtrlTest, DownloadsPastTheirKindsLimitAreRefusedAsTheyArriveWithOneLine) {
+    engine::Settings::Set("DownloadMaxBytesBytes", "1000");
+    engine::Settings::Set("DownloadMaxTextBytes", "1000");
+    dir.Write("srv/at.bin", std::string(1000, 'a'));
+    dir.Write("srv/over.bin", std::string(1001, 'o'));
+    TestServer server(dir.str() + "/srv");
+    ASSERT_TRUE(server.ok());
+    struct Row {
+        const char* name;
+        std::string url;
+        DownloadContentType type;
+        size_t delivered; // bytes handed over, 0 for none
+    } rows[] = {
+        {"file at the limit", dir.str() + "/srv/at.bin", DownloadContentType::Bytes, 1000},
+        {"file one byte over", dir.str() + "/srv/over.bin", DownloadContentType::Bytes, 0},
+        {"text over http one byte over", server.Url("/over.bin"), DownloadContentType::Text, 0},
+        {"gzip under the limit once decoded", server.Url("/gzip/900"), DownloadContentType::Bytes, 900},
+        // About 130 bytes on the wire: the decoded size is what counts.
+        {"gzip that decodes past the limit", server.Url("/gzip/100000"), DownloadContentType::Bytes, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::LogCapture log;
+        Recorder r;
+        ctrl->HttpSend(row.url, row.type, r.Callback());
+        ASSERT_TRUE(StepUntil([&] { return ctrl->httpList.empty(); }));
+        ASSERT_EQ(r.results.size(), row.delivered ? 1u : 0u);
+        if (row.delivered) {
+            EXPECT_EQ(AsString(r.BytesAt(0)).size(), row.delivered);
+            EXPECT_TRUE(log.Errors().empty());
+        } else {
+            EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                        "the download is larger than 1000 bytes, refused: " + row.url});
+        }
+    }
+    engine::Settings::Clear();
+}
+
+TEST_F(WebRequestCtrlTest, SizeLimitsComeFromTheSettingsWithSafeDefaults) {
+    engine::Settings::Set("DownloadMaxBundleBytes", "4096");
+    engine::Settings::Set("DownloadMaxAudioBytes", "-5");
+    engine::LogCapture log;
+    EXPECT_EQ(DownloadLimits::MaxBytes(DownloadContentType::Bundle), 4096u);
+    EXPECT_EQ(DownloadLimits::MaxBytes(DownloadContentType::Audio), DownloadLimits::kDefaultAudioBytes);
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"the setting DownloadMaxAudioBytes is not a whole number "
+                                       "from 1 up, using 16777216"});
+    engine::Settings::Clear();
+    // The packaged file holds every limit, at its default.
+    const std::pair<uint64_t, uint64_t> packaged[] = {
+        {DownloadLimits::MaxBytes(DownloadContentType::Text), DownloadLimits::kDefaultTextBytes},
+        {DownloadLimits::MaxBytes(DownloadContentType::Bytes), DownloadLimits::kDefaultBytesBytes},
+        {DownloadLimits::MaxBytes(DownloadContentType::Audio), DownloadLimits::kDefaultAudioBytes},
+        {DownloadLimits::MaxBytes(DownloadContentType::Bundle), DownloadLimits::kDefaultBundleBytes},
+        {DownloadLimits::MaxBytes(DownloadContentType::BundleManifest),
+         DownloadLimits::kDefaultManifestBytes},
+        {DownloadLimits::MaxRemoteFileBytes(), DownloadLimits::kDefaultRemoteFileBytes},
+        {DownloadLimits::MaxHttpReplyBytes(), DownloadLimits::kDefaultHttpReplyBytes},
+    };
+    ASSERT_TRUE(engine::Settings::Load(DRAGONS_ASSETS_DIR "/settings.json"));
+    for (const auto& [read, expected] : packaged)
+        EXPECT_EQ(read, expected);
+    engine::Settings::Clear();
 }

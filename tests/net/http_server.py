@@ -5,12 +5,14 @@
 
 Serves the files under ROOT, prints the port it listens on, and appends the path of
 every request to LOG. Extra paths: /status/<code> answers with that status and a short
-page, /slow never answers, /spaces answers "  hello world \\n", POST echoes its body.
+page, /slow never answers, /spaces answers "  hello world \\n", /gzip/<n> answers n zero
+bytes gzip-encoded (Content-Encoding: gzip), POST echoes its body.
 
 The server is bounded: it stops by itself after 120 seconds (or the number of seconds
 in DRAGONS_TEST_SERVER_SECONDS) or as soon as the test process that started it is
 gone, so a crashed test never leaves it running.
 """
+import gzip
 import http.server
 import os
 import ssl
@@ -33,9 +35,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         with lock, open(LOG, "a") as f:
             f.write(self.command + " " + self.path + "\n")
 
-    def reply(self, code, body, kind="text/plain"):
+    def reply(self, code, body, kind="text/plain", encoding=None):
         self.send_response(code)
         self.send_header("Content-Type", kind)
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
@@ -46,6 +50,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.reply(int(self.path.split("/")[2]), b"error page")
         elif self.path == "/slow":
             time.sleep(120)
+        elif self.path.startswith("/gzip/"):
+            self.reply(200, gzip.compress(bytes(int(self.path.split("/")[2]))), encoding="gzip")
         elif self.path == "/spaces":
             self.reply(200, b"  hello world \n")
         else:

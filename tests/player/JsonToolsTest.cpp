@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "PlayerFixture.h"
 #include "engine/Crypto.h"
@@ -71,12 +73,44 @@ TEST_F(JsonToolsTest, WrittenRecordReadsBackWithOrWithoutByteOrderMark) {
     EXPECT_FALSE(fs::exists(AtomicFile::TempPath(SavePath())));
 }
 
-TEST_F(JsonToolsTest, DeletedFileStartsAfreshEvenWithAMirror) {
-    JsonTools::WriteJson(Name, Played());
-    fs::remove(SavePath());
-    EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), UserData());
-    EXPECT_EQ(Mirror(), Enciphered(UserData().ToJson()));
-    EXPECT_TRUE(fs::exists(SavePath()));
+TEST_F(JsonToolsTest, MissingFileReadsTheMirrorAndPutsTheFileBack) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> mirror; // none: no preference entry at all
+        UserData expected;
+        std::vector<std::string> errors; // starts of the error lines
+    };
+    const Case cases[] = {
+        {"first launch", std::nullopt, UserData(), {}},
+        {"good copy",
+         Enciphered(Played().ToJson()),
+         Played(),
+         {"the save file is missing, reading its preference copy: "}},
+        {"damaged copy",
+         "damaged mirror",
+         UserData(),
+         {"the save file is missing, reading its preference copy: ", "the preference copy is unreadable ("}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(AppPath::JsonPath());
+        engine::PlayerPrefs::DeleteAll();
+        if (c.mirror) engine::PlayerPrefs::SetString(Name, *c.mirror);
+
+        engine::LogCapture log;
+        EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), c.expected);
+        ASSERT_EQ(log.Errors().size(), c.errors.size());
+        for (size_t i = 0; i < c.errors.size(); ++i)
+            EXPECT_TRUE(StartsWith(log.Errors()[i], c.errors[i])) << log.Errors()[i];
+        // File and copy agree again, so the next launch reads the same record quietly.
+        EXPECT_EQ(Mirror(), Enciphered(c.expected.ToJson()));
+        log.Clear();
+        EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), c.expected);
+        EXPECT_TRUE(log.Errors().empty());
+        if (c.errors.size() == 2) {
+            EXPECT_EQ(engine::PlayerPrefs::GetString(Name + ".unreadable"), *c.mirror) << "kept, not lost";
+        }
+    }
 }
 
 TEST_F(JsonToolsTest, UndecipherableFileIsKeptAndTheMirrorRestoresIt) {
@@ -160,6 +194,22 @@ TEST_F(JsonToolsTest, UnwritableFolderStillUpdatesTheMirror) {
     EXPECT_TRUE(StartsWith(log.Errors()[0], "the save file cannot be written: rename ")) << log.Errors()[0];
     EXPECT_EQ(Mirror(), Enciphered(later.ToJson()));
     EXPECT_FALSE(fs::exists(AtomicFile::TempPath(SavePath())));
+}
+
+TEST_F(JsonToolsTest, ALinkPlantedAtTheTemporaryNameIsNeverFollowed) {
+    JsonTools::WriteJson(Name, Played());
+    const std::string victim = PlayerDataFolder() + "/victim";
+    testing_support::WriteBytes(victim, "not the game's");
+    fs::create_symlink(victim, AtomicFile::TempPath(SavePath()));
+
+    UserData next = Played();
+    next.level = 30;
+    engine::LogCapture log;
+    JsonTools::WriteJson(Name, next);
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(testing_support::ReadBytes(victim), "not the game's");
+    EXPECT_FALSE(fs::is_symlink(SavePath()));
+    EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), next);
 }
 
 TEST_F(JsonToolsTest, FailedEncipheringChangesNothing) {
@@ -255,7 +305,7 @@ TEST_F(JsonToolsTest, KilledWhileReplacingTheFileLeavesTheOldSave) {
 
     UserData next = Played();
     next.level = 20;
-    JsonTools::WriteJson(Name, next); // the leftover temporary file is simply reused
+    JsonTools::WriteJson(Name, next); // the leftover temporary file is replaced
     EXPECT_EQ(JsonTools::ReadJson<UserData>(Name), next);
     EXPECT_FALSE(fs::exists(AtomicFile::TempPath(SavePath())));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the player tests: a fresh world whose persistent data folder is an
-// empty folder of this test binary, and helpers to look at the save.
+// Shared set-up of the player tests: a fresh world over the empty data folder every test
+// is given, and helpers to look at the save.
 
 #include <gtest/gtest.h>
 
@@ -16,27 +16,19 @@
 #include "engine/World.h"
 #include "player/UserdataCtrl.h"
 
-/// The data folder every player test uses; the engine is pointed at it once.
-inline const std::string& PlayerDataFolder() {
-    static testing_support::TempDir folder;
-    static const std::string path = [] {
-        engine::Application::SetPersistentDataPath(folder.str());
-        return folder.str();
-    }();
-    return path;
+/// The test's own data folder, empty as the test starts.
+inline std::string PlayerDataFolder() {
+    return engine::Application::persistentDataPath();
 }
 
 class PlayerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(PlayerDataFolder()))
-            std::filesystem::remove_all(entry.path(), ec);
         world = std::make_unique<engine::World>(); // closes the preference store, resets singletons
         engine::Settings::Clear();
     }
     void TearDown() override {
-        // The manager's writer thread finishes its last save before the folder is reused.
+        // The manager's writer thread finishes its last save before the folder goes.
         if (UserdataCtrl::HasInstance()) UserdataCtrl::Instance()->Release();
         engine::PlayerPrefs::Close();
         engine::Settings::Clear();

@@ -11,6 +11,7 @@
 
 #include "PlayerFixture.h"
 #include "core/ConstValue.h"
+#include "engine/ApplicationEvents.h"
 #include "engine/Crypto.h"
 #include "engine/Debug.h"
 #include "player/AtomicFile.h"
@@ -209,4 +210,50 @@ TEST_F(SaveWriterTest, AFailedWriteLogsOneLinePerSaveAndKeepsTheLastGoodFile) {
     Ctrl().Flush();
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_EQ(FileRecord(), Ctrl().UserData);
+}
+
+TEST_F(SaveWriterTest, ABatchOfChangesReachesStorageAsOneSaveAtItsEnd) {
+    Ctrl().UpdateUserLevel();
+    Ctrl().Flush();
+    const UserData before = Ctrl().UserData;
+    const auto saves = Ctrl().SaveCount();
+    {
+        UserdataCtrl::SaveBatch purchase;
+        Ctrl().UpdateGold(-2.0f);
+        {
+            UserdataCtrl::SaveBatch inner; // a nested batch ends without saving
+            Ctrl().UpdateLeftLevel(0);
+        }
+        Ctrl().UpdateTutorialStep(2);
+        Ctrl().Flush();
+        EXPECT_EQ(Ctrl().SaveCount(), saves);
+        EXPECT_EQ(FileRecord(), before) << "nothing of the batch is on storage before its end";
+    }
+    EXPECT_EQ(Ctrl().SaveCount(), saves + 1);
+    Ctrl().Flush();
+    EXPECT_EQ(FileRecord(), Ctrl().UserData);
+    EXPECT_EQ(FileRecord().leftLevel, before.leftLevel + 1);
+
+    { UserdataCtrl::SaveBatch idle; } // no change, no save
+    EXPECT_EQ(Ctrl().SaveCount(), saves + 1);
+}
+
+TEST_F(SaveWriterTest, TheApplicationPauseWaitsForTheLastWrite) {
+    Ctrl().UpdateUserLevel();
+    Ctrl().Flush();
+    WriterGate gate;
+    Ctrl().UpdateGold(5.0f);
+    gate.WaitUntilHeld();
+    std::thread release([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gate.Release();
+    });
+    engine::ApplicationEvents::Current().SetPaused(true); // a phone may stop the app right after
+    std::string bytes, error, json;
+    ASSERT_TRUE(AtomicFile::Read(JsonTools::FilePath("dragons.korvel"), bytes, error)) << error;
+    release.join();
+    UserData onDisk;
+    ASSERT_TRUE(JsonTools::DecodeText(engine::Crypto::StripUtf8Bom(bytes), json, error)) << error;
+    ASSERT_TRUE(UserData::FromJson(json, onDisk, error)) << error;
+    EXPECT_EQ(onDisk, Ctrl().UserData);
 }

@@ -47,3 +47,32 @@ TEST(SettingsFileTest, PackagedFileHoldsTheCipherSettings) {
     }
     Settings::Clear();
 }
+
+TEST_F(SettingsTest, HostileFilesGiveDefaultsWithOneErrorLine) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Row {
+        const char* name;
+        std::string text;
+        bool loaded;
+        std::string error; // after the file's path
+    } rows[] = {
+        {"a value nested 100,000 deep", R"({"StrKey": "k", "deep": )" + deep + "}", false,
+         ": nested deeper than 256 levels"},
+        {"a whole file nested too deep", deep, false, ": nested deeper than 256 levels"},
+        {"a shallow list is kept as its text", R"({"StrKey": "k", "list": [1, [2]]})", true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing_support::WriteBytes(folder / "hostile.json", row.text);
+        engine::LogCapture log;
+        EXPECT_EQ(Settings::Load(folder / "hostile.json"), row.loaded);
+        EXPECT_EQ(Settings::Get("StrKey", "d"), row.loaded ? "k" : "d");
+        if (row.loaded) {
+            EXPECT_EQ(Settings::Get("list", ""), "[1,[2]]");
+            EXPECT_TRUE(log.Errors().empty());
+        } else {
+            EXPECT_EQ(log.Errors(), std::vector<std::string>{"the settings file is not a JSON object " +
+                                                             (folder / "hostile.json") + row.error});
+        }
+    }
+}

@@ -59,7 +59,8 @@ TEST(UserDataTest, OlderTextTakesDefaultsAndFillsTheBoard) {
 }
 
 TEST(UserDataTest, DamagedTextIsRejectedAndLeavesTheRecord) {
-    const char* texts[] = {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string texts[] = {
         "",
         "not json",
         R"([1,2])",
@@ -70,8 +71,11 @@ TEST(UserDataTest, DamagedTextIsRejectedAndLeavesTheRecord) {
         R"({"monsterArr":[1,"a"]})",
         R"({"sceneList":4})",
         R"({"goldNum":2.0)",
+        // Nesting far past the record's own, anywhere: refused before it can exhaust the stack.
+        R"({"monsterArr":)" + deep + "}",
+        R"({"level":7,"extra":)" + deep + R"(,"sceneList":[2]})",
     };
-    for (const char* text : texts) {
+    for (const std::string& text : texts) {
         UserData r;
         r.level = 42;
         std::string error;
@@ -79,6 +83,12 @@ TEST(UserDataTest, DamagedTextIsRejectedAndLeavesTheRecord) {
         EXPECT_FALSE(error.empty()) << text;
         EXPECT_EQ(r.level, 42) << text;
     }
+
+    // Brackets inside a string are text, not nesting.
+    UserData r;
+    std::string error;
+    EXPECT_TRUE(UserData::FromJson(R"({"level":7,"note":")" + deep + R"(\"]"})", r, error)) << error;
+    EXPECT_EQ(r.level, 7);
 }
 
 TEST(UserDataTest, ScenesAreKeptOnceInUnlockOrder) {

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <vector>
 
 #include "PlayerFixture.h"
 #include "config/ConfigData.h"
@@ -110,7 +112,8 @@ TEST_F(UserdataCtrlTest, PurchaseAndPlayerLevelCaps) {
     struct Row {
         int start, argument, expected;
     };
-    const Row purchase[] = {{59, 0, 60}, {60, 0, 60}, {1, 75, 75}, {75, 0, 60}, {3, 0, 4}};
+    constexpr int Top = std::numeric_limits<int>::max();
+    const Row purchase[] = {{59, 0, 60}, {60, 0, 60}, {1, 75, 75}, {75, 0, 60}, {3, 0, 4}, {Top, 0, 60}};
     for (const auto& row : purchase) {
         Ctrl().UserData.leftLevel = row.start;
         Ctrl().UserData.rightLevel = row.start;
@@ -119,12 +122,71 @@ TEST_F(UserdataCtrlTest, PurchaseAndPlayerLevelCaps) {
         EXPECT_EQ(Ctrl().LeftLevel(), row.expected) << row.start << " " << row.argument;
         EXPECT_EQ(Ctrl().RightLevel(), row.expected) << row.start << " " << row.argument;
     }
-    for (auto [start, expected] : {std::pair{229, 230}, {230, 230}, {1, 2}}) {
+    for (auto [start, expected] : {std::pair{229, 230}, {230, 230}, {Top, 230}, {1, 2}}) {
         Ctrl().UserData.level = start;
         Ctrl().UpdateUserLevel();
         EXPECT_EQ(Ctrl().Level(), expected) << start;
     }
     EXPECT_EQ(Saved().level, 2);
+    Ctrl().UserData.gameCount = Top;
+    Ctrl().UpdateGameCount();
+    EXPECT_EQ(Ctrl().GameCount(), Top) << "the count stops at the top instead of wrapping";
+}
+
+TEST_F(UserdataCtrlTest, HostileSaveValuesAreBroughtBackToWhatTheGameWrites) {
+    constexpr int Top = std::numeric_limits<int>::max();
+    struct Case {
+        const char* json;
+        std::function<void(UserData&)> expect; // the default record changed as the game reads it
+        const char* change;                    // part of the error line
+    };
+    const Case cases[] = {
+        {R"({"level":2147483647})", [](UserData& r) { r.level = 230; }, "level 2147483647 -> 230"},
+        {R"({"level":-3})", [](UserData& r) { r.level = 1; }, "level -3 -> 1"},
+        {R"({"gameCount":2147483647})", [&](UserData& r) { r.gameCount = Top - 1; }, "gameCount"},
+        {R"({"gameCount":-1})", [](UserData& r) { r.gameCount = 0; }, "gameCount -1 -> 0"},
+        {R"({"leftLevel":2147483647,"rightLevel":0})",
+         [](UserData& r) { r.leftLevel = 60, r.rightLevel = 1; },
+         "leftLevel 2147483647 -> 60, rightLevel 0 -> 1"},
+        {R"({"goldNum":-5})", [](UserData& r) { r.goldNum = 0; }, "goldNum"},
+        {R"({"monsterArr":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,-1]})",
+         [](UserData& r) { r.monsterArr.assign(15, 1); }, "monsterArr of 16 cells -> 15"},
+        {R"({"monsterArr":[0,101,-7,100,50,51,1,-1,-1,-1,-1,-1,-1,-1,9999]})",
+         [](UserData& r) { r.monsterArr = {-1, -1, -1, 100, 50, 51, 1, -1, -1, -1, -1, -1, -1, -1, -1}; },
+         "monsterArr[0] 0 -> -1, monsterArr[1] 101 -> -1, monsterArr[2] -7 -> -1"},
+        {R"({"tutorialStep":-1})", [](UserData& r) { r.tutorialStep = 0; }, "tutorialStep -1 -> 0"},
+        {R"({"tutorialStep":4})", [](UserData& r) { r.tutorialStep = 3; }, "tutorialStep 4 -> 3"},
+        {R"({"tutorialStep":7})", [](UserData& r) { r.tutorialStep = 6; }, "tutorialStep 7 -> 6"},
+        {R"({"tutorialStep":2147483647})", [](UserData& r) { r.tutorialStep = 6; }, "tutorialStep"},
+        {R"({"attackMaxLv":2147483647,"longMaxLv":0})",
+         [](UserData& r) { r.attackMaxLv = 50, r.longMaxLv = 1; }, "attackMaxLv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        if (UserdataCtrl::HasInstance()) UserdataCtrl::Instance()->Release();
+        std::string error;
+        const std::string stored = JsonTools::EncodeText(c.json, error);
+        std::filesystem::create_directories(AppPath::JsonPath());
+        ASSERT_TRUE(JsonTools::WriteSaveFile(SavePath(), stored, error)) << error;
+
+        engine::LogCapture log;
+        UserData expected;
+        c.expect(expected);
+        EXPECT_EQ(Ctrl().UserData, expected);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_EQ(log.Errors()[0].rfind("the save holds values the game cannot write, corrected: ", 0), 0u);
+        EXPECT_NE(log.Errors()[0].find(c.change), std::string::npos) << log.Errors()[0];
+    }
+
+    // Every value the game writes loads as it is, without a line.
+    if (UserdataCtrl::HasInstance()) UserdataCtrl::Instance()->Release();
+    UserData played;
+    played.level = 230, played.gameCount = 5000, played.leftLevel = 60, played.tutorialStep = 5;
+    played.monsterArr = {1, 50, 51, 100, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2};
+    JsonTools::WriteJson("dragons.korvel", played);
+    engine::LogCapture log;
+    EXPECT_EQ(Ctrl().UserData, played);
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(UserdataCtrlTest, RatingPromptIsDueOncePerDayEveryThirdGame) {

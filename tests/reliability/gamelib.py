@@ -94,7 +94,7 @@ def complete_record(text, where):
 def mirror_text(data_dir):
     """The preference store's copy of the save, read from a copy of the database (a
     killed game leaves its log files, which reading must not disturb); None if the
-    store or the key is missing."""
+    store, its table or the key is missing."""
     src = os.path.join(data_dir, PREFS_NAME)
     if not os.path.exists(src):
         return None
@@ -104,6 +104,10 @@ def mirror_text(data_dir):
                 shutil.copyfile(src + suffix, os.path.join(tmp, PREFS_NAME + suffix))
         db = sqlite3.connect(os.path.join(tmp, PREFS_NAME))
         try:
+            # A kill while the first launch creates the store can leave it without its
+            # table; the next launch creates the table, so that is no copy yet.
+            if not db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'").fetchone():
+                return None
             row = db.execute("SELECT value FROM prefs WHERE key = ?", (SAVE_NAME,)).fetchone()
         finally:
             db.close()

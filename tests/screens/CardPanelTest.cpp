@@ -159,7 +159,7 @@ TEST_F(CardPanelTest, AFullBoardRefusesWithATipAndPlaysNoVideo) {
     ASSERT_NE(panel, nullptr);
     auto* tips = WatchTips();
     Tap(panel->itemList[0]->adBtn);
-    EXPECT_EQ(*tips, std::vector<std::string>{CardADItem::kBoardFullTip});
+    EXPECT_EQ(*tips, std::vector<std::string>{"没有空位了!"});
     EXPECT_EQ(engine::Overlay::Current().FindKind("rewardVideo"), nullptr);
     Seconds(1.5f);
     EXPECT_EQ(UserdataCtrl::Instance()->MonsterArr(), full);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/RegionCtrl.h"
+#include "engine/Overlay.h"
 #include "screens/PanelParts.h"
 #include "screens/ScreenWorld.h"
 
@@ -109,6 +110,40 @@ TEST_F(ResultScreenTest, ARewardAfterTheScreenClosedOtherwiseIsPaidOnceWithoutAB
     Seconds(6.0f);
     EXPECT_FLOAT_EQ(UserdataCtrl::Instance()->GoldCost(), gold + static_cast<float>(bonus));
     EXPECT_EQ(watch.Count(GameState::Ready), 0);
+}
+
+TEST_F(ResultScreenTest, AClaimAfterAClosedOrUnreadyVideoTriesAgainAndPaysOnce) {
+    CelebratePanel* result = Show(10, MonsterType::Enemy);
+    float gold = UserdataCtrl::Instance()->GoldCost();
+    StateWatch watch;
+    Tap(result->claimBtn.Get());
+    int bonus = result->stopNum * 10;
+    world->Step();
+    // The player closes the video before its end: no reward, the screen stays.
+    const engine::OverlayItem* video = engine::Overlay::Current().FindKind("rewardVideo");
+    ASSERT_NE(video, nullptr);
+    auto close = std::find_if(video->buttons.begin(), video->buttons.end(),
+                              [](const engine::OverlayButton& b) { return b.id == "close"; });
+    ASSERT_NE(close, video->buttons.end());
+    close->onClick();
+    world->Step();
+    EXPECT_TRUE(IsOpen(Result()));
+    // At once the next video is still loading: the tip, and the button stays alive.
+    result->OnHandleClaimBtn();
+    ASSERT_TRUE(IsOpen(Toast()));
+    EXPECT_EQ(Toast()->tipText.Get()->text(), "广告还在准备中!");
+    Seconds(1.0f);
+    result->OnHandleClaimBtn();
+    world->Step();
+    ASSERT_NE(engine::Overlay::Current().FindKind("rewardVideo"), nullptr) << "the third press plays a video";
+    result->OnHandleClaimBtn(); // a press while it plays starts nothing more
+    ASSERT_TRUE(Until([&] { return !IsOpen(Result()); }, 20));
+    EXPECT_FLOAT_EQ(UserdataCtrl::Instance()->GoldCost(), gold + static_cast<float>(bonus));
+    EXPECT_EQ(watch.Count(GameState::Ready), 1);
+    result->OnHandleClaimBtn();
+    Seconds(8.0f);
+    EXPECT_FLOAT_EQ(UserdataCtrl::Instance()->GoldCost(), gold + static_cast<float>(bonus)) << "paid once";
+    EXPECT_EQ(watch.Count(GameState::Ready), 1);
 }
 
 class ResultWithoutAdsTest : public ResultScreenTest {

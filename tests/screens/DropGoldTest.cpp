@@ -40,7 +40,7 @@ TEST_F(FloatingNumbersTest, EachGoldNumberPaysOnceAtTheTopOfItsRise) {
     EXPECT_FLOAT_EQ(user->GoldCost(), gold);
     Seconds(0.1f);
     EXPECT_FLOAT_EQ(user->GoldCost(), gold + 7);
-    EXPECT_EQ(game->goldText.Get()->text(), TextFormat::Number(gold + 7));
+    EXPECT_EQ(game->goldText.Get()->text(), TextFormat::Gold(gold + 7));
     Seconds(1.0f);
     EXPECT_FLOAT_EQ(user->GoldCost(), gold + 7);
     EXPECT_TRUE(game->dropGoldList[0]->CompleteState);

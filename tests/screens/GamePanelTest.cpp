@@ -6,6 +6,7 @@
 
 #include "battle/Monster.h"
 #include "battle/RegionCtrl.h"
+#include "battle/RegionItem.h"
 #include "config/ConfigData.h"
 #include "screens/PanelParts.h"
 #include "screens/ScreenWorld.h"
@@ -121,14 +122,45 @@ TEST_F(MainScreenTest, TutorialStepsGuardTheButtons) {
     Tap(game->attackBtn.Get());
     EXPECT_LT(user->GoldCost(), 1000);
     EXPECT_EQ(user->TutorialStep(), 2);
-    // The start button only clicks at steps other than 3 and 6.
-    for (int step : {0, 1, 2, 4, 5}) {
-        Player(1, 1000, step);
+    // The start button only clicks at steps other than 3 and 6, and at step 5 while the
+    // warrior that ends the tutorial is on offer (level 2 with the gold for it).
+    struct Case {
+        int level, step;
+    } cases[] = {{1, 0}, {1, 1}, {1, 2}, {1, 4}, {2, 5}};
+    for (const Case& c : cases) {
+        Player(c.level, 1000, c.step);
         ClearSounds();
         Tap(game->startBtn.Get());
-        EXPECT_EQ(Heard(), "btn,") << step;
-        EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready) << step;
-        EXPECT_EQ(user->TutorialStep(), step);
+        EXPECT_EQ(Heard(), "btn,") << c.step;
+        EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready) << c.step;
+        EXPECT_EQ(user->TutorialStep(), c.step);
+    }
+}
+
+// Step 5 is written when the first battle starts; a quit, a kill or a loss before its
+// result leaves it at level 1, where no warrior is offered. Such a save must go on.
+TEST_F(MainScreenTest, AtStepFiveWithoutAWarriorOnOfferTheStartButtonFightsAgain) {
+    struct Case {
+        int level;
+        float gold;
+        bool starts;
+    } cases[] = {
+        {1, 1000, true}, // the first battle left unfinished
+        {2, 0, true},    // won, but without the gold for the warrior
+        {2, 1000, false} // the tutorial's own way: buy the warrior first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", gold " << c.gold);
+        if (GameCtrl::Instance()->GameStating() != GameState::Ready)
+            GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+        Player(c.level, c.gold, 5);
+        engine::Vector2 hand = game->hand.Get()->anchoredPosition();
+        engine::Vector2 want = c.starts ? game->step2Pos : game->step5Pos;
+        EXPECT_FLOAT_EQ(hand.x, want.x) << "the hand points at what leads on";
+        EXPECT_FLOAT_EQ(hand.y, want.y);
+        Tap(game->startBtn.Get());
+        EXPECT_EQ(GameCtrl::Instance()->GameStating() != GameState::Ready, c.starts);
+        EXPECT_EQ(UserdataCtrl::Instance()->TutorialStep(), 5);
     }
 }
 
@@ -181,6 +213,105 @@ TEST_F(MainScreenTest, AFullBoardRefusesThePurchaseWithAToast) {
     EXPECT_EQ(UserdataCtrl::Instance()->MonsterArr()[0], 2);
     ASSERT_TRUE(IsOpen(Toast()));
     EXPECT_EQ(Toast()->tipText.Get()->text(), "没有空位了!");
+}
+
+/// Fifteen unequal units: nothing bought can land and no drag frees a cell.
+std::vector<int> StuckBoard() {
+    return {1, 2, 3, 4, 5, 6, 7, 8, 51, 52, 53, 54, 55, 56, 57};
+}
+
+class RecycleTest : public MainScreenTest {
+protected:
+    /// Saves the board and prepares a battle on it, then opens the screen at level 5.
+    void Board(std::vector<int> cells) {
+        UserdataCtrl::Instance()->UserData.monsterArr = std::move(cells);
+        UserdataCtrl::Instance()->WriteData();
+        GameCtrl::Instance()->OnHandleGameState(GameState::Ready);
+        Player(5, 100, 6);
+    }
+    /// What a release over the recycle target does, after a drag from the cell.
+    static void DropOnRecycle(int cell) {
+        auto* region = RegionCtrl::Instance();
+        region->OnHandleEnterState(cell, ItemEventType::Drag);
+        region->OnHandleEnterState(RegionCtrl::RecycleIndex, ItemEventType::Enter);
+        region->OnHandleEnterState(-1, ItemEventType::Drop);
+    }
+    bool ConfirmOpen() const { return IsShown(game->recycleConfirm.Get()); }
+};
+
+TEST_F(RecycleTest, TheTargetShowsOnlyOnAStuckBoard) {
+    struct Case {
+        const char* board;
+        std::vector<int> cells;
+        bool stuck;
+    } cases[] = {
+        {"full of unequal units", StuckBoard(), true},
+        {"one cell free", {-1, 2, 3, 4, 5, 6, 7, 8, 51, 52, 53, 54, 55, 56, 57}, false},
+        {"an equal pair", {1, 1, 3, 4, 5, 6, 7, 8, 51, 52, 53, 54, 55, 56, 57}, false},
+        {"an equal pair at the top level", {50, 50, 3, 4, 5, 6, 7, 8, 51, 52, 53, 54, 55, 56, 57}, true},
+    };
+    for (const Case& c : cases) {
+        Board(c.cells);
+        EXPECT_EQ(RegionCtrl::Instance()->IsBoardStuck(), c.stuck) << c.board;
+        EXPECT_EQ(IsShown(game->recycleBtn.Get()), c.stuck) << c.board;
+        // A drop there on a board that is not stuck asks nothing.
+        DropOnRecycle(3);
+        EXPECT_EQ(ConfirmOpen(), c.stuck) << c.board;
+        game->OnHandleRecycleNoBtn();
+    }
+}
+
+TEST_F(RecycleTest, ADropAsksFirstAndOnlyTheConfirmationRemovesTheUnitForHalfItsRebuyPrice) {
+    Board(StuckBoard());
+    auto* user = UserdataCtrl::Instance();
+    const float dragon = game->leftCostValue, warrior = game->rightCostValue;
+    struct Case {
+        int cell, id;
+        float refund;
+    } cases[] = {{0, 1, dragon * 0.5f}, {2, 3, dragon * 2}, {9, 52, warrior}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(game->RecycleRefund(c.id), c.refund) << c.id;
+
+    // "No" leaves the board and the gold as they were and gives the board its input back.
+    DropOnRecycle(2);
+    ASSERT_TRUE(ConfirmOpen());
+    EXPECT_TRUE(RegionItem::IsOverUI()) << "the board waits under the confirmation";
+    EXPECT_NE(game->recycleText.Get()->text().find(TextFormat::Gold(dragon * 2)), std::string::npos)
+        << game->recycleText.Get()->text();
+    Tap(game->recycleNoBtn.Get());
+    EXPECT_FALSE(ConfirmOpen());
+    EXPECT_FALSE(RegionItem::IsOverUI());
+    EXPECT_EQ(user->MonsterArr(), StuckBoard());
+    EXPECT_FLOAT_EQ(user->GoldCost(), 100);
+
+    // A reopening of the screen closes a confirmation left open.
+    DropOnRecycle(2);
+    Reopen();
+    EXPECT_FALSE(ConfirmOpen());
+    EXPECT_FALSE(RegionItem::IsOverUI());
+
+    // "Recycle" pays and frees the cell; the board is no longer stuck, the target goes.
+    DropOnRecycle(2);
+    Tap(game->recycleOkBtn.Get());
+    EXPECT_EQ(user->MonsterArr()[2], -1);
+    EXPECT_FLOAT_EQ(user->GoldCost(), 100 + dragon * 2);
+    EXPECT_FALSE(IsShown(game->recycleBtn.Get()));
+    EXPECT_FALSE(RegionItem::IsOverUI());
+    // And nothing more can go that way.
+    EXPECT_FALSE(RegionCtrl::Instance()->RecycleMonster(3));
+    EXPECT_EQ(user->MonsterArr()[3], 4);
+}
+
+TEST_F(RecycleTest, AConfirmationOutlivedByItsBoardRemovesNothing) {
+    Board(StuckBoard());
+    DropOnRecycle(0);
+    ASSERT_TRUE(ConfirmOpen());
+    // The board changed under it (a grant of the catalogue, say): the unit asked about
+    // is gone from that cell.
+    RegionCtrl::Instance()->platfromArr[0]->ItemMonster()->MonsterID = 2;
+    game->OnHandleRecycleOkBtn();
+    EXPECT_EQ(UserdataCtrl::Instance()->MonsterArr()[0], 1);
+    EXPECT_FLOAT_EQ(UserdataCtrl::Instance()->GoldCost(), 100);
 }
 
 TEST_F(MainScreenTest, TipBubblePlacesTypeThreeApartAndClosesAfterThreeSeconds) {

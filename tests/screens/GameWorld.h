@@ -1,6 +1,6 @@
 #pragma once
 // The real game in a test: the start scene, boot sequence and frame loop on a fixed
-// 60 Hz clock, with the player's save in a folder of the test's own. Helpers step
+// 60 Hz clock, with the player's save in the fresh data folder every test is given. Helpers step
 // simulated time, tap UI parts through the event system at their screen position, and
 // reach the built panels. ScreenWorld and SideWorld add what their screens need.
 
@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "app/GameSetup.h"
-#include "common/TempDir.h"
 #include "core/CommonCtrl.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -26,7 +25,6 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(dir.str());
         // A fresh folder has no account: the login SDK signs a guest in at start-up.
         engine::Settings::Set("LoginStartAccount", "guest");
         engine::Settings::Set("AdsFill", "always");
@@ -102,6 +100,5 @@ protected:
         Tap(part->gameObject());
     }
 
-    testing_support::TempDir dir;
     std::unique_ptr<engine::World> world;
 };

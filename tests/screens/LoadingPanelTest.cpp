@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Overlay.h"
 #include "screens/PanelParts.h"
 #include "screens/ScreenWorld.h"
 #include "sdk/login/LoginSdk.h"
@@ -53,19 +54,26 @@ class SignedOutTest : public ScreenWorld {
     }
 };
 
-TEST_F(SignedOutTest, TheLoginButtonStaysAndACancelledLoginAsksAgain) {
+TEST_F(SignedOutTest, ACancelledLoginLeavesTheLoginButtonAndALaterOneSignsIn) {
     Seconds(8.0f);
     LoadingPanel* loading = Loading();
     ASSERT_NE(loading, nullptr);
     EXPECT_TRUE(loading->loginBtn.Get()->gameObject()->activeSelf());
     EXPECT_FALSE(loading->progressObj.Get()->activeSelf());
     EXPECT_FALSE(LoadingPanel::GameStart());
-    // Cancelled logins start again; then the player chooses guest.
+    // "取消": the dialog goes and stays gone; the player is signed out on this screen.
     Tap(loading->loginBtn.Get());
-    Seconds(2.0f);
+    ASSERT_NE(engine::Overlay::Current().FindKind("signIn"), nullptr);
+    Seconds(3.0f);
+    EXPECT_EQ(engine::Overlay::Current().FindKind("signIn"), nullptr);
     EXPECT_EQ(Loading(), loading);
+    EXPECT_TRUE(loading->loginBtn.Get()->gameObject()->activeSelf());
+    EXPECT_FALSE(loading->progressObj.Get()->activeSelf());
+    EXPECT_FALSE(sdk::login::LoginSdk::StoredAccount());
     EXPECT_FALSE(LoadingPanel::GameStart());
+    // The next press asks again, and this time the player signs in as a guest.
     engine::Settings::Set("LoginDialogAuto", "guest");
+    Tap(loading->loginBtn.Get());
     ASSERT_TRUE(Until([] { return LoadingPanel::GameStart(); }, 10));
     world->Step();
     EXPECT_EQ(GameCtrl::Instance()->GameStating(), GameState::Ready);

@@ -32,22 +32,36 @@ TEST(TextFormatTest, AMissingArgumentDropsItsPlaceholderWithOneWarning) {
     }
 }
 
-TEST(TextFormatTest, NumbersUseSevenSignificantDigits) {
+TEST(TextFormatTest, GoldReadsToATenthAndInThousandsFromTenThousand) {
     struct Case {
-        float value;
+        double value;
         const char* expected;
     } cases[] = {
-        {1234567.0f, "1234567"},
-        {2.5f, "2.5"},
-        {12345678.0f, "1.234568E+07"},
-        {0.0f, "0"},
-        {3.2f, "3.2"},
-        {-4.0f, "-4"},
+        // the float noise of a kept gold total
+        {68.30003f, "68.3"},
+        {89.89999f, "89.9"},
+        {986.7999f, "986.8"},
+        // whole and empty values lose the ".0"; a tenth below the rounding shows none
         {100.0f, "100"},
-        {2.3f, "2.3"},
+        {0.0f, "0"},
+        {0.04f, "0"},
+        {-0.04f, "0"},
+        {2.5f, "2.5"},
+        {-4.0f, "-4"},
+        {-12.25f, "-12.3"},
+        // thousands: below 10,000 whole, then K, then M
+        {9999.9f, "9999.9"},
+        {9999.96f, "10K"},
+        {10000.0f, "10K"},
+        {12345.0f, "12.3K"},
+        {999949.0f, "999.9K"},
+        {999960.0f, "1M"},
+        {1234567.0f, "1.2M"},
+        {12345678.0f, "12.3M"},
+        {-25000.0f, "-25K"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TextFormat::Number(c.value), c.expected) << c.value;
+        EXPECT_EQ(TextFormat::Gold(c.value), c.expected) << c.value;
 }
 
 TEST(TextFormatTest, PercentIsAWholeNumber) {

@@ -228,3 +228,54 @@ TEST_F(AdSdkTest, BannerShowsAtTheBottomUntilDisposed) {
     log->banner->Dispose();
     EXPECT_EQ(engine::Overlay::Current().FindKind("banner"), nullptr);
 }
+
+TEST_F(AdSdkTest, StandInsReadAsTestAdsWithTheirButtonsClearOfTheTitleAndOfEachOther) {
+    // Kept open after their end, so a finished video shows its close button beside skip.
+    engine::Settings::Set("AdsAutoClose", "false");
+    Start();
+    AdSlot slot;
+    slot.codeId = "900000007";
+    AdSdk::LoadSplashAd(slot, log, 3500);
+    AdSdk::LoadRewardVideoAd(slot, log);
+    AdSdk::LoadFullScreenVideoAd(slot, log);
+    world.StepSeconds(0.6f);
+    ASSERT_TRUE(log->splash && log->reward && log->full);
+    log->splash->ShowSplashAd();
+    log->reward->ShowRewardVideoAd();
+    log->full->ShowFullScreenVideoAd();
+    world.StepSeconds(2.1f);
+    ASSERT_EQ(engine::Overlay::Current().FindKind("fullScreenVideo")->buttons.size(), 2u);
+    auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
+    for (const char* kind : {"splash", "rewardVideo", "fullScreenVideo"}) {
+        SCOPED_TRACE(kind);
+        const engine::OverlayItem* item = engine::Overlay::Current().FindKind(kind);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->background.a, 1) << "opaque: the game does not read through";
+        EXPECT_NE(item->body.find("Test ad"), std::string::npos);
+        EXPECT_NE(item->body.find("900000007"), std::string::npos);
+        ASSERT_FALSE(item->buttons.empty());
+        for (const auto& b : item->buttons) {
+            // The title runs along the top; the buttons keep to the bottom fifth.
+            EXPECT_GE(b.rect.y, item->rect.y) << b.id;
+            EXPECT_LE(b.rect.y + b.rect.height, item->rect.y + item->rect.height * 0.2f) << b.id;
+            EXPECT_GE(b.rect.x, item->rect.x) << b.id;
+            for (const auto& other : item->buttons)
+                if (&other != &b) EXPECT_TRUE(apart(b.rect, other.rect)) << b.id << " covers " << other.id;
+        }
+    }
+
+    // The banner's strip holds one block of text: no headline to collide with it.
+    slot.mediation.allowShowCloseBtn = true;
+    slot.expressWidth = 1080 / 420.0f * 160;
+    slot.expressHeight = slot.expressWidth / 250 * 50;
+    AdSdk::LoadExpressBannerAd(slot, log);
+    world.StepSeconds(0.6f);
+    ASSERT_TRUE(log->banner);
+    log->banner->ShowExpressAd(0, 2340 - 200);
+    const engine::OverlayItem* banner = engine::Overlay::Current().FindKind("banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->title.empty());
+    EXPECT_EQ(banner->body, "Test ad · Banner\nslot 900000007");
+}

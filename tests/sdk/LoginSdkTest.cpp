@@ -104,9 +104,12 @@ TEST_F(LoginSdkTest, StartAccountRuleAppliesOncePerLaunch) {
 }
 
 TEST_F(LoginSdkTest, ADamagedStoredAccountCountsAsSignedOut) {
-    engine::PlayerPrefs::SetString(LoginSdk::AccountKey, "{not json");
-    EXPECT_FALSE(LoginSdk::StoredAccount().has_value());
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey(LoginSdk::AccountKey));
+    for (const char* damaged : {"{not json", R"({"unionId":5,"openId":["x"]})", "[]"}) {
+        SCOPED_TRACE(damaged);
+        engine::PlayerPrefs::SetString(LoginSdk::AccountKey, damaged);
+        EXPECT_FALSE(LoginSdk::StoredAccount().has_value());
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey(LoginSdk::AccountKey));
+    }
 }
 
 TEST_F(LoginSdkTest, ComplianceAnswersWithTheConfiguredCode) {
@@ -129,4 +132,22 @@ TEST_F(LoginSdkTest, ComplianceAnswersWithTheConfiguredCode) {
     LoginSdk::StartupCompliance(""); // no user: the client is refused
     world->StepSeconds(0.25f);
     EXPECT_EQ(results.back().first, ComplianceCode::InvalidClientOrNetworkError);
+}
+
+TEST_F(LoginSdkTest, AnAccountTheStoreCannotKeepStaysSignedInForTheRun) {
+    // No store at all: the folder is unknown, so every change is refused.
+    engine::PlayerPrefs::Close();
+    const std::string folder = engine::Application::persistentDataPath();
+    engine::Application::SetPersistentDataPath("");
+    Init();
+    const Account guest = LoginSdk::SignInGuest();
+    auto current = LoginSdk::GetCurrentAccount();
+    world->Step();
+    ASSERT_TRUE(current.IsDone());
+    ASSERT_TRUE(current.value().has_value()) << "the sign-in is not lost";
+    EXPECT_EQ(current.value()->unionId, guest.unionId);
+
+    LoginSdk::Logout();
+    EXPECT_FALSE(LoginSdk::StoredAccount().has_value());
+    engine::Application::SetPersistentDataPath(folder);
 }

@@ -8,6 +8,11 @@ import subprocess
 import sys
 import tempfile
 
+# The plotting library keeps its settings and font cache in a folder of this run, not
+# under HOME (the report's plots run in child processes, which inherit it).
+_plot_config = tempfile.TemporaryDirectory()
+os.environ["MPLCONFIGDIR"] = _plot_config.name
+
 sys.path.insert(0, sys.argv[2])
 import report  # noqa: E402
 

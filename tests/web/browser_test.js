@@ -5,7 +5,8 @@
 // and a battle through the page's driver function; a reload keeps the level and the
 // board; a picture of the main screen has content where the board is; a download that
 // keeps failing shows a message whose button gets the game going, drawn at the
-// screen's pixel density.
+// screen's pixel density; a browser without WebGL 2 or WebAssembly, and an uncaught
+// error, get a message.
 //
 //   node tests/web/browser_test.js [BUILD_DIR]        (default build/web)
 //
@@ -188,6 +189,47 @@ test('a download that keeps failing shows a message, and its button tries again'
   });
   assert.equal(canvas.visible, 'visible');
   assert.equal(canvas.width, Math.round(canvas.css * 2), JSON.stringify(canvas));
+  await page.close();
+});
+
+test('a browser without WebGL 2 or WebAssembly gets a message, not a game', async (browser, base) => {
+  const cases = [
+    {lacks: 'WebGL 2', hide: () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+      };
+    }},
+    {lacks: 'WebAssembly', hide: () => { delete window.WebAssembly; }},
+  ];
+  for (const c of cases) {
+    const page = await openPage(browser);
+    await page.evaluateOnNewDocument(c.hide);
+    await page.goto(base, {waitUntil: 'load'});
+    const seen = await page.evaluate(() => ({
+      shown: !document.getElementById('message').hidden,
+      text: document.getElementById('message-text').textContent,
+      driver: typeof window.dragonsDrive,
+    }));
+    assert.equal(seen.shown, true, 'without ' + c.lacks + ': a message');
+    assert.ok(seen.text.includes(c.lacks), seen.text);
+    assert.equal(seen.driver, 'undefined', 'without ' + c.lacks + ': no game started');
+    await page.close();
+  }
+});
+
+test('an uncaught error shows a short message instead of a frozen canvas', async (browser, base) => {
+  const page = await openPage(browser);
+  await page.goto(base + '?seed=7&drive', {waitUntil: 'load'});
+  await waitReady(page);
+  await page.evaluate(() => setTimeout(() => { throw new Error('a fault for the test'); }, 0));
+  await page.waitForFunction(() => !document.getElementById('message').hidden, {timeout: 10000});
+  const seen = await page.evaluate(() => ({
+    text: document.getElementById('message-text').textContent,
+    canvas: getComputedStyle(document.getElementById('canvas')).visibility,
+  }));
+  assert.match(seen.text, /went wrong/);
+  assert.equal(seen.canvas, 'hidden');
   await page.close();
 });
 

@@ -15,6 +15,7 @@
 
 #include "ReadWholeFile.h"
 #include "engine/AssetBundle.h"
+#include "net/WebRequestCtrl.h"
 
 namespace fs = std::filesystem;
 
@@ -230,6 +231,10 @@ bool WriteBundle(const std::string& path, const std::string& name,
 
 bool BuildAll(const std::string& sourceRoot, const std::string& outputRoot, const std::string& platform,
               std::ostream& out, std::string& error) {
+    if (platform.empty()) {
+        error = "this machine has no platform folder name: give one with --platform";
+        return false;
+    }
     if (!IsValidBundleName(platform)) {
         error = "not a valid platform folder name: " + platform;
         return false;
@@ -265,9 +270,16 @@ bool BuildAll(const std::string& sourceRoot, const std::string& outputRoot, cons
     return true;
 }
 
+std::string DefaultPlatform() {
+    // The game's own table, for the platform this program runs on.
+    return WebRequestCtrl::GetPlatformForAssetBundles();
+}
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const char* usage = "usage: bundletool build SOURCE OUTPUT [--platform NAME]\n"
-                        "       bundletool list BUNDLE\n";
+                        "       bundletool list BUNDLE\n"
+                        "NAME is the game's platform folder: Android, iOS, Linux, OSX or StandaloneWindows\n"
+                        "(default: the one of the desktop the tool runs on)\n";
     if (args.size() == 2 && args[0] == "list") {
         std::string why;
         auto bundle = engine::AssetBundle::LoadFromFile(args[1], &why);
@@ -290,7 +302,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 0;
     }
     if ((args.size() == 3 || args.size() == 5) && args[0] == "build") {
-        std::string platform = "Android";
+        std::string platform = DefaultPlatform();
         if (args.size() == 5) {
             if (args[3] != "--platform") {
                 err << usage;

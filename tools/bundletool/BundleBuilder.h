@@ -7,7 +7,8 @@
 //     hidden files and the folder's own "bundle.json", which names the bundles it
 //     depends on: {"dependencies": ["common"]}. Writes OUTPUT/AssetBundles/<bundle>
 //     for every folder and the manifest bundle OUTPUT/AssetBundles/<NAME>/<NAME>
-//     (NAME defaults to "Android"). Unknown dependencies and dependency cycles are
+//     (NAME is the game's platform folder name, by default the one of the desktop the
+//     tool runs on: "Linux" on Linux). Unknown dependencies and dependency cycles are
 //     refused before anything is written.
 //   bundletool list BUNDLE
 //     Prints the bundle's name and its asset paths, or a manifest's bundles.
@@ -47,6 +48,9 @@ bool WriteBundle(const std::string& path, const std::string& name,
 /// Scans, checks and writes every bundle and the manifest bundle.
 bool BuildAll(const std::string& sourceRoot, const std::string& outputRoot, const std::string& platform,
               std::ostream& out, std::string& error);
+
+/// The platform folder name the game uses on the machine running the tool.
+std::string DefaultPlatform();
 
 /// The command line; returns the process exit code (0 done, 1 failed, 2 bad arguments).
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

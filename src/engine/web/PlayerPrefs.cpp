@@ -174,6 +174,11 @@ bool PlayerPrefs::IsOpen() {
     return S().open;
 }
 
+// The file is in the data folder, whose keeping across runs is Storage's to tell.
+bool PlayerPrefs::IsPersistent() {
+    return S().open;
+}
+
 const std::string& PlayerPrefs::Folder() {
     return S().folder;
 }

@@ -180,13 +180,13 @@ void WebRequest::Finish(int fromFetch) {
             return;
         }
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (downloadHandler_ && !bytes.empty()) OnWrite(bytes.data(), 1, bytes.size(), this);
+        if (!bytes.empty()) OnWrite(bytes.data(), 1, bytes.size(), this);
         responseCode_ = 200;
     } else {
         auto* fetch = static_cast<emscripten_fetch_t*>(easy_);
         responseCode_ = fetch->status;
         const bool failed = fetch->status == 0 || fetch->status == static_cast<unsigned short>(-1);
-        if (!failed && downloadHandler_ && fetch->numBytes > 0)
+        if (!failed && fetch->numBytes > 0)
             OnWrite(const_cast<char*>(fetch->data), 1, static_cast<size_t>(fetch->numBytes), this);
         fetch->userData = nullptr;
         emscripten_fetch_close(fetch);

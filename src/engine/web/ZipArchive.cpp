@@ -9,33 +9,31 @@
 namespace engine {
 namespace {
 
-// clang-format off
 // The page bundles fflate as DragonsLibs.fflate (web/lib). An archive lives on the
-// JavaScript side, its entries inflated once when it opens, under a number the
-// ZipArchive keeps; a number of 0 means the archive could not be opened, with the
-// reason in the out text.
-EM_JS(int, dragons_zip_open, (const void* data, int size, double maxBytes, char** why), {
+// JavaScript side under a number the ZipArchive keeps: its bytes and its entries'
+// names and declared sizes, read from the central directory without inflating
+// anything; an entry is inflated only when it is read, after its size was checked.
+// A number of 0 means the archive could not be opened, with the reason in the out text.
+// clang-format off
+EM_JS(int, dragons_zip_open, (const void* data, int size, char** why), {
     const archives = Module.dragonsZipArchives || (Module.dragonsZipArchives = {next: 1, open: new Map()});
     try {
-        const declared = new Map();
-        const files = DragonsLibs.fflate.unzipSync(HEAPU8.slice(data, data + size), {
+        const bytes = HEAPU8.slice(data, data + size);
+        const entries = [];
+        DragonsLibs.fflate.unzipSync(bytes, {
             filter: function (file) {
-                if (file.originalSize > maxBytes) return false;
-                declared.set(file.name, file.originalSize);
-                return true;
+                entries.push({name: file.name, size: file.originalSize});
+                return false;
             }
         });
-        const names = Object.keys(files);
-        for (const name of names)
-            if (files[name].length !== declared.get(name)) files[name] = null; // damaged entry
         const id = archives.next++;
-        archives.open.set(id, {names: names, files: files});
+        archives.open.set(id, {bytes: bytes, entries: entries});
         return id;
     } catch (e) {
         const text = String(e && e.message ? e.message : e);
-        const bytes = lengthBytesUTF8(text) + 1;
-        const out = _malloc(bytes);
-        stringToUTF8(text, out, bytes);
+        const length = lengthBytesUTF8(text) + 1;
+        const out = _malloc(length);
+        stringToUTF8(text, out, length);
         HEAPU32[why >> 2] = out;
         return 0;
     }
@@ -43,32 +41,49 @@ EM_JS(int, dragons_zip_open, (const void* data, int size, double maxBytes, char*
 
 EM_JS(void, dragons_zip_close, (int id), { Module.dragonsZipArchives.open.delete(id); });
 
-EM_JS(int, dragons_zip_count, (int id), { return Module.dragonsZipArchives.open.get(id).names.length; });
+EM_JS(int, dragons_zip_count, (int id), { return Module.dragonsZipArchives.open.get(id).entries.length; });
 
 // The name of entry i, malloc'd (the caller frees it).
 EM_JS(char*, dragons_zip_name, (int id, int index), {
-    const archive = Module.dragonsZipArchives.open.get(id);
-    const name = archive.names[index];
-    if (name === undefined) return 0;
-    const bytes = lengthBytesUTF8(name) + 1;
-    const out = _malloc(bytes);
-    stringToUTF8(name, out, bytes);
+    const entry = Module.dragonsZipArchives.open.get(id).entries[index];
+    if (entry === undefined) return 0;
+    const length = lengthBytesUTF8(entry.name) + 1;
+    const out = _malloc(length);
+    stringToUTF8(entry.name, out, length);
     return out;
 });
 
-// The entry's size, or -1 when it was refused (too large, damaged) or is absent.
-EM_JS(double, dragons_zip_size, (int id, int index), {
-    const archive = Module.dragonsZipArchives.open.get(id);
-    const name = archive.names[index];
-    const file = name === undefined ? null : archive.files[name];
-    return file ? file.length : -1;
+EM_JS(double, dragons_zip_declared, (int id, int index), {
+    const entry = Module.dragonsZipArchives.open.get(id).entries[index];
+    return entry === undefined || typeof entry.size !== 'number' ? -1 : entry.size;
 });
 
-EM_JS(void, dragons_zip_copy, (int id, int index, void* out), {
+// Inflates entry i into a buffer malloc'd for it (the caller frees it) and gives its
+// length in *size; null when it does not inflate to exactly its declared size.
+EM_JS(void*, dragons_zip_read, (int id, int index, double* size), {
     const archive = Module.dragonsZipArchives.open.get(id);
-    HEAPU8.set(archive.files[archive.names[index]], out);
+    const entry = archive.entries[index];
+    let data = null;
+    try {
+        let seen = 0;
+        const files = DragonsLibs.fflate.unzipSync(archive.bytes, {
+            filter: function (file) { return file.name === entry.name && seen++ === 0; }
+        });
+        data = files[entry.name];
+    } catch (e) {
+        data = null;
+    }
+    if (!data || data.length !== entry.size) return 0;
+    const out = _malloc(Math.max(1, data.length));
+    HEAPU8.set(data, out);
+    HEAPF64[size >> 3] = data.length;
+    return out;
 });
 // clang-format on
+
+int Id(void* handle) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(handle));
+}
 
 } // namespace
 
@@ -83,10 +98,8 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::string& path, std::s
 }
 
 std::unique_ptr<ZipArchive> ZipArchive::OpenMemory(std::vector<uint8_t> bytes, std::string& error) {
-    // Entries larger than any the bundles may hold are refused when they are read.
-    constexpr double kLargest = 1ull << 40;
     char* why = nullptr;
-    const int id = dragons_zip_open(bytes.data(), static_cast<int>(bytes.size()), kLargest, &why);
+    const int id = dragons_zip_open(bytes.data(), static_cast<int>(bytes.size()), &why);
     if (id == 0) {
         error = why ? why : "not a zip archive";
         std::free(why);
@@ -98,20 +111,23 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenMemory(std::vector<uint8_t> bytes, s
 }
 
 ZipArchive::~ZipArchive() {
-    if (handle_) dragons_zip_close(static_cast<int>(reinterpret_cast<intptr_t>(handle_)));
+    if (handle_) dragons_zip_close(Id(handle_));
 }
 
 int64_t ZipArchive::EntryCount() const {
-    return dragons_zip_count(static_cast<int>(reinterpret_cast<intptr_t>(handle_)));
+    return dragons_zip_count(Id(handle_));
 }
 
 std::string ZipArchive::EntryName(int64_t index) const {
-    char* name =
-        dragons_zip_name(static_cast<int>(reinterpret_cast<intptr_t>(handle_)), static_cast<int>(index));
+    char* name = dragons_zip_name(Id(handle_), static_cast<int>(index));
     if (!name) return {};
     std::string out = name;
     std::free(name);
     return out;
+}
+
+int64_t ZipArchive::DeclaredSize(int64_t index) const {
+    return static_cast<int64_t>(dragons_zip_declared(Id(handle_), static_cast<int>(index)));
 }
 
 int64_t ZipArchive::Locate(std::string_view name) const {
@@ -122,11 +138,13 @@ int64_t ZipArchive::Locate(std::string_view name) const {
 
 bool ZipArchive::Read(int64_t index, uint64_t maxBytes, std::vector<uint8_t>& out) const {
     out.clear();
-    const int id = static_cast<int>(reinterpret_cast<intptr_t>(handle_));
-    const double size = dragons_zip_size(id, static_cast<int>(index));
-    if (size < 0 || size > static_cast<double>(maxBytes)) return false;
-    out.resize(static_cast<size_t>(size));
-    if (!out.empty()) dragons_zip_copy(id, static_cast<int>(index), out.data());
+    const int64_t declared = DeclaredSize(index);
+    if (declared < 0 || static_cast<uint64_t>(declared) > maxBytes) return false; // never inflated
+    double size = 0;
+    auto* data = static_cast<uint8_t*>(dragons_zip_read(Id(handle_), static_cast<int>(index), &size));
+    if (!data) return false;
+    out.assign(data, data + static_cast<size_t>(size));
+    std::free(data);
     return true;
 }
 

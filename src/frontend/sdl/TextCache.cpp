@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "frontend/LineBreak.h"
 
 namespace frontend {
 
@@ -40,12 +41,30 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold, int outline) {
     return fonts_[key] = f;
 }
 
+std::string TextCache::Wrapped(const std::string& text, int pixelSize, bool bold, int wrapWidth) {
+    TTF_Font* f = Font(pixelSize, bold);
+    if (!f || wrapWidth <= 0) return text;
+    std::string piece;
+    auto width = [&](std::string_view s) {
+        piece.assign(s);
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(f, piece.c_str(), &w, &h) == 0 ? w : 0;
+    };
+    std::string out;
+    for (const std::string& line : WrapLines(text, wrapWidth, width)) {
+        out += line;
+        out += '\n';
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
 bool TextCache::Measure(const std::string& text, int pixelSize, bool bold, int wrapWidth, int& w, int& h) {
     TTF_Font* f = Font(pixelSize, bold);
     if (!f || text.empty()) return false;
     if (wrapWidth <= 0) return TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0;
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(wrapWidth));
+    std::string lines = Wrapped(text, pixelSize, bold, wrapWidth);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) return false;
     w = s->w;
     h = s->h;
@@ -70,9 +89,10 @@ const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, b
                                    : halign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_LEFT);
         SDL_Color white{255, 255, 255, 255};
-        // The outline face wraps at the same places as the plain one.
-        Uint32 wrap = wrapWidth > 0 ? static_cast<Uint32>(wrapWidth + 2 * outline) : 0;
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrap);
+        // Lines are cut here, by the plain face, so the outline face breaks at the same
+        // places; the renderer then only starts a line at each line feed.
+        std::string lines = Wrapped(text, pixelSize, bold, wrapWidth);
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), white, 0);
         if (s) {
             c.label.texture = SDL_CreateTextureFromSurface(renderer_, s);
             c.label.width = s->w;

@@ -1,7 +1,8 @@
 #pragma once
-// Text labels rasterised through SDL_ttf with the CJK font. A label is rendered white
-// once per string, size, style, wrap width and alignment and tinted when drawn, so an
-// unchanged text is never rasterised again; textures unused for a while are dropped.
+// Text labels rasterised through SDL_ttf with the CJK font, wrapped by the Unicode line
+// breaking rules (frontend/LineBreak.h). A label is rendered white once per string,
+// size, style, wrap width and alignment and tinted when drawn, so an unchanged text is
+// never rasterised again; textures unused for a while are dropped.
 // A missing or damaged font file gives one error line naming it; its texts draw nothing.
 
 #include <map>
@@ -39,6 +40,9 @@ public:
 
 private:
     TTF_Font* Font(int pixelSize, bool bold, int outline = 0);
+    /// The text with a line feed wherever a line of at most wrapWidth pixels ends
+    /// (frontend/LineBreak.h); unchanged when wrapWidth is 0 or the font is missing.
+    std::string Wrapped(const std::string& text, int pixelSize, bool bold, int wrapWidth);
 
     SDL_Renderer* renderer_;
     std::string fontDir_;

@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Resources.h"
+#include "frontend/LineBreak.h"
 #include "frontend/web/GlSubmitter.h"
 
 // Implemented by the front end's JavaScript library (WebFrontend.js).
@@ -11,10 +12,12 @@ extern "C" {
 /// The decoded image at the file path as a new texture (size in size[0..1]); 0 when
 /// the page holds no such image, -1 while it is being decoded.
 int web_image_texture(const char* path, int* size);
-/// The text rastered white as a new texture, or only measured (returns 0) with
-/// measureOnly; size in size[0..1].
-unsigned web_text_texture(const char* text, int pixelSize, int bold, int wrapWidth, int halign, int outline,
-                          int measureOnly, int* size);
+/// The text, cut into lines at its line feeds, rastered white as a new texture, or only
+/// measured (returns 0) with measureOnly; size in size[0..1].
+unsigned web_text_texture(const char* text, int pixelSize, int bold, int halign, int outline, int measureOnly,
+                          int* size);
+/// The width in pixels of the text on one line.
+int web_text_width(const char* text, int pixelSize, int bold);
 }
 
 namespace frontend {
@@ -80,8 +83,9 @@ DrawSources::Texture WebDrawSources::Label(const std::string& text, int pixelSiz
         Cached c;
         int size[2] = {0, 0};
         if (!text.empty()) {
-            unsigned id =
-                web_text_texture(text.c_str(), pixelSize, bold, wrapWidth, halign, outline, 0, size);
+            // Cut by the plain face, so the outline face breaks at the same places.
+            const std::string lines = Wrapped(text, pixelSize, bold, wrapWidth);
+            unsigned id = web_text_texture(lines.c_str(), pixelSize, bold, halign, outline, 0, size);
             if (id) c.texture = {id, size[0], size[1], false};
             ++rasterised_;
         }
@@ -94,10 +98,27 @@ DrawSources::Texture WebDrawSources::Label(const std::string& text, int pixelSiz
 bool WebDrawSources::MeasureLabel(const std::string& text, int pixelSize, bool bold, int wrapWidth, int& w,
                                   int& h) {
     int size[2] = {0, 0};
-    web_text_texture(text.c_str(), pixelSize, bold, wrapWidth, 0, 0, 1, size);
+    if (text.empty()) return false;
+    web_text_texture(Wrapped(text, pixelSize, bold, wrapWidth).c_str(), pixelSize, bold, 0, 0, 1, size);
     w = size[0];
     h = size[1];
     return w > 0 && h > 0;
+}
+
+std::string WebDrawSources::Wrapped(const std::string& text, int pixelSize, bool bold, int wrapWidth) {
+    if (wrapWidth <= 0) return text;
+    std::string piece;
+    auto width = [&](std::string_view s) {
+        piece.assign(s);
+        return web_text_width(piece.c_str(), pixelSize, bold);
+    };
+    std::string out;
+    for (const std::string& line : WrapLines(text, wrapWidth, width)) {
+        out += line;
+        out += '\n';
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
 }
 
 void WebDrawSources::EndFrame() {

@@ -1,8 +1,9 @@
 #pragma once
 // The textures of the web front end, lent to the scene walk: resource images decoded
 // by the browser (before the game starts, but for the units' motion atlases, decoded
-// when first asked for and pending until then), text labels rastered with the page's
-// Canvas 2D, and the shapes' plain textures. Every one is a WebGL
+// when first asked for and pending until then), text labels cut into lines by the
+// shared line filler and rastered with the page's Canvas 2D, and the shapes' plain
+// textures. Every one is a WebGL
 // texture named by its GL name. Labels unused for a while are dropped, as on the
 // desktop.
 
@@ -38,6 +39,10 @@ public:
     int rasterised() const { return rasterised_; }
 
 private:
+    /// The text cut into lines no wider than the width (Unicode's breaking rules, the
+    /// shared line filler), joined by line feeds.
+    static std::string Wrapped(const std::string& text, int pixelSize, bool bold, int wrapWidth);
+
     std::map<std::string, Texture> images_;
     Texture white_, placeholder_, dot_;
     Texture clear_; // what a pending image shows: nothing

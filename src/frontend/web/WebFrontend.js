@@ -7,7 +7,7 @@ var LibraryWebFrontend = {
     images: {},      // file path -> ImageBitmap, decoded and not yet a texture
     later: {},       // file path -> 'waiting' or 'decoding': decoded when first asked for
     textCanvas: null,
-    font: '"Noto Sans CJK SC", "Noto Sans SC", "Noto Sans CJK JP", "Noto Sans", sans-serif',
+    family: '"Noto Sans CJK SC", "Noto Sans SC", "Noto Sans CJK JP", "Noto Sans", sans-serif',
     audio: null,     // AudioContext
     master: null,    // GainNode every voice goes through
     buffers: {},     // clip id -> AudioBuffer
@@ -20,6 +20,13 @@ var LibraryWebFrontend = {
       try { blob = new Blob([FS.readFile(p)], {type: 'image/png'}); } catch (e) { return Promise.resolve(null); }
       return createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
         .catch(function(e) { err('cannot decode image ' + p + ': ' + e); return null; });
+    },
+
+    font: function(px, bold) { return (bold ? 'bold ' : '') + px + 'px ' + WebFront.family; },
+
+    context: function() {
+      var c = WebFront.textCanvas || (WebFront.textCanvas = document.createElement('canvas'));
+      return c.getContext('2d');
     },
 
     newTexture: function(source, width, height, mipmaps) {
@@ -45,56 +52,6 @@ var LibraryWebFrontend = {
       return id;
     },
 
-    // Where a line may break: Unicode's rules from the bundled linebreak package
-    // (web/lib/linebreaks.js: dragonsLineBreaks(text) -> [UTF-16 positions]); without
-    // it, after spaces and hyphens and around CJK characters, never before closing
-    // punctuation.
-    breaks: function(text) {
-      if (typeof globalThis.dragonsLineBreaks === 'function') return globalThis.dragonsLineBreaks(text);
-      var out = [];
-      var cjk = /[\u2E80-\u9FFF\uAC00-\uD7AF\uF900-\uFAFF\uFF00-\uFFEF]/;
-      var closing = /[\u3001\u3002\uFF0C\uFF01\uFF1F\uFF1A\uFF1B\u300D\u300F\uFF09\u3011)\]},.!?:;]/;
-      var chars = Array.from(text);
-      var pos = 0;
-      for (var i = 0; i < chars.length; ++i) {
-        pos += chars[i].length;
-        var next = chars[i + 1];
-        if (next === undefined) break;
-        if (closing.test(next)) continue; // never before closing punctuation
-        if (chars[i] === ' ' || chars[i] === '-' || cjk.test(chars[i]) || cjk.test(next)) out.push(pos);
-      }
-      return out;
-    },
-
-    // The text's lines at the width (0: only its own line breaks).
-    wrap: function(g, text, width) {
-      var lines = [];
-      text.split('\n').forEach(function(para) {
-        if (!width || g.measureText(para).width <= width) { lines.push(para); return; }
-        var breaks = WebFront.breaks(para);
-        var start = 0, last = -1;
-        for (var i = 0; i <= breaks.length; ++i) {
-          var at = i < breaks.length ? breaks[i] : para.length;
-          if (g.measureText(para.substring(start, at).trimEnd()).width <= width) { last = at; continue; }
-          if (last > start) {
-            lines.push(para.substring(start, last).trimEnd());
-            start = last;
-            last = -1;
-            --i; // this opportunity again, on the new line
-          } else {
-            // A piece wider than the line: it stands alone, cut where it must be.
-            var piece = para.substring(start, at);
-            var cut = piece.length;
-            while (cut > 1 && g.measureText(piece.substring(0, cut)).width > width) --cut;
-            lines.push(piece.substring(0, cut));
-            start += cut;
-            --i;
-          }
-        }
-        if (start < para.length) lines.push(para.substring(start).trimEnd());
-      });
-      return lines;
-    },
   },
 
   web_image_texture__deps: ['$WebFront', '$GL', '$FS'],
@@ -119,14 +76,38 @@ var LibraryWebFrontend = {
     return id;
   },
 
-  web_text_texture__deps: ['$WebFront', '$GL'],
-  web_text_texture: function(textPtr, px, bold, wrapWidth, halign, outline, measureOnly, size) {
+  // Where the UTF-8 text may break (Unicode's rules, web/lib/linebreaks.js): byte offsets
+  // after which a line may end, negated where it must (a line feed).
+  web_line_breaks: function(textPtr, out, capacity) {
     var text = UTF8ToString(textPtr);
-    var c = WebFront.textCanvas || (WebFront.textCanvas = document.createElement('canvas'));
-    var g = c.getContext('2d');
-    var font = (bold ? 'bold ' : '') + px + 'px ' + WebFront.font;
+    if (typeof DragonsLibs === 'undefined' || !DragonsLibs.LineBreaker) return 0;
+    var breaker = new DragonsLibs.LineBreaker(text);
+    var n = 0, utf16 = 0, bytes = 0;
+    for (var b = breaker.nextBreak(); b && n < capacity; b = breaker.nextBreak()) {
+      bytes += lengthBytesUTF8(text.substring(utf16, b.position));
+      utf16 = b.position;
+      HEAP32[(out >> 2) + n++] = b.required ? -bytes : bytes;
+    }
+    return n;
+  },
+
+  // The width of the text on one line, in pixels (rounded up), as the label would be drawn.
+  web_text_width__deps: ['$WebFront'],
+  web_text_width: function(textPtr, px, bold) {
+    var g = WebFront.context();
+    g.font = WebFront.font(px, bold);
+    return Math.ceil(g.measureText(UTF8ToString(textPtr)).width);
+  },
+
+  // The text (its lines already cut, one per line feed) rastered white as a new
+  // texture, or only measured (returns 0) with measureOnly; size in size[0..1]. With an
+  // outline, the glyphs grown by that many pixels on every side.
+  web_text_texture__deps: ['$WebFront', '$GL'],
+  web_text_texture: function(textPtr, px, bold, halign, outline, measureOnly, size) {
+    var lines = UTF8ToString(textPtr).split('\n');
+    var g = WebFront.context(), c = g.canvas;
+    var font = WebFront.font(px, bold);
     g.font = font;
-    var lines = WebFront.wrap(g, text, wrapWidth);
     var m = g.measureText('Hg');
     var ascent = Math.ceil(m.fontBoundingBoxAscent || px * 0.88);
     var lineHeight = Math.ceil((m.fontBoundingBoxAscent || px * 0.88) + (m.fontBoundingBoxDescent || px * 0.28));
@@ -147,7 +128,6 @@ var LibraryWebFrontend = {
     lines.forEach(function(line, i) {
       var x = halign === 0 ? outline : halign === 1 ? (w - widths[i]) / 2 : w - outline - widths[i];
       var y = outline + i * lineHeight + ascent;
-      // The outline face is the glyphs grown by the outline on every side.
       if (outline > 0) g.strokeText(line, x, y);
       g.fillText(line, x, y);
     });

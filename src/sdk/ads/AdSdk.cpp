@@ -66,6 +66,18 @@ void Ad::Dispose() {
     OnDisposed();
 }
 
+namespace {
+/// The stand-in's look: an opaque slate card that says it is a test advertisement and
+/// names its slot, so a tester reads it as a placeholder rather than a broken screen.
+constexpr engine::Color kPlaceholderBackground{0.16f, 0.2f, 0.28f, 1};
+
+std::string PlaceholderBody(const std::string& label, const std::string& codeId) {
+    std::string body = label.empty() ? "Test ad" : "Test ad · " + label;
+    if (!codeId.empty()) body += "\nslot " + codeId;
+    return body;
+}
+} // namespace
+
 bool Ad::BeginShow(const char* kind, const char* title, bool modal, float seconds) {
     if (disposed_ || overlayId_ != 0) return false;
     if (shownOnce_) {
@@ -77,7 +89,8 @@ bool Ad::BeginShow(const char* kind, const char* title, bool modal, float second
     engine::OverlayItem item;
     item.kind = kind;
     item.title = title;
-    item.body = slot_.codeId;
+    item.body = PlaceholderBody("", slot_.codeId);
+    item.background = kPlaceholderBackground;
     item.rect = FullScreen();
     item.modal = modal;
     overlayId_ = engine::Overlay::Current().Show(std::move(item));
@@ -103,14 +116,17 @@ void Ad::EndShow() {
 }
 
 namespace {
-/// Adds a button spanning the bottom of a full-screen item.
+/// Adds a button at the bottom right of a full-screen item, above its progress strip
+/// and clear of the title at the top (overlay rects count from the bottom); a further
+/// button stands to the left of the ones already there.
 void AddButton(int overlayId, const char* id, const char* label, std::function<void()> fn) {
     auto* item = engine::Overlay::Current().Find(overlayId);
     if (!item) return;
     for (const auto& b : item->buttons)
         if (b.id == id) return;
-    float w = item->rect.width, x = item->rect.x + w * 0.7f;
-    float y = item->rect.y + item->rect.height - 180;
+    float w = item->rect.width;
+    float x = item->rect.x + w * 0.7f - static_cast<float>(item->buttons.size()) * w * 0.3f;
+    float y = item->rect.y + 60;
     item->buttons.push_back({id, label, {x, y, w * 0.25f, 120}, std::move(fn)});
 }
 
@@ -173,7 +189,9 @@ void ExpressBannerAd::ShowExpressAd(float x, float y) {
         // (x, y) count from the top-left corner; overlay items from the bottom-left.
         float bottom = static_cast<float>(engine::Screen::height()) - y - h;
         item->rect = {x, std::max(0.0f, bottom), w, h};
-        item->background = {0.1f, 0.1f, 0.1f, 1};
+        // A strip too low for a headline over a text: one centred block says it all.
+        item->title.clear();
+        item->body = PlaceholderBody("Banner", slot().codeId);
         if (slot().mediation.allowShowCloseBtn) {
             auto self = std::static_pointer_cast<ExpressBannerAd>(shared_from_this());
             std::weak_ptr<ExpressBannerAd> weak = self;

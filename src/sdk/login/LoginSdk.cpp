@@ -24,6 +24,7 @@ struct LoginRuntime : engine::WorldService {
     LoginSdk::ComplianceCallback callback;
     int dialogId = 0;
     std::vector<Pending<Account>> waiting; // logins answered by the open dialog
+    std::optional<Account> unstored;       // signed in, but the store could not keep it
 };
 
 LoginRuntime& Runtime() {
@@ -40,8 +41,11 @@ std::string RandomHex(int digits) {
 
 void Store(const Account& a) {
     nlohmann::json j = {{"openId", a.openId}, {"unionId", a.unionId}, {"name", a.name}};
-    engine::PlayerPrefs::SetString(LoginSdk::AccountKey, j.dump());
-    engine::PlayerPrefs::Save();
+    const bool kept =
+        engine::PlayerPrefs::SetString(LoginSdk::AccountKey, j.dump()) && engine::PlayerPrefs::Save();
+    // A store that cannot take the account must not sign the player out again: the
+    // account stays signed in for this run.
+    Runtime().unstored = kept ? std::nullopt : std::optional<Account>(a);
 }
 
 void CloseDialog(LoginRuntime& rt) {
@@ -62,7 +66,7 @@ void AnswerDialog(bool guest) {
             p.Resolve(a);
     } else {
         for (auto& p : waiting)
-            p.Reject("login cancelled");
+            p.Reject(LoginSdk::CancelledError);
     }
 }
 
@@ -142,6 +146,7 @@ Pending<std::optional<Account>> LoginSdk::GetCurrentAccount() {
 }
 
 void LoginSdk::Logout() {
+    Runtime().unstored.reset();
     if (!engine::PlayerPrefs::HasKey(AccountKey)) return;
     engine::PlayerPrefs::DeleteKey(AccountKey);
     engine::PlayerPrefs::Save();
@@ -149,13 +154,18 @@ void LoginSdk::Logout() {
 
 std::optional<Account> LoginSdk::StoredAccount() {
     std::string text = engine::PlayerPrefs::GetString(AccountKey, "");
-    if (text.empty()) return std::nullopt;
+    if (text.empty()) return Runtime().unstored;
     auto j = nlohmann::json::parse(text, nullptr, false);
     Account a;
     if (j.is_object()) {
-        a.openId = j.value("openId", std::string());
-        a.unionId = j.value("unionId", std::string());
-        a.name = j.value("name", std::string());
+        // A member of another type reads as missing (value() would throw on it).
+        auto text = [&j](const char* name) {
+            auto it = j.find(name);
+            return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        a.openId = text("openId");
+        a.unionId = text("unionId");
+        a.name = text("name");
     }
     if (a.unionId.empty()) {
         // A damaged entry counts as signed out; the player signs in again.

@@ -110,7 +110,7 @@ public:
     static void RegisterComplianceCallback(ComplianceCallback callback);
 
     /// Shows the sign-in dialog; completes with the signed-in account, or an error
-    /// when the player cancels or the SDK is not initialised.
+    /// when the player cancels (the error CancelledError) or the SDK is not initialised.
     static Pending<Account> LoginWithScopes(std::vector<std::string> scopes);
     /// Completes with the signed-in account, or none.
     static Pending<std::optional<Account>> GetCurrentAccount();
@@ -127,6 +127,8 @@ public:
     /// The stored account, read at once.
     static std::optional<Account> StoredAccount();
 
+    /// The error of a login the player cancelled in the dialog.
+    static constexpr const char* CancelledError = "login cancelled";
     /// Preference-store key of the signed-in account.
     static constexpr const char* AccountKey = "sdk.login.account";
 };

@@ -729,8 +729,9 @@ bool WriteUi(const std::string& dir) {
             if (lit) Highlight(cr, w * 0.42, h * 0.4, 7, 4, 0.6);
         };
     };
-    setting.Add(Img("RA_Star_001a", 96, 96, star(true)));
-    setting.Add(Img("RA_Star_001b", 96, 96, star(false)));
+    // The rating prompt lights a chosen star with 001b; 001a is the unchosen one.
+    setting.Add(Img("RA_Star_001a", 96, 96, star(false)));
+    setting.Add(Img("RA_Star_001b", 96, 96, star(true)));
     ok = setting.Write(dir, "Atlas/") && ok;
     return ok;
 }

@@ -1702,12 +1702,17 @@ void DrawUnit(cairo_t* cr, const UnitSpec& u, State state, int frame, int size) 
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, p.alpha);
     cairo_restore(cr);
-    if (u.family == Family::Dragon || u.family == Family::Archer) {
-        static const uint32_t kBadge[12] = {0x3BB273, 0xE8553D, 0x3D9BE9, 0x8A63D2, 0x9B7A55, 0x2EC4B6,
-                                            0x7FB800, 0x5B4B8A, 0xF2A900, 0xE0B84A, 0x3A3C8C, 0xC0143C};
-        double r = size * 0.1;
-        Badge(cr, r + size * 0.02, r + size * 0.02, r, u.level, Hex(kBadge[std::clamp(u.tier, 0, 11)]));
-    }
+}
+
+bool HasBadge(const UnitSpec& u) {
+    return u.family == Family::Dragon || u.family == Family::Archer;
+}
+
+void DrawBadge(cairo_t* cr, const UnitSpec& u, int size) {
+    static const uint32_t kBadge[12] = {0x3BB273, 0xE8553D, 0x3D9BE9, 0x8A63D2, 0x9B7A55, 0x2EC4B6,
+                                        0x7FB800, 0x5B4B8A, 0xF2A900, 0xE0B84A, 0x3A3C8C, 0xC0143C};
+    double r = size * 0.46;
+    Badge(cr, size / 2.0, size / 2.0, r, u.level, Hex(kBadge[std::clamp(u.tier, 0, 11)]));
 }
 
 } // namespace art

@@ -33,6 +33,13 @@ std::vector<UnitSpec> UnitSpecs(const std::string& monsterInfoCsv, std::string& 
 /// Draws one frame on a size x size canvas (cairo origin top-left).
 void DrawUnit(cairo_t* cr, const UnitSpec& unit, State state, int frame, int size);
 
+/// Whether the unit shows a level badge: the player's dragons and archers do.
+bool HasBadge(const UnitSpec& unit);
+/// Draws the unit's level badge filling a size x size canvas. The game shows it beside
+/// the unit's health bar, apart from the unit's frames, so that it never turns with
+/// the unit.
+void DrawBadge(cairo_t* cr, const UnitSpec& unit, int size);
+
 /// The pivot's height above the bottom edge, as a fraction of the canvas: the feet line.
 inline constexpr double kFeetFraction = 5.0 / 128.0;
 

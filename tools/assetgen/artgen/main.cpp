@@ -27,6 +27,7 @@ using namespace art;
 namespace {
 
 constexpr int kUnitSize = 128;
+constexpr int kBadgeSize = 48;
 
 AtlasImage UnitFrame(const UnitSpec& u, State s, int k, const std::string& name) {
     AtlasImage img =
@@ -37,10 +38,15 @@ AtlasImage UnitFrame(const UnitSpec& u, State s, int k, const std::string& name)
 
 bool WriteUnits(const std::vector<UnitSpec>& units, const std::string& atlasDir) {
     fs::create_directories(atlasDir + "/Units");
-    // The icons: each unit's idle pose, in table order.
+    // The icons: each unit's idle pose, in table order, and the level badges of the
+    // player's units ("<iconName>_Badge").
     AtlasWriter icons("Monsters", 64);
-    for (const auto& u : units)
+    for (const auto& u : units) {
         icons.Add(UnitFrame(u, State::Idle, 0, u.icon));
+        if (HasBadge(u))
+            icons.Add(MakeImage(u.icon + "_Badge", kBadgeSize, kBadgeSize,
+                                [&](cairo_t* cr) { DrawBadge(cr, u, kBadgeSize); }));
+    }
     bool ok = icons.Write(atlasDir, "Atlas/", 2048, false);
 
     // One motion atlas per unit; units are independent, so two workers share them.
