@@ -22,7 +22,7 @@ struct Target {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 90, 200, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     SDL_Texture* art = nullptr;
-    frontend::SdlSubmitter submitter{renderer, SDL_PIXELFORMAT_RGBA32};
+    frontend::SdlSubmitter submitter{renderer, SDL_PIXELFORMAT_RGBA32, true};
 
     Target() {
         SDL_RenderSetLogicalSize(renderer, 100, 200);
@@ -31,7 +31,8 @@ struct Target {
         std::vector<Uint32> px(16 * 16);
         for (int i = 0; i < 256; ++i)
             px[static_cast<size_t>(i)] = (i % 3 == 0) ? 0x80ff2040u : 0xff40c0ffu;
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 16, 16, 32, 64, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 16, 16, 32, 64, SDL_PIXELFORMAT_RGBA32);
         art = SDL_CreateTextureFromSurface(renderer, s);
         SDL_FreeSurface(s);
         SDL_SetTextureBlendMode(art, SDL_BLENDMODE_BLEND);
@@ -49,7 +50,8 @@ struct Target {
 };
 
 void AddRect(DrawList& list, TextureId texture, float x, float y, float w, float h, engine::Color color) {
-    const DrawPoint q[4] = {{{x, y}, {0, 1}}, {{x, y + h}, {0, 0}}, {{x + w, y + h}, {1, 0}}, {{x + w, y}, {1, 1}}};
+    const DrawPoint q[4] = {
+        {{x, y}, {0, 1}}, {{x, y + h}, {0, 0}}, {{x + w, y + h}, {1, 0}}, {{x + w, y}, {1, 1}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     list.AddTriangles(texture, q, idx, 6, color);
 }

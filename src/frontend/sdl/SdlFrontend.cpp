@@ -190,7 +190,10 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
     f->sources_ = std::make_unique<SdlDrawSources>(f->renderer_, *f->textures_, *f->texts_);
     f->walk_ = std::make_unique<SceneWalk>(*f->sources_);
     const Uint32 format = f->surface_ ? f->surface_->format->format : SDL_GetWindowPixelFormat(f->window_);
-    f->submitter_ = std::make_unique<SdlSubmitter>(f->renderer_, format);
+    // The backdrop is kept as a picture for the software renderer only: an accelerated
+    // one draws the backdrop's runs for about what copying a screen-sized picture
+    // costs, so there the two pictures would only take memory.
+    f->submitter_ = std::make_unique<SdlSubmitter>(f->renderer_, format, f->software_);
     f->submitter_->SetPlainWhite(f->textures_->White().texture);
 
     if (!config.offscreen && config.sound) {

@@ -59,9 +59,9 @@ bool SdlDrawSources::MeasureLabel(const std::string& text, int pixelSize, bool b
 
 // -- submitting --------------------------------------------------------------------------------
 
-SdlSubmitter::SdlSubmitter(SDL_Renderer* renderer, Uint32 pixelFormat)
+SdlSubmitter::SdlSubmitter(SDL_Renderer* renderer, Uint32 pixelFormat, bool keepBackdrop)
     : renderer_(renderer), pixelFormat_(pixelFormat),
-      targets_(SDL_RenderTargetSupported(renderer) == SDL_TRUE) {}
+      targets_(keepBackdrop && SDL_RenderTargetSupported(renderer) == SDL_TRUE) {}
 
 SdlSubmitter::~SdlSubmitter() {
     if (scene_.texture) SDL_DestroyTexture(scene_.texture);

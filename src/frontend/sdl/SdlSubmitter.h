@@ -52,7 +52,9 @@ private:
 /// render targets every run is drawn each frame.
 class SdlSubmitter {
 public:
-    SdlSubmitter(SDL_Renderer* renderer, Uint32 pixelFormat);
+    /// keepBackdrop false draws every run each frame (for a renderer on a GPU, which
+    /// draws the backdrop's runs for about what a screen-sized copy costs).
+    SdlSubmitter(SDL_Renderer* renderer, Uint32 pixelFormat, bool keepBackdrop);
     ~SdlSubmitter();
     SdlSubmitter(const SdlSubmitter&) = delete;
     SdlSubmitter& operator=(const SdlSubmitter&) = delete;
