@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The browser build's tests: builds the web preset (installing the toolchain, Chromium
-# and the pinned npm packages where missing) and plays the page in headless Chromium
-# (tests/web/browser_test.js: play, reload, pictures, downloads; tests/web/storage_test.js:
-# storage refused or full). Where the toolchain or the browser cannot be installed
-# it says so in one line and succeeds.
+# and the pinned npm packages where missing) and runs in headless Chromium
+# tests/web/browser_test.js (play, reload, pictures, downloads), storage_test.js
+# (storage refused or full) and fetch_test.js (web requests through the browser).
+# Where the toolchain or the browser cannot be installed it says so in one line and
+# succeeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! bash scripts/deps-web.sh >/tmp/dragons-deps-web.log 2>&1; then
@@ -16,7 +17,7 @@ export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v 
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)"
 status=0
-for t in tests/web/browser_test.js tests/web/storage_test.js; do
+for t in tests/web/browser_test.js tests/web/storage_test.js tests/web/fetch_test.js; do
   rc=0
   node "$t" build/web || rc=$?
   [ "$rc" = 77 ] && rc=0
