@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <fmt/format.h>
 
-#include "battle/Monster.h"
-#include "battle/RegionCtrl.h"
-#include "config/ConfigData.h"
 #include "core/ConstValue.h"
 #include "driver/GameReader.h"
 #include "engine/Application.h"
@@ -18,7 +15,6 @@
 #include "engine/Debug.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
-#include "player/UserdataCtrl.h"
 
 using driver::GameReader;
 using json = nlohmann::ordered_json;
@@ -56,9 +52,8 @@ std::optional<double> ShownNumber(const std::string& name) {
 
 /// What a unit adds to a fight: health times damage, from the unit table.
 double Power(int id) {
-    if (!ConfigData::HasInstance()) return 1;
-    auto config = ConfigData::Instance()->GetMonsterConfigByID(id);
-    return config ? std::max(1.0, static_cast<double>(config->bloodValue) * config->reduceValue) : 1;
+    auto unit = GameReader::Unit(id);
+    return unit ? std::max(1.0, static_cast<double>(unit->health) * unit->damage) : 1;
 }
 
 /// Gold as the record keeps it: to a hundredth, so float noise stays out of the file.
@@ -67,9 +62,9 @@ double Money(float gold) {
 }
 
 bool CanMerge(int id) {
-    if (id < 0 || !ConfigData::HasInstance()) return false;
-    auto config = ConfigData::Instance()->GetMonsterConfigByID(id);
-    return config && config->nextLevelId != -1;
+    if (id < 0) return false;
+    auto unit = GameReader::Unit(id);
+    return unit && unit->merges;
 }
 
 } // namespace
@@ -106,9 +101,10 @@ void AutoPlayer::BetweenFrames() {
 
 void AutoPlayer::Watch() {
     const std::string state = GameReader::GameStateName();
-    if (state == "Over" && lastState_ != "Over" && RegionCtrl::HasInstance()) {
+    auto battle = state == "Over" && lastState_ != "Over" ? GameReader::Battle() : std::nullopt;
+    if (battle) {
         ++battles_;
-        bool won = RegionCtrl::Instance()->winMonster == MonsterType::Enemy;
+        bool won = battle->playerWon;
         won ? ++wins_ : ++losses_;
         winPending_ = won;
         engine::Debug::Log(fmt::format("autoplay: battle {} {}", battles_, won ? "won" : "lost"));
@@ -197,7 +193,8 @@ void AutoPlayer::PlayResultScreen() {
 
 void AutoPlayer::PlayBoard() {
     const std::vector<int> board = GameReader::Board();
-    const int step = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->TutorialStep() : 6;
+    const auto player = GameReader::Player();
+    const int step = player ? player->tutorialStep : 6;
     const int units = static_cast<int>(board.size() - std::count(board.begin(), board.end(), -1));
 
     // An advertisement purchase under way: wait for its units, or give ads up for now.
@@ -284,37 +281,31 @@ void AutoPlayer::OpenFigures() {
     figures_ = {};
     figures_.readyTime = engine::Time::realtimeSinceStartup();
     figures_.adsBefore = adsTaken_;
-    if (!UserdataCtrl::HasInstance()) return;
-    auto* user = UserdataCtrl::Instance();
-    figures_.level = user->Level();
-    figures_.goldReady = user->GoldCost();
+    const auto player = GameReader::Player();
+    if (!player) return;
+    figures_.level = player->level;
+    figures_.goldReady = player->gold;
     // The buy buttons' prices as the main screen will show them this phase.
     auto price = [&](int stored, bool dragon) {
-        int level = std::min(ConstValue::MaxGoldValue, std::max(stored, user->Level()));
-        auto row =
-            ConfigData::HasInstance() ? ConfigData::Instance()->GetMonsterConstConfigByLevel(level) : nullptr;
-        return row ? (dragon ? row->attackCost : row->longCost) : 0.0f;
+        auto row = GameReader::PricesAt(std::min(ConstValue::MaxGoldValue, std::max(stored, player->level)));
+        return row ? (dragon ? row->dragon : row->warrior) : 0.0f;
     };
-    figures_.cheapest = std::min(price(user->LeftLevel(), true), price(user->RightLevel(), false));
+    figures_.cheapest = std::min(price(player->dragonBuyLevel, true), price(player->warriorBuyLevel, false));
     const std::vector<int> board = GameReader::Board();
     figures_.freeReady = static_cast<int>(std::count(board.begin(), board.end(), -1));
 }
 
 void AutoPlayer::CloseFigures() {
     figures_.startTime = engine::Time::realtimeSinceStartup();
-    if (UserdataCtrl::HasInstance()) {
-        figures_.goldStart = UserdataCtrl::Instance()->GoldCost();
-        figures_.combat = UserdataCtrl::Instance()->CombatValue();
+    if (const auto player = GameReader::Player()) {
+        figures_.goldStart = player->gold;
+        figures_.combat = player->combat;
     }
-    if (RegionCtrl::HasInstance()) {
-        auto* region = RegionCtrl::Instance();
-        figures_.userHp = region->UserBlood();
-        figures_.bossHp = region->BossBlood();
-        for (const auto& unit : region->bossMonsterList) {
-            if (!unit || !unit->monsterConfig()) continue;
-            figures_.bossAttack += unit->monsterConfig()->reduceValue;
-            ++figures_.bossCount;
-        }
+    if (const auto battle = GameReader::Battle()) {
+        figures_.userHp = battle->playerHp;
+        figures_.bossHp = battle->opponentHp;
+        figures_.bossAttack = battle->opponentDamage;
+        figures_.bossCount = battle->opponentCount;
     }
     figures_.board = GameReader::Board();
     for (int id : figures_.board) {
@@ -325,6 +316,7 @@ void AutoPlayer::CloseFigures() {
 }
 
 void AutoPlayer::RecordBattle(bool won) {
+    const auto battle = GameReader::Battle();
     json record = {{"battle", battles_},
                    {"level", figures_.level},
                    {"won", won},
@@ -340,7 +332,7 @@ void AutoPlayer::RecordBattle(bool won) {
                    {"bossHp", figures_.bossHp},
                    {"bossAttack", figures_.bossAttack},
                    {"bossCount", figures_.bossCount},
-                   {"battleGold", RegionCtrl::HasInstance() ? RegionCtrl::Instance()->DropGold() : 0},
+                   {"battleGold", battle ? battle->gold : 0},
                    {"dragon", figures_.dragon},
                    {"warrior", figures_.warrior},
                    {"board", figures_.board},
@@ -402,8 +394,9 @@ void AutoPlayer::Act(const json& command) {
 }
 
 std::string AutoPlayer::Summary() const {
-    int level = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->Level() : 0;
-    float gold = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->GoldCost() : 0;
+    const auto player = GameReader::Player();
+    int level = player ? player->level : 0;
+    float gold = player ? player->gold : 0;
     return fmt::format(
         "autoplay: levels won {} lost {}, level {}, gold {:.7g}, highest dragon {} warrior {}, "
         "battles {}, recycled {}, simulated time {:.1f} s",

@@ -7,6 +7,7 @@
 #include "battle/Monster.h"
 #include "battle/RegionCtrl.h"
 #include "battle/RegionItem.h"
+#include "config/ConfigData.h"
 #include "core/CommonCtrl.h"
 #include "engine/Application.h"
 #include "engine/Button.h"
@@ -126,6 +127,40 @@ bool GameReader::IsPanelName(const std::string& name) {
 nlohmann::ordered_json GameReader::Record() {
     if (!UserdataCtrl::HasInstance()) return nullptr;
     return nlohmann::ordered_json::parse(UserdataCtrl::Instance()->UserData.ToJson(), nullptr, false);
+}
+
+std::optional<PlayerFigures> GameReader::Player() {
+    if (!UserdataCtrl::HasInstance()) return std::nullopt;
+    const UserdataCtrl* user = UserdataCtrl::Instance();
+    return PlayerFigures{user->Level(),        user->GoldCost(),  user->CombatValue(),
+                         user->TutorialStep(), user->LeftLevel(), user->RightLevel()};
+}
+
+std::optional<BattleFigures> GameReader::Battle() {
+    if (!RegionCtrl::HasInstance()) return std::nullopt;
+    const RegionCtrl* region = RegionCtrl::Instance();
+    BattleFigures figures{region->winMonster == MonsterType::Enemy, region->DropGold(), region->UserBlood(),
+                          region->BossBlood()};
+    for (const auto& unit : region->bossMonsterList) {
+        if (!unit || !unit->monsterConfig()) continue;
+        figures.opponentDamage += unit->monsterConfig()->reduceValue;
+        ++figures.opponentCount;
+    }
+    return figures;
+}
+
+std::optional<UnitFigures> GameReader::Unit(int id) {
+    if (!ConfigData::HasInstance()) return std::nullopt;
+    auto config = ConfigData::Instance()->GetMonsterConfigByID(id);
+    if (!config) return std::nullopt;
+    return UnitFigures{config->bloodValue, config->reduceValue, config->nextLevelId != -1};
+}
+
+std::optional<Prices> GameReader::PricesAt(int level) {
+    if (!ConfigData::HasInstance()) return std::nullopt;
+    auto row = ConfigData::Instance()->GetMonsterConstConfigByLevel(level);
+    if (!row) return std::nullopt;
+    return Prices{row->attackCost, row->longCost};
 }
 
 std::vector<int> GameReader::Board() {

@@ -25,6 +25,38 @@ struct OpenPanel {
     engine::GameObject* root = nullptr;
 };
 
+/// The player record's figures a player sees on the main screen.
+struct PlayerFigures {
+    int level = 0;
+    float gold = 0;
+    int combat = 0;
+    int tutorialStep = 0;
+    /// The stored purchase levels of the dragon and warrior buy buttons.
+    int dragonBuyLevel = 0, warriorBuyLevel = 0;
+};
+
+/// The battle as it stands (or as it ended): health totals, the opponent's strength and
+/// the gold it dropped.
+struct BattleFigures {
+    bool playerWon = false; ///< the winner as last decided
+    int gold = 0;           ///< gold dropped so far
+    int playerHp = 0, opponentHp = 0;
+    int opponentDamage = 0; ///< damage per attack, summed over the opponent's units
+    int opponentCount = 0;
+};
+
+/// A unit's row of the unit table.
+struct UnitFigures {
+    int health = 0;
+    int damage = 0;     ///< per attack
+    bool merges = true; ///< whether two of it merge into a higher unit
+};
+
+/// The buy buttons' prices at a purchase level.
+struct Prices {
+    float dragon = 0, warrior = 0;
+};
+
 class GameReader {
 public:
     // -- game state -------------------------------------------------------------------
@@ -39,6 +71,14 @@ public:
     static bool IsPanelName(const std::string& name);
     /// The player record's members as saved; null before the record is loaded.
     static nlohmann::ordered_json Record();
+    /// None before the record is loaded.
+    static std::optional<PlayerFigures> Player();
+    /// None before the battle manager exists.
+    static std::optional<BattleFigures> Battle();
+    /// None for an id the unit table lacks, or before the tables are loaded.
+    static std::optional<UnitFigures> Unit(int id);
+    /// None for a level the price table lacks, or before the tables are loaded.
+    static std::optional<Prices> PricesAt(int level);
     /// The unit id per board cell, -1 for an empty cell.
     static std::vector<int> Board();
     /// Every live unit of both sides: "side" as the game names it ("Enemy" is the
