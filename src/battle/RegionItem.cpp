@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/BoardInputLock.h"
 #include "battle/GameCtrl.h"
 #include "battle/Monster.h"
 #include "battle/RegionCtrl.h"
@@ -29,7 +30,6 @@ namespace {
 class BoardFlags : public Singleton<BoardFlags> {
 public:
     void Dispose() override {}
-    bool isOverUI = false;
     bool dragState = false;
 };
 
@@ -46,10 +46,10 @@ RegionItem::RegionItem(const RegionItem& other)
 // -- shared board flags ---------------------------------------------------------------------
 
 bool RegionItem::IsOverUI() {
-    return BoardFlags::Instance()->isOverUI;
+    return BoardInputLock::IsLocked();
 }
 void RegionItem::SetIsOverUI(bool value) {
-    BoardFlags::Instance()->isOverUI = value;
+    BoardInputLock::SetLocked(value);
 }
 bool RegionItem::DragState() {
     return BoardFlags::Instance()->dragState;

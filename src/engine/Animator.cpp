@@ -210,7 +210,7 @@ void AnimatorOverrideController::Set(std::string_view n, std::shared_ptr<Animati
 class AnimationSystem : public WorldService {
 public:
     explicit AnimationSystem(World& world) {
-        world.AddPhaseHook(FramePhase::Animation, [this] { Run(); });
+        hook_ = world.AddPhaseHook(FramePhase::Animation, [this] { Run(); });
     }
     void Add(Animator* a) { animators_.Add(a); }
     void Remove(Animator* a) { animators_.Remove(a); }
@@ -232,6 +232,7 @@ private:
         animators_.CompactIfSparse(32, 2);
     }
     SlotList<Animator, &Animator::slot_> animators_;
+    Subscription hook_;
 };
 
 // -- Animator ------------------------------------------------------------------------------------------

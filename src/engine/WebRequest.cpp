@@ -41,14 +41,12 @@ Transfers& State() {
 // Steps the transfers in the input phase of the world that sent them.
 class WebRequestPump : public WorldService {
 public:
-    explicit WebRequestPump(World& world) : world_(world) {
-        token_ = world.AddPhaseHook(FramePhase::Input, [] { WebRequest::StepAll(); });
+    explicit WebRequestPump(World& world) {
+        hook_ = world.AddPhaseHook(FramePhase::Input, [] { WebRequest::StepAll(); });
     }
-    ~WebRequestPump() override { world_.RemovePhaseHook(token_); }
 
 private:
-    World& world_;
-    int token_ = 0;
+    Subscription hook_;
 };
 
 bool StartsWith(const std::string& s, std::string_view prefix) {

@@ -224,10 +224,16 @@ void World::StepFrames(int frames) {
         Step(frameTime_);
 }
 
-int World::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+Connection World::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     int token = nextHookToken_++;
     hooks_.push_back({token, phase, std::move(hook)});
-    return token;
+    return Connection(hookOwner_, static_cast<uint64_t>(token));
+}
+
+bool World::HookOwner::Contains(uint64_t id) const {
+    for (const auto& h : world->hooks_)
+        if (h.token == static_cast<int>(id) && h.fn) return true;
+    return false;
 }
 
 void World::RemovePhaseHook(int token) {

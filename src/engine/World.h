@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ListenerList.h"
 #include "engine/SlotList.h"
 
 namespace engine {
@@ -65,9 +66,9 @@ public:
     /// Reads real time from a wall clock (seconds) instead of the simulated one.
     void SetRealClock(std::function<double()> clock);
 
-    /// Adds a hook run in the given phase every frame; returns a token for RemovePhaseHook.
-    int AddPhaseHook(FramePhase phase, std::function<void()> hook);
-    void RemovePhaseHook(int token);
+    /// Adds a hook run in the given phase every frame, until the returned connection is
+    /// disconnected (keep it in a Subscription owned by whoever the hook calls into).
+    [[nodiscard]] Connection AddPhaseHook(FramePhase phase, std::function<void()> hook);
 
     /// Runs f; an exception it throws is logged as an exception line and goes no
     /// further. False when f threw. Every frame phase runs its callbacks through it.
@@ -156,6 +157,7 @@ private:
     void RunStarts();
     void RunCoroutines(bool endOfFrame);
     void RunHooks(FramePhase phase);
+    void RemovePhaseHook(int token);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
@@ -169,6 +171,15 @@ private:
     };
     std::vector<Hook> hooks_;
     int nextHookToken_ = 1;
+    // What the hooks' connections point at: gone with the world, so a connection that
+    // outlives it does nothing.
+    struct HookOwner : detail::ListenerOwner {
+        World* world = nullptr;
+        explicit HookOwner(World* w) : world(w) {}
+        void Disconnect(uint64_t id) override { world->RemovePhaseHook(static_cast<int>(id)); }
+        bool Contains(uint64_t id) const override;
+    };
+    std::shared_ptr<HookOwner> hookOwner_ = std::make_shared<HookOwner>(this);
     std::vector<std::unique_ptr<CoroutineEntry>> coroutines_;
     int nextCoroutineId_ = 1;
     std::unordered_map<std::type_index, void*> services_;

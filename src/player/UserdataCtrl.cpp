@@ -48,7 +48,7 @@ UserdataCtrl::~UserdataCtrl() {
     writer_->Flush();
     const bool worldStands = engine::World::HasCurrent() && &engine::World::Current() == hookWorld_;
     if (worldStands) {
-        engine::World::Current().RemovePhaseHook(hookToken_);
+        hookToken_.Reset();
         if (auto* end = engine::World::Current().FindService<FlushAtWorldEnd>(); end && end->ctrl == this)
             end->ctrl = nullptr;
         ReportSaveErrors();

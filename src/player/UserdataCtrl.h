@@ -121,5 +121,5 @@ private:
     std::uint64_t saveCount_ = 0;
     engine::Subscription pauseFlush_;
     engine::World* hookWorld_ = nullptr; // the world whose frames report save failures
-    int hookToken_ = 0;
+    engine::Subscription hookToken_;
 };
