@@ -73,6 +73,7 @@ import json
 import os
 import re
 import secrets
+import shutil
 import subprocess
 import sys
 import time
@@ -206,9 +207,10 @@ def start_game(name, args, log):
     err = open(log, "w", encoding="utf-8")
     # --screenshot keeps a window on the simulated clock (its last frame goes to a
     # spare file at the end); the port session answers between its frames.
-    proc = subprocess.Popen([game, *args, "--drive-port", "0", "--drive-token", token,
+    proc = subprocess.Popen([game, *args, "--drive-port", "0",
                              "--screenshot", os.path.join(work, "last-" + name.replace(" ", "-") + ".png")],
-                            stdin=subprocess.DEVNULL, stdout=err, stderr=err)
+                            stdin=subprocess.DEVNULL, stdout=err, stderr=err,
+                            env={**os.environ, "DRAGONS_DRIVE_TOKEN": token})
     deadline = time.time() + 60
     port = None
     while port is None:
@@ -270,7 +272,8 @@ for name, extra, record, steps in SESSIONS:
             if shot:
                 _, file, title = step
                 path = os.path.join(shots, file + ".png")
-                text = "screenshot " + path
+                # A port session writes only plain names, inside its data folder.
+                text = "screenshot " + (file + ".png" if window else path)
             else:
                 text = step
             try:
@@ -280,6 +283,8 @@ for name, extra, record, steps in SESSIONS:
             if not reply.get("ok"):
                 fail(name, text, reply.get("error", json.dumps(reply)), log)
             if shot:
+                if window and reply.get("file"):
+                    shutil.move(reply["file"], path)
                 if not os.path.isfile(path) or os.path.getsize(path) == 0:
                     fail(name, text, "no picture was written", log)
                 titles.append((file, title))

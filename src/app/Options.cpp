@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -26,7 +28,7 @@ const char* Usage() {
            "               [--seed N] [--screen WxH] [--ads always|never|delay=SECONDS|error]\n"
            "               [--compliance CODE] [--account none] [--fps-cap N]\n"
            "               [--screenshot FILE.png]\n"
-           "               [--drive | --drive-port PORT [--drive-token TOKEN]]\n"
+           "               [--drive | --drive-port PORT [--drive-token-file FILE]]\n"
            "               [--autoplay [--bot-ads take|skip]] [--fps]\n";
 }
 
@@ -123,11 +125,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.drivePort = port;
         } else if (a == "--drive-token") {
             if (!value(v)) return std::nullopt;
-            if (v.empty() || v.size() > 256 || v.find_first_of(" \t\r\n\"\\") != std::string::npos) {
+            if (!ValidDriveToken(v)) {
                 error = "--drive-token needs 1 to 256 characters without spaces, quotes or backslashes";
                 return std::nullopt;
             }
             o.driveToken = v;
+            o.driveTokenOnCommandLine = true;
+        } else if (a == "--drive-token-file") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--drive-token-file needs a file";
+                return std::nullopt;
+            }
+            o.driveTokenFile = v;
         } else if (a == "--fps") {
             o.fps = true;
         } else if (a == "--autoplay") {
@@ -152,9 +162,59 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--drive-token needs --drive-port";
         return std::nullopt;
     }
+    if (o.driveTokenFile && !o.drivePort) {
+        error = "--drive-token-file needs --drive-port";
+        return std::nullopt;
+    }
+    if (o.driveToken && o.driveTokenFile) {
+        error = "--drive-token and --drive-token-file both name the token; pick one";
+        return std::nullopt;
+    }
     if (o.drive && o.autoplay) {
         error = "--autoplay cannot share the frames of --drive; use --drive-port to watch the bot";
         return std::nullopt;
     }
     return o;
+}
+
+bool ValidDriveToken(const std::string& token) {
+    return !token.empty() && token.size() <= 256 && token.find_first_of(" \t\r\n\"\\") == std::string::npos;
+}
+
+bool ResolveDriveToken(Options& o, std::string& error) {
+    const char* variable = std::getenv(kDriveTokenVariable);
+    std::optional<std::string> fromEnvironment;
+    if (variable) fromEnvironment = variable;
+    // Read once, then gone: a browser or helper the game starts must not see it.
+    ::unsetenv(kDriveTokenVariable);
+    if (!o.drivePort) return true;
+    if (o.driveTokenFile) {
+        std::ifstream file(*o.driveTokenFile, std::ios::binary);
+        if (!file) {
+            error = "cannot read the token file " + *o.driveTokenFile;
+            return false;
+        }
+        // A token is one short line; a longer file is not a token file.
+        std::string text(4096, '\0');
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(file.gcount()));
+        text = text.substr(0, text.find('\n'));
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (!ValidDriveToken(text)) {
+            error =
+                "the token file " + *o.driveTokenFile +
+                " does not start with a token (1 to 256 characters without spaces, quotes or backslashes)";
+            return false;
+        }
+        o.driveToken = text;
+        return true;
+    }
+    if (o.driveToken || !fromEnvironment) return true;
+    if (!ValidDriveToken(*fromEnvironment)) {
+        error = std::string(kDriveTokenVariable) +
+                " needs 1 to 256 characters without spaces, quotes or backslashes";
+        return false;
+    }
+    o.driveToken = *fromEnvironment;
+    return true;
 }

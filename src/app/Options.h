@@ -24,7 +24,11 @@ struct Options {
     /// The automation driver: commands on stdin (--drive) or a loopback port.
     bool drive = false;
     std::optional<int> drivePort;
+    /// The port session's token: from --drive-token-file, DRAGONS_DRIVE_TOKEN or (shown
+    /// in the process list, so for tests only) --drive-token.
     std::optional<std::string> driveToken;
+    std::optional<std::string> driveTokenFile;
+    bool driveTokenOnCommandLine = false;
     /// The autoplay bot, and whether it takes rewarded advertisements.
     bool autoplay = false;
     bool botAds = true;
@@ -35,3 +39,14 @@ struct Options {
 /// Parses argv; on a bad argument returns nullopt and fills error with one line.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 const char* Usage();
+
+/// The environment variable that may hold the port session's token.
+inline constexpr const char* kDriveTokenVariable = "DRAGONS_DRIVE_TOKEN";
+/// Whether the text can be a port session's token (1 to 256 characters without spaces,
+/// quotes or backslashes).
+bool ValidDriveToken(const std::string& token);
+/// Fills the port session's token from --drive-token-file (its first line) or, when no
+/// option names one, from DRAGONS_DRIVE_TOKEN, which is then removed from the
+/// environment so nothing the game starts inherits it. False with one line on an
+/// unreadable file or a value that cannot be a token.
+bool ResolveDriveToken(Options& options, std::string& error);

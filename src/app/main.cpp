@@ -1,5 +1,6 @@
 // dragons: the game. Headless runs step the real frame loop on a simulated 60 Hz
 // clock as fast as the machine allows; --realtime paces it by the wall clock.
+// SIGTERM and SIGINT end every kind of run through the same shutdown as "quit".
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/FrontendSetup.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "app/StopSignals.h"
 #include "bot/AutoPlayer.h"
 #include "diag/FPS.h"
 #include "driver/DriveHost.h"
@@ -32,6 +34,9 @@ double WallSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so every thread leaves the signals to these handlers.
+    if (!StopSignals::Install())
+        std::fprintf(stderr, "dragons: cannot handle stop signals; a stop ends at once\n");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = ParseOptions(args, error);
@@ -43,6 +48,15 @@ int main(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
+    if (!ResolveDriveToken(*options, error)) {
+        std::fprintf(stderr, "dragons: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->driveTokenOnCommandLine)
+        std::fprintf(stderr,
+                     "dragons: warning: --drive-token shows the token to every user in the process "
+                     "list; use --drive-token-file FILE or %s\n",
+                     kDriveTokenVariable);
     const bool driving = options->drive || options->drivePort;
     // The pipe driver steps the simulated clock itself.
     if (options->drive) options->headless = true;
@@ -74,7 +88,9 @@ int main(int argc, char** argv) {
             if (!LoadStartScene()) return 1;
             if (options->fps) FPS::AddToScene();
             driver::DriveHost drive;
-            if (driving && !drive.Open({options->drive, options->drivePort, options->driveToken}, error)) {
+            if (driving &&
+                !drive.Open({options->drive, options->drivePort, options->driveToken, StopSignals::WakeFd()},
+                            error)) {
                 std::fprintf(stderr, "dragons: %s\n", error.c_str());
                 return 1;
             }
@@ -86,6 +102,7 @@ int main(int argc, char** argv) {
             long frame = 0;
             double last = WallSeconds();
             while (!engine::Application::quitRequested()) {
+                if (StopSignals::Received()) break;
                 if (options->frames && frame >= *options->frames) break;
                 if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6)
                     break;
@@ -98,7 +115,8 @@ int main(int argc, char** argv) {
                         continue;
                     }
                 }
-                if (window && options->realtime) {
+                // A window paces itself (vsync or its cap); an offscreen one does not.
+                if (window && window->windowed() && options->realtime) {
                     double now = WallSeconds();
                     world.Step(static_cast<float>(now - last));
                     last = now;

@@ -1,5 +1,6 @@
 #include "driver/DriveHost.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,7 @@ int DriveHost::port() const {
 
 bool DriveHost::Open(const DriveOptions& options, std::string& error) {
     active_ = options.pipe || options.port;
+    stopFd_ = options.stopFd;
     // A reader that goes away must not kill the game mid-save: writes just fail, and
     // the end of input ends the session.
     if (active_) std::signal(SIGPIPE, SIG_IGN);
@@ -64,6 +66,9 @@ bool DriveHost::Open(const DriveOptions& options, std::string& error) {
         server_.reset();
         return false;
     }
+    // The port's client holds a token, not the user's rights: its pictures stay in the
+    // data folder.
+    driver_.ConfineScreenshots(engine::Application::persistentDataPath());
     engine::Debug::Log("drive: listening on 127.0.0.1:" + std::to_string(server_->port()));
     return true;
 }
@@ -77,7 +82,7 @@ void DriveHost::RunPipe(engine::World& world) {
         }
         if (line.text.find_first_not_of(" \t") == std::string::npos) return;
         driver_.SubmitLine(line.text);
-        while (driver_.Busy() && !engine::Application::quitRequested()) {
+        while (driver_.Busy() && !engine::Application::quitRequested() && !StopAsked()) {
             world.Step();
             driver_.AfterFrame();
         }
@@ -86,24 +91,38 @@ void DriveHost::RunPipe(engine::World& world) {
         else
             WriteLine(ErrorReply("the game quit before the command finished").dump());
     };
-    char buffer[65536];
-    bool eof = false;
-    while (!eof && !driver_.quitRequested() && !engine::Application::quitRequested()) {
-        ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            eof = true;
-            if (auto rest = lines.Rest()) handle(*rest);
-            break;
-        }
-        lines.Append(std::string_view(buffer, static_cast<size_t>(n)));
-        while (!driver_.quitRequested() && !engine::Application::quitRequested()) {
+    auto handleReady = [&] {
+        while (!driver_.quitRequested() && !engine::Application::quitRequested() && !StopAsked()) {
             auto line = lines.Next();
             if (!line) break;
             handle(*line);
         }
+    };
+    char buffer[65536];
+    while (!driver_.quitRequested() && !engine::Application::quitRequested()) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        if (::poll(fds, stopFd_ >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (StopAsked()) break;
+        ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            lines.Finish();
+            handleReady();
+            break;
+        }
+        lines.Append(std::string_view(buffer, static_cast<size_t>(n)));
+        handleReady();
     }
     engine::Application::Quit();
+}
+
+bool DriveHost::StopAsked() const {
+    if (stopFd_ < 0) return false;
+    pollfd p{stopFd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && p.revents;
 }
 
 void DriveHost::BetweenFrames() {

@@ -26,6 +26,9 @@ struct DriveOptions {
     /// The port session's token; without one a fresh token is written to
     /// DATA_DIR/drive.token.
     std::optional<std::string> token;
+    /// A descriptor that turns readable when the program is asked to stop: the pipe
+    /// session, waiting for input, ends there as at the end of its input.
+    int stopFd = -1;
 };
 
 class DriveHost {
@@ -47,10 +50,13 @@ public:
 
 private:
     void Send(const nlohmann::ordered_json& reply);
+    /// The stop descriptor turned readable.
+    bool StopAsked() const;
 
     Driver driver_;
     std::unique_ptr<PortServer> server_;
     std::string tokenFile_;
+    int stopFd_ = -1;
     bool active_ = false; // a session was opened
     bool framesRan_ = false;
     bool closed_ = false;

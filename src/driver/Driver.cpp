@@ -1,10 +1,14 @@
 #include "driver/Driver.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cmath>
 
 #include "driver/GameReader.h"
 #include "engine/Application.h"
 #include "engine/EventSystem.h"
+#include "engine/JsonValue.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Time.h"
 
@@ -95,10 +99,40 @@ json PointJson(Vector2 p) {
     return json::array({GameReader::Pixels(p.x), GameReader::Pixels(p.y)});
 }
 
+/// The text cut to Driver::kMaxQuoted bytes on a character boundary, marked when cut.
+std::string Cut(std::string_view text) {
+    if (text.size() <= Driver::kMaxQuoted) return std::string(text);
+    size_t end = Driver::kMaxQuoted;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
+/// A name a port client may give a screenshot: one plain, visible PNG file name.
+bool PlainPngName(std::string_view name) {
+    constexpr std::string_view kPng = ".png";
+    if (name.size() <= kPng.size() || name.size() > 255 || name.front() == '.') return false;
+    for (char c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    std::string tail(name.substr(name.size() - kPng.size()));
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == kPng;
+}
+
 } // namespace
 
 json ErrorReply(std::string error) {
     return {{"ok", false}, {"error", std::move(error)}};
+}
+
+std::string Quoted(const json& value) {
+    if (value.is_array()) return "(an array)";
+    if (value.is_object()) return "(an object)";
+    if (value.is_string())
+        return json(Cut(value.get_ref<const std::string&>()))
+            .dump(-1, ' ', false, json::error_handler_t::replace);
+    return value.dump();
 }
 
 // -- the command cycle --------------------------------------------------------------------
@@ -106,6 +140,13 @@ json ErrorReply(std::string error) {
 void Driver::SubmitLine(std::string_view line) {
     if (line.size() > kMaxLine) {
         Finish(ErrorReply("command line too long (more than " + std::to_string(kMaxLine) + " bytes)"));
+        return;
+    }
+    // Values nested this deep would overflow the stack of every reader and writer that
+    // walks them (copies, texts); a command never needs them.
+    if (engine::NestedDeeperThan(line, kMaxDepth)) {
+        Finish(ErrorReply("command nested too deep (more than " + std::to_string(kMaxDepth) +
+                          " levels of arrays and objects)"));
         return;
     }
     json command = json::parse(line, nullptr, false);
@@ -184,7 +225,7 @@ json Driver::Run(const json& command) {
         quit_ = true;
         return {{"ok", true}};
     }
-    return ErrorReply("unknown command '" + cmd + "'");
+    return ErrorReply("unknown command '" + Cut(cmd) + "'");
 }
 
 // -- commands -------------------------------------------------------------------------------------
@@ -209,14 +250,14 @@ json Driver::Until(const json& command) {
     std::string what;
     if (command.contains("panel")) {
         if (!command["panel"].is_string() || !GameReader::IsPanelName(command["panel"].get<std::string>()))
-            return ErrorReply("unknown panel " + command["panel"].dump());
+            return ErrorReply("unknown panel " + Quoted(command["panel"]));
         std::string panel = command["panel"].get<std::string>();
         holds = [panel] { return GameReader::IsPanelOpen(panel); };
         what = "panel " + panel + " open";
     } else if (command.contains("gameState")) {
         if (!command["gameState"].is_string() ||
             !GameReader::IsGameStateName(command["gameState"].get<std::string>()))
-            return ErrorReply("unknown game state " + command["gameState"].dump());
+            return ErrorReply("unknown game state " + Quoted(command["gameState"]));
         std::string state = command["gameState"].get<std::string>();
         holds = [state] { return GameReader::GameStateName() == state; };
         what = "game state " + state;
@@ -247,11 +288,11 @@ json Driver::Find(const json& command) {
     if (command.contains("name")) {
         if (!command["name"].is_string()) return ErrorReply("\"name\" must be a text");
         go = GameReader::FindByName(command["name"].get<std::string>());
-        if (!go) return ErrorReply("no active object named " + command["name"].dump());
+        if (!go) return ErrorReply("no active object named " + Quoted(command["name"]));
     } else if (command.contains("path")) {
         if (!command["path"].is_string()) return ErrorReply("\"path\" must be a text");
         go = GameReader::FindByPath(command["path"].get<std::string>());
-        if (!go) return ErrorReply("no object at path " + command["path"].dump());
+        if (!go) return ErrorReply("no object at path " + Quoted(command["path"]));
     } else {
         return ErrorReply("\"find\" needs a \"name\" or a \"path\"");
     }
@@ -264,12 +305,14 @@ json Driver::Tap(const json& command) {
     if (command.contains("name")) {
         if (!command["name"].is_string()) return ErrorReply("\"name\" must be a text");
         GameObject* go = GameReader::FindByName(command["name"].get<std::string>());
-        if (!go) return ErrorReply("no active object named " + command["name"].dump());
-        auto rect = GameReader::ScreenRect(go);
-        if (!rect) return ErrorReply(command["name"].dump() + " is not seen on screen");
-        point = rect->center();
-        if (point.x < 0 || point.y < 0 || point.x >= Screen::width() || point.y >= Screen::height())
-            return ErrorReply(command["name"].dump() + " is off screen");
+        if (!go) return ErrorReply("no active object named " + Quoted(command["name"]));
+        if (!GameReader::ScreenRect(go))
+            return ErrorReply(Quoted(command["name"]) + " is not seen on screen");
+        // A finger aims at the part a person sees: on screen, inside the scroll views
+        // that clip it.
+        auto visible = GameReader::VisibleRect(go);
+        if (!visible) return ErrorReply(Quoted(command["name"]) + " is off screen or scrolled out of sight");
+        point = visible->center();
         target = GameReader::PathOf(go);
     } else {
         std::string error;
@@ -337,7 +380,7 @@ json Driver::Pointer(const json& command) {
         return ErrorReply("\"pointer\" needs an \"action\": down, move or up");
     const std::string action = command["action"].get<std::string>();
     if (action != "down" && action != "move" && action != "up")
-        return ErrorReply("unknown pointer action '" + action + "' (down, move or up)");
+        return ErrorReply("unknown pointer action '" + Cut(action) + "' (down, move or up)");
     std::string error;
     auto p = ScreenPoint(command, error);
     if (!p) return ErrorReply("\"pointer\" " + error);
@@ -363,10 +406,21 @@ json Driver::Screenshot(const json& command) {
     if (!command.contains("file") || !command["file"].is_string() ||
         command["file"].get<std::string>().empty())
         return ErrorReply("\"screenshot\" needs a \"file\"");
+    std::string file = command["file"].get<std::string>();
+    if (!screenshotFolder_.empty()) {
+        if (!PlainPngName(file))
+            return ErrorReply("\"screenshot\" here takes a plain file name ending in .png (written in the "
+                              "data folder), not " +
+                              Quoted(command["file"]));
+        file = screenshotFolder_ + "/" + file;
+        // Only a picture of an earlier screenshot is replaced, never what a link points to.
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return ErrorReply(Quoted(command["file"]) + " is taken by something that is not a picture");
+    }
     std::string error;
-    if (!ScreenCapture::Current().Capture(command["file"].get<std::string>(), error))
-        return ErrorReply(error);
-    return {{"ok", true}, {"file", command["file"]}};
+    if (!ScreenCapture::Current().Capture(file, error)) return ErrorReply(error);
+    return {{"ok", true}, {"file", file}};
 }
 
 } // namespace driver

@@ -25,6 +25,11 @@ class Driver {
 public:
     /// Longest accepted command line, in bytes.
     static constexpr size_t kMaxLine = 1 << 20;
+    /// Deepest nesting of arrays and objects a command line may have; a command is one
+    /// object of plain values, so this leaves room for a structured "id" only.
+    static constexpr int kMaxDepth = 32;
+    /// Longest piece of a value that is quoted back in an error text, in bytes.
+    static constexpr size_t kMaxQuoted = 80;
     /// Frames a "drag" spends moving from cell to cell.
     static constexpr int kDragMoveFrames = 10;
     /// Frames an "until" waits when the command names no limit.
@@ -44,6 +49,10 @@ public:
     std::optional<nlohmann::ordered_json> TakeReply();
     /// A "quit" command was answered.
     bool quitRequested() const { return quit_; }
+    /// Confines "screenshot" to plain names of PNG files in this folder (a client that
+    /// is not the user who started the game must not choose where the game writes);
+    /// without it a screenshot goes wherever its path says.
+    void ConfineScreenshots(std::string folder) { screenshotFolder_ = std::move(folder); }
 
 private:
     /// A command that runs over frames: called after each frame until it answers.
@@ -66,9 +75,13 @@ private:
     Pending pending_;
     nlohmann::ordered_json pendingId_; // the running command's "id"
     bool quit_ = false;
+    std::string screenshotFolder_;
 };
 
 /// The "ok":false reply with its text.
 nlohmann::ordered_json ErrorReply(std::string error);
+/// A value as an error text quotes it: a text or a number as JSON, cut to
+/// Driver::kMaxQuoted bytes; an array or an object by its kind only, in brackets.
+std::string Quoted(const nlohmann::ordered_json& value);
 
 } // namespace driver

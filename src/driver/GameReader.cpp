@@ -17,6 +17,7 @@
 #include "engine/Image.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollRectLayout.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -155,6 +156,7 @@ nlohmann::ordered_json GameReader::Units() {
             units.push_back({{"id", unit->MonsterID},
                              {"instance", unit->InstanceID()},
                              {"side", unit->monsterType == MonsterType::Enemy ? "Enemy" : "Boss"},
+                             {"team", unit->monsterType == MonsterType::Enemy ? "player" : "opponent"},
                              {"cell", cell},
                              {"hp", unit->BloodVaue},
                              {"maxHp", unit->totalBloodValue},
@@ -244,6 +246,24 @@ std::optional<Rect> GameReader::ScreenRect(const GameObject* go) {
     return BoundsOf(points);
 }
 
+std::optional<Rect> GameReader::VisibleRect(const GameObject* go) {
+    auto rect = ScreenRect(go);
+    if (!rect) return std::nullopt;
+    float x0 = std::max(rect->x, 0.0f), y0 = std::max(rect->y, 0.0f);
+    float x1 = std::min(rect->x + rect->width, static_cast<float>(Screen::width()));
+    float y1 = std::min(rect->y + rect->height, static_cast<float>(Screen::height()));
+    for (Transform* t = go->transform()->parent(); t; t = t->parent()) {
+        auto* mask = t->gameObject()->GetComponent<RectMask2D>();
+        if (!mask || !mask->enabled()) continue;
+        auto clip = ScreenRect(t->gameObject());
+        if (!clip) return std::nullopt;
+        x0 = std::max(x0, clip->x), y0 = std::max(y0, clip->y);
+        x1 = std::min(x1, clip->x + clip->width), y1 = std::min(y1, clip->y + clip->height);
+    }
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 nlohmann::ordered_json GameReader::Describe(const GameObject* go) {
     nlohmann::ordered_json out = {{"path", PathOf(go)}, {"active", go->activeInHierarchy()}};
     if (auto r = ScreenRect(go))
@@ -270,7 +290,7 @@ nlohmann::ordered_json GameReader::Texts() {
             if (!text->isActiveAndEnabled() || text->text().empty() || text->color().a <= 0) continue;
             if (CanvasGroup::EffectiveAlpha(text->gameObject()) <= 0) continue;
             auto rect = ScreenRect(text->gameObject());
-            if (!rect || !OnScreen(*rect)) continue;
+            if (!rect || !OnScreen(*rect) || !VisibleRect(text->gameObject())) continue;
             items.push_back(
                 {*rect,
                  {{"path", PathOf(text->gameObject())}, {"text", text->text()}, {"rect", RectJson(*rect)}}});

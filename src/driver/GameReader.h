@@ -41,7 +41,8 @@ public:
     static nlohmann::ordered_json Record();
     /// The unit id per board cell, -1 for an empty cell.
     static std::vector<int> Board();
-    /// Every live unit of both sides.
+    /// Every live unit of both sides: "side" as the game names it ("Enemy" is the
+    /// player's), "team" in plain words ("player" or "opponent").
     static nlohmann::ordered_json Units();
     /// The whole "state" reply body.
     static nlohmann::ordered_json State();
@@ -56,9 +57,13 @@ public:
     static std::string PathOf(const engine::GameObject* go);
     /// The object's rectangle on screen; none when it cannot be seen through a camera.
     static std::optional<engine::Rect> ScreenRect(const engine::GameObject* go);
+    /// The part of the object's screen rectangle a person sees: clipped by the scroll
+    /// views (masks) around it and by the screen; none when nothing of it shows.
+    static std::optional<engine::Rect> VisibleRect(const engine::GameObject* go);
     /// The "find" reply body for an object: path, active, rect and what it shows.
     static nlohmann::ordered_json Describe(const engine::GameObject* go);
-    /// Every visible text on screen with its path, top to bottom.
+    /// Every visible text on screen with its path, top to bottom; a text scrolled out of
+    /// its scroll view's mask is not visible.
     static nlohmann::ordered_json Texts();
 
     // -- board cells --------------------------------------------------------------------

@@ -2,44 +2,53 @@
 
 namespace driver {
 
-std::optional<LineBuffer::Line> LineBuffer::Next() {
-    for (;;) {
-        size_t end = data_.find('\n');
-        if (end == std::string::npos) {
-            if (data_.size() > maxLine_) {
-                // Drop what came so far; the rest of the line is dropped as it arrives.
-                data_.clear();
-                if (!skipping_) {
-                    skipping_ = true;
-                    return Line{"", true};
-                }
-            }
-            return std::nullopt;
-        }
-        std::string text = data_.substr(0, end);
-        data_.erase(0, end + 1);
+void LineBuffer::Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const size_t end = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, end);
         if (skipping_) {
-            skipping_ = false;
-            continue;
+            // The rest of a line already reported as too long.
+        } else if (partial_.size() + piece.size() > maxLine_) {
+            std::string().swap(partial_);
+            ready_.push_back({"", true});
+            ++readyBytes_;
+            skipping_ = true;
+        } else {
+            partial_.append(piece);
         }
-        if (text.size() > maxLine_) return Line{"", true};
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        return Line{std::move(text), false};
+        if (end == std::string_view::npos) return;
+        EndLine();
+        bytes.remove_prefix(end + 1);
     }
 }
 
-std::optional<LineBuffer::Line> LineBuffer::Rest() {
-    if (auto line = Next()) return line;
+void LineBuffer::EndLine() {
     if (skipping_) {
         skipping_ = false;
-        data_.clear();
-        return std::nullopt;
+        return;
     }
-    if (data_.empty()) return std::nullopt;
-    std::string text = std::move(data_);
-    data_.clear();
+    std::string text = std::move(partial_);
+    partial_.clear();
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    return Line{std::move(text), false};
+    readyBytes_ += text.size() + 1;
+    ready_.push_back({std::move(text), false});
+}
+
+void LineBuffer::Finish() {
+    if (skipping_ || !partial_.empty()) EndLine();
+}
+
+std::optional<LineBuffer::Line> LineBuffer::Next() {
+    if (ready_.empty()) return std::nullopt;
+    Line line = std::move(ready_.front());
+    ready_.pop_front();
+    readyBytes_ -= line.text.size() + 1;
+    return line;
+}
+
+std::optional<LineBuffer::Line> LineBuffer::Rest() {
+    Finish();
+    return Next();
 }
 
 } // namespace driver

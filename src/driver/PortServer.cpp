@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -69,9 +70,9 @@ void PortServer::Poll() {
         client_ = fd;
         signedIn_ = false;
         tokenDeadline_ = WallSeconds() + kTokenSeconds;
+        hello_.clear();
         in_ = LineBuffer(Driver::kMaxLine);
         out_.clear();
-        commands_.clear();
     }
     if (client_ < 0) return;
     ReadClient();
@@ -81,37 +82,52 @@ void PortServer::Poll() {
 
 void PortServer::ReadClient() {
     char buffer[65536];
-    while (commands_.size() < kMaxQueued) {
+    size_t taken = 0;
+    while (taken < kMaxReadPerPoll && (!signedIn_ || in_.buffered() < kMaxBuffered)) {
         ssize_t n = ::recv(client_, buffer, sizeof buffer, 0);
         if (n > 0) {
-            in_.Append(std::string_view(buffer, static_cast<size_t>(n)));
+            taken += static_cast<size_t>(n);
+            if (!Take(std::string_view(buffer, static_cast<size_t>(n)))) return;
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0 && errno == EINTR) continue;
-        // The client left: its last line counts if it was complete enough to read.
-        if (auto rest = in_.Rest(); rest && signedIn_) commands_.push_back(std::move(*rest));
+        // The client left: what it sent still runs, its last line too if it had no end.
+        in_.Finish();
         Drop("client disconnected");
         return;
     }
-    while (auto line = in_.Next()) {
-        if (signedIn_) {
-            commands_.push_back(std::move(*line));
-            continue;
-        }
-        nlohmann::ordered_json first = line->tooLong
-                                           ? nlohmann::ordered_json()
-                                           : nlohmann::ordered_json::parse(line->text, nullptr, false);
-        bool ok = first.is_object() && first.size() == 1 && first.contains("token") &&
-                  first["token"].is_string() && TokensEqual(token_, first["token"].get<std::string>());
-        if (!ok) {
-            Drop("refused a client: the first line was not the session's token");
-            return;
-        }
-        signedIn_ = true;
-        engine::Debug::Log("drive: client signed in");
-        out_ += "{\"ok\":true}\n";
+}
+
+bool PortServer::Take(std::string_view bytes) {
+    if (signedIn_) {
+        in_.Append(bytes);
+        return true;
     }
+    const size_t end = bytes.find('\n');
+    if (hello_.size() + std::min(end, bytes.size()) > kMaxTokenLine) {
+        Drop("refused a client: the first line was not the session's token");
+        return false;
+    }
+    if (end == std::string_view::npos) {
+        hello_.append(bytes);
+        return true;
+    }
+    hello_.append(bytes.substr(0, end));
+    if (!hello_.empty() && hello_.back() == '\r') hello_.pop_back();
+    nlohmann::ordered_json first = nlohmann::ordered_json::parse(hello_, nullptr, false);
+    std::string().swap(hello_);
+    bool ok = first.is_object() && first.size() == 1 && first.contains("token") &&
+              first["token"].is_string() && TokensEqual(token_, first["token"].get<std::string>());
+    if (!ok) {
+        Drop("refused a client: the first line was not the session's token");
+        return false;
+    }
+    signedIn_ = true;
+    engine::Debug::Log("drive: client signed in");
+    out_ += "{\"ok\":true}\n";
+    in_.Append(bytes.substr(end + 1));
+    return true;
 }
 
 void PortServer::WriteClient() {
@@ -130,10 +146,7 @@ void PortServer::WriteClient() {
 }
 
 std::optional<LineBuffer::Line> PortServer::NextCommand() {
-    if (commands_.empty()) return std::nullopt;
-    auto line = std::move(commands_.front());
-    commands_.pop_front();
-    return line;
+    return in_.Next();
 }
 
 void PortServer::Send(const std::string& line) {
@@ -157,7 +170,8 @@ void PortServer::Drop(const char* why) {
     ::close(client_);
     client_ = -1;
     signedIn_ = false;
-    out_.clear();
+    std::string().swap(hello_);
+    std::string().swap(out_);
 }
 
 } // namespace driver

@@ -51,6 +51,10 @@ bool Graphic::ContainsScreenPoint(Vector2 screenPoint) const {
     RectTransform* rt = rectTransform();
     Canvas* c = canvas();
     if (!rt || !c) return false;
+    // Scaled to nothing (a popped-away bubble, a hidden button) it covers no point; the
+    // inverse transform would map every point onto its pivot.
+    Vector3 scale = rt->lossyScale();
+    if (scale.x == 0 || scale.y == 0) return false;
     Vector3 local = rt->InverseTransformPoint(c->ScreenToWorld(screenPoint));
     Rect r = rt->rect();
     return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;

@@ -20,6 +20,31 @@ namespace engine {
 /// parsed value (object trees, dumps, the value's own copy) far from the stack's end.
 inline constexpr int kMaxJsonDepth = 256;
 
+/// Whether arrays and objects nest deeper than limit anywhere in a JSON text, read
+/// without parsing it (brackets inside strings do not count): a guard for readers that
+/// must refuse hostile depth before any recursive copy or dump sees the value.
+inline bool NestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 /// Parses the text into out, refusing nesting deeper than maxDepth. False with the
 /// reason in error (the library's message, or the depth) when the text is refused;
 /// out is then null.

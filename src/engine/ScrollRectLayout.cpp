@@ -55,6 +55,9 @@ bool RectMask2D::Contains(Vector2 screenPoint) const {
     for (Transform* t = transform(); t && !canvas; t = t->parent())
         canvas = t->gameObject()->GetComponent<Canvas>();
     if (!canvas) return true;
+    // A mask scaled to nothing shows nothing.
+    Vector3 scale = rt->lossyScale();
+    if (scale.x == 0 || scale.y == 0) return false;
     Vector3 local = rt->InverseTransformPoint(canvas->ScreenToWorld(screenPoint));
     Rect r = rt->rect();
     return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;

@@ -9,6 +9,7 @@
 #include "config/ConfigData.h"
 #include "core/ConstValue.h"
 #include "engine/Debug.h"
+#include "engine/JsonValue.h"
 #include "engine/World.h"
 
 namespace {
@@ -49,30 +50,6 @@ std::int64_t LocalEpoch() {
 // object copies its members when it grows, so a tampered save of a few hundred
 // kilobytes of brackets would run out of stack.
 constexpr int MaxRecordDepth = 16;
-
-/// Whether arrays and objects nest deeper than limit anywhere in a JSON text (text
-/// inside strings does not count).
-bool NestedDeeperThan(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 /// The value as an int; false if it is not an integer number or does not fit.
 bool ToInt(const RecordJson& value, int& out) {
@@ -203,7 +180,7 @@ std::string UserData::ToJson() const {
 }
 
 bool UserData::FromJson(std::string_view text, UserData& out, std::string& error) {
-    if (NestedDeeperThan(text, MaxRecordDepth)) {
+    if (engine::NestedDeeperThan(text, MaxRecordDepth)) {
         error = "the record is nested deeper than " + std::to_string(MaxRecordDepth) + " levels";
         return false;
     }

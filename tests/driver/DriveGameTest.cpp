@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/DecodedSave.h"
 #include "common/TempDir.h"
 #include "driver/DriveProcess.h"
 #include "engine/Settings.h"
@@ -33,17 +34,8 @@ protected:
     /// Steps until the named button holds still (its opening animation is over).
     void Settle(int frames = 90) { Ok({{"cmd", "step"}, {"frames", frames}}); }
 
-    /// The player record as the save file holds it, deciphered with the packaged key.
-    UserData DecodedSave() {
-        engine::World world;
-        engine::Settings::Load(std::string(DRAGONS_ASSETS_DIR) + "/settings.json");
-        std::string stored, text, error;
-        UserData record;
-        EXPECT_TRUE(JsonTools::ReadSaveFile(dir.str() + "/data/dragons.korvel", stored, error)) << error;
-        EXPECT_TRUE(JsonTools::DecodeText(stored, text, error)) << error;
-        EXPECT_TRUE(UserData::FromJson(text, record, error)) << error;
-        return record;
-    }
+    /// The player record as the save file holds it.
+    UserData DecodedSave() { return testing_support::DecodedSave(dir.str()); }
 
     testing_support::TempDir dir;
     GameProcess game{{"--headless", "--drive", "--data-dir", dir.str(), "--seed", "5"},

@@ -1,8 +1,11 @@
 // The program's driver and bot switches: what they accept and the one-line errors.
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "app/Options.h"
+#include "common/TempDir.h"
 
 TEST(DriveOptionsTest, DriverAndBotSwitches) {
     std::string error;
@@ -30,6 +33,10 @@ TEST(DriveOptionsTest, DriverAndBotSwitches) {
          "--drive-token needs 1 to 256 characters without spaces, "
          "quotes or backslashes"},
         {{"--drive-token", "abc"}, "--drive-token needs --drive-port"},
+        {{"--drive-token-file", "f"}, "--drive-token-file needs --drive-port"},
+        {{"--drive-port", "1", "--drive-token-file", ""}, "--drive-token-file needs a file"},
+        {{"--drive-port", "1", "--drive-token", "a", "--drive-token-file", "f"},
+         "--drive-token and --drive-token-file both name the token; pick one"},
         {{"--drive", "--drive-port", "1"}, "--drive and --drive-port are two ways of one driver; pick one"},
         {{"--drive", "--autoplay"},
          "--autoplay cannot share the frames of --drive; use --drive-port to watch the bot"},
@@ -39,5 +46,65 @@ TEST(DriveOptionsTest, DriverAndBotSwitches) {
         error.clear();
         EXPECT_FALSE(ParseOptions(c.args, error)) << c.args[0];
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(DriveOptionsTest, TheTokenComesFromAFileOrTheEnvironment) {
+    testing_support::TempDir dir;
+    dir.Write("good", "file-secret\r\nsecond line\n");
+    dir.Write("spaced", "two words\n");
+    dir.Write("empty", "");
+    dir.Write("long", std::string(5000, 'a'));
+    struct Case {
+        std::vector<std::string> args;
+        const char* environment; // DRAGONS_DRIVE_TOKEN, or null
+        const char* token;       // the token chosen, or null for none
+        const char* error;       // or null when it resolves
+    } cases[] = {
+        {{"--drive-port", "0", "--drive-token-file", dir.str() + "/good"},
+         "env-secret",
+         "file-secret",
+         nullptr},
+        {{"--drive-port", "0"}, "env-secret", "env-secret", nullptr},
+        {{"--drive-port", "0", "--drive-token", "given"}, "env-secret", "given", nullptr},
+        {{"--drive-port", "0"}, nullptr, nullptr, nullptr},
+        {{"--drive"}, "env-secret", nullptr, nullptr},
+        {{"--drive-port", "0"}, "has space", nullptr, "DRAGONS_DRIVE_TOKEN needs 1 to 256 characters"},
+        {{"--drive-port", "0", "--drive-token-file", dir.str() + "/missing"},
+         nullptr,
+         nullptr,
+         "cannot read the token file"},
+        {{"--drive-port", "0", "--drive-token-file", dir.str() + "/spaced"},
+         nullptr,
+         nullptr,
+         "does not start with a token"},
+        {{"--drive-port", "0", "--drive-token-file", dir.str() + "/empty"},
+         nullptr,
+         nullptr,
+         "does not start with a token"},
+        {{"--drive-port", "0", "--drive-token-file", dir.str() + "/long"},
+         nullptr,
+         nullptr,
+         "does not start with a token"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.args.back() + " / " + (c.environment ? c.environment : "-");
+        if (c.environment)
+            ::setenv(kDriveTokenVariable, c.environment, 1);
+        else
+            ::unsetenv(kDriveTokenVariable);
+        std::string error;
+        auto o = ParseOptions(c.args, error);
+        ASSERT_TRUE(o) << error;
+        bool resolved = ResolveDriveToken(*o, error);
+        EXPECT_EQ(std::getenv(kDriveTokenVariable), nullptr)
+            << what << ": nothing the game starts inherits it";
+        if (c.error) {
+            EXPECT_FALSE(resolved) << what;
+            EXPECT_NE(error.find(c.error), std::string::npos) << what << " -> " << error;
+            continue;
+        }
+        ASSERT_TRUE(resolved) << what << ": " << error;
+        EXPECT_EQ(o->driveToken.value_or("(none)"), c.token ? c.token : "(none)") << what;
     }
 }

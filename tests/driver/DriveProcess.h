@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -63,8 +64,10 @@ private:
 
 class GameProcess {
 public:
-    /// Starts the program with the arguments; stderr goes to the given file.
-    GameProcess(const std::vector<std::string>& args, const std::string& stderrFile)
+    /// Starts the program with the arguments; stderr goes to the given file. The child
+    /// runs inChild (limits, signal dispositions) just before the program starts.
+    GameProcess(const std::vector<std::string>& args, const std::string& stderrFile,
+                const std::function<void()>& inChild = nullptr)
         : stderrFile_(stderrFile) {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
@@ -74,6 +77,7 @@ public:
             ::dup2(out[1], 1);
             int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (err >= 0) ::dup2(err, 2);
+            if (inChild) inChild();
             std::vector<char*> argv;
             std::string program = DRAGONS_PROGRAM;
             argv.push_back(program.data());
@@ -103,6 +107,10 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    /// Sends the program a signal.
+    void Signal(int sig) const {
+        if (pid_ > 0 && !exited_) ::kill(pid_, sig);
+    }
 
     /// Sends one command line and waits for its reply line.
     std::optional<std::string> Ask(const std::string& line, double seconds = 30) {
@@ -188,6 +196,13 @@ public:
         ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL);
         return reader_.Read(seconds);
     }
+    /// Sends what the socket takes now, without waiting; the bytes sent.
+    size_t Offer(const std::string& bytes) {
+        ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        return n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    /// The next line from the server within the wait.
+    std::optional<std::string> ReadLine(double seconds) { return reader_.Read(seconds); }
     /// Whether the server closed the connection within the wait (no line came).
     bool ClosedBy(double seconds) {
         auto line = reader_.Read(seconds);

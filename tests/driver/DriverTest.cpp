@@ -3,6 +3,7 @@
 // commands answer with errors while the session goes on.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
 #include "engine/ScreenCapture.h"
+#include "engine/ScrollRectLayout.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 
@@ -195,6 +197,43 @@ TEST_F(DriverTest, TextsListsWhatIsVisibleTopToBottom) {
     EXPECT_EQ(Send({{"cmd", "texts"}})["texts"].size(), 1u);
 }
 
+TEST_F(DriverTest, AScrollViewShowsOnlyWhatItsMaskLetsThrough) {
+    // A list 200 pixels high; its content runs below it, past the mask's edge.
+    GameObject* list = Widget("List", {540, 700}, {400, 200});
+    list->AddComponent<RectMask2D>();
+    auto row = [&](const char* name, float y) {
+        GameObject* go = Label(list, name, name);
+        static_cast<RectTransform*>(go->transform())->SetAnchoredPosition({0, y});
+        return go;
+    };
+    row("Shown", 0);
+    row("HalfShown", -100);
+    row("ScrolledAway", -300);
+    std::vector<std::string> seen;
+    const json texts = Send({{"cmd", "texts"}});
+    for (const auto& t : texts["texts"])
+        seen.push_back(t["text"]);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Level 3", "Shown", "HalfShown", "Play"}));
+
+    json hidden = Send({{"cmd", "tap"}, {"name", "ScrolledAway"}});
+    EXPECT_EQ(hidden["ok"], false);
+    EXPECT_NE(hidden["error"].get<std::string>().find("scrolled out of sight"), std::string::npos) << hidden;
+    json half = Send({{"cmd", "tap"}, {"name", "HalfShown"}});
+    EXPECT_EQ(half["point"], json::array({540.0, 787.5})) << "the finger aims at the part inside the mask";
+}
+
+TEST_F(DriverTest, AButtonScaledToNothingTakesNoTap) {
+    // Hidden by scale, as a start button is while a battle runs: a tap where it stood
+    // and anywhere else reaches what lies there, or nothing.
+    play->transform()->SetLocalScale({0, 0, 0});
+    for (Vector2 p : {Vector2{540, 1940}, Vector2{100, 2200}}) {
+        json reply = Send({{"cmd", "tap"}, {"x", p.x}, {"y", p.y}});
+        ASSERT_EQ(reply["ok"], true) << reply;
+        EXPECT_TRUE(reply["hit"].is_null()) << reply;
+    }
+    EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(DriverTest, BadCommandsAnswerWithAnErrorAndTheSessionGoesOn) {
     Board();
     struct Case {
@@ -233,6 +272,44 @@ TEST_F(DriverTest, BadCommandsAnswerWithAnErrorAndTheSessionGoesOn) {
     EXPECT_EQ(Send({{"cmd", "state"}})["ok"], true);
     EXPECT_EQ(Send({{"cmd", "tap"}, {"name", "Play"}})["ok"], true);
     EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(DriverTest, HostileLinesAreRefusedWithoutWalkingOrEchoingThem) {
+    auto nested = [](const std::string& head, int depth, const std::string& tail) {
+        return head + std::string(depth, '[') + std::string(depth, ']') + tail;
+    };
+    const std::string longName(100000, 'n');
+    struct Case {
+        std::string line;
+        const char* error; // empty: the line is a good command
+    } cases[] = {
+        // Deep enough to overflow a recursive copy or text of the value.
+        {nested(R"({"cmd":"state","id":)", 60000, "}"), "nested too deep (more than 32 levels"},
+        {nested(R"({"cmd":"until","panel":)", 60000, "}"), "nested too deep"},
+        {nested(R"({"cmd":"until","gameState":)", 33, "}"), "nested too deep"},
+        {nested(R"({"cmd":"state","id":)", 31, "}"), ""},
+        {R"({"cmd":"until","panel":[1,2,3]})", "unknown panel (an array)"},
+        {R"({"cmd":"until","gameState":{"a":1}})", "unknown game state (an object)"},
+        // Brackets inside a text are no nesting.
+        {R"({"cmd":"find","name":")" + std::string(40, '[') + R"("})", "no active object named \"[[["},
+        {R"({"cmd":")" + longName + R"("})", "unknown command 'nnnn"},
+        {R"({"cmd":"find","name":")" + longName + R"("})", "nnn...\""},
+        {R"({"cmd":"pointer","action":")" + longName + R"(","x":1,"y":1})", "unknown pointer action 'nnn"},
+    };
+    for (const Case& c : cases) {
+        json reply = SendLine(c.line);
+        const std::string what = c.line.substr(0, 60);
+        if (!*c.error) {
+            EXPECT_EQ(reply["ok"], true) << what << " -> " << reply.dump().substr(0, 200);
+            continue;
+        }
+        EXPECT_EQ(reply["ok"], false) << what;
+        ASSERT_TRUE(reply["error"].is_string()) << what;
+        const std::string error = reply["error"];
+        EXPECT_NE(error.find(c.error), std::string::npos) << what << " -> " << error.substr(0, 200);
+        EXPECT_LT(error.size(), 200u) << what << ": values are quoted cut short";
+    }
+    EXPECT_EQ(Send({{"cmd", "step"}, {"frames", 1}})["ok"], true) << "the session went on";
 }
 
 TEST_F(DriverTest, StepAndUntilCountFrames) {
@@ -310,6 +387,41 @@ TEST_F(DriverTest, ScreenshotGoesThroughTheInstalledHookOnly) {
     });
     EXPECT_EQ(Send({{"cmd", "screenshot"}, {"file", "shot.png"}})["ok"], true);
     EXPECT_EQ(written, "shot.png");
+    // The user who started the game names any path.
+    EXPECT_EQ(Send({{"cmd", "screenshot"}, {"file", "/tmp/sub/shot.png"}})["ok"], true);
+    EXPECT_EQ(written, "/tmp/sub/shot.png");
+}
+
+TEST_F(DriverTest, AConfinedScreenshotIsAPlainPngNameInItsFolder) {
+    testing_support::TempDir dir;
+    std::string written;
+    ScreenCapture::Current().Install([&](const std::string& file, std::string&) {
+        written = file;
+        return true;
+    });
+    driver.ConfineScreenshots(dir.str());
+    dir.Write("victim.png", "");
+    ASSERT_EQ(::symlink((dir.str() + "/victim.png").c_str(), (dir.str() + "/link.png").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir.str() + "/folder.png").c_str(), 0700), 0);
+    struct Case {
+        const char* file;
+        bool ok;
+    } cases[] = {
+        {"shot.png", true},       {"Shot 2.PNG", true},       {"../shot.png", false},
+        {"/tmp/shot.png", false}, {"sub/shot.png", false},    {".hidden.png", false},
+        {".png", false},          {"shot.txt", false},        {"PlayerPrefs.sqlite", false},
+        {"drive.token", false},   {"line\nbreak.png", false}, {"link.png", false},
+        {"folder.png", false},
+    };
+    for (const Case& c : cases) {
+        written.clear();
+        json reply = Send({{"cmd", "screenshot"}, {"file", c.file}});
+        EXPECT_EQ(reply["ok"], c.ok) << c.file << " -> " << reply;
+        EXPECT_EQ(written, c.ok ? dir.str() + "/" + c.file : "") << c.file;
+        if (c.ok) {
+            EXPECT_EQ(reply["file"], dir.str() + "/" + c.file);
+        }
+    }
 }
 
 TEST(DriveLinesTest, LongLinesAreDroppedWholeAndLineEndsTrimmed) {
@@ -328,6 +440,43 @@ TEST(DriveLinesTest, LongLinesAreDroppedWholeAndLineEndsTrimmed) {
     lines.Append("last");
     EXPECT_FALSE(lines.Next());
     EXPECT_EQ(lines.Rest()->text, "last");
+}
+
+TEST(DriveLinesTest, WhatAStreamMakesItHoldIsBounded) {
+    struct Case {
+        const char* what;
+        std::string chunk;
+        int chunks;
+        size_t heldAtMost;
+        size_t lines; // lines waiting at the end, too-long reports included
+    } cases[] = {
+        {"a flood without line ends", std::string(4096, 'x'), 1000, 64, 1},
+        {"a line exactly at the limit", std::string(64, 'x') + "\n", 1, 65, 1},
+        {"blank lines", "\n\n\n\n", 10, 40, 40},
+        {"a flood after a line", "ok\n" + std::string(4096, 'y'), 2, 64 + 6, 2 + 1},
+    };
+    for (const Case& c : cases) {
+        driver::LineBuffer lines(64);
+        size_t most = 0;
+        for (int i = 0; i < c.chunks; ++i) {
+            lines.Append(c.chunk);
+            most = std::max(most, lines.buffered());
+        }
+        EXPECT_LE(most, c.heldAtMost) << c.what;
+        size_t n = 0;
+        while (lines.Next())
+            ++n;
+        EXPECT_EQ(n, c.lines) << c.what;
+        EXPECT_EQ(lines.buffered(), 0u) << c.what << ": a line in the middle of being skipped holds nothing";
+    }
+
+    // A stream that ends inside a line: the part read so far is its last line.
+    driver::LineBuffer lines(64);
+    lines.Append("one\ntwo");
+    lines.Finish();
+    EXPECT_EQ(lines.Next()->text, "one");
+    EXPECT_EQ(lines.Next()->text, "two");
+    EXPECT_FALSE(lines.Next());
 }
 
 TEST(DriveTokenTest, TokensAreFreshComparedWholeAndStoredForTheOwnerOnly) {

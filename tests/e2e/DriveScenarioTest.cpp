@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/DecodedSave.h"
 #include "common/TempDir.h"
 #include "driver/DriveProcess.h"
 #include "engine/Settings.h"
@@ -61,16 +62,7 @@ protected:
         Ok({{"cmd", "tap"}, {"name", "StartBtn"}});
         ASSERT_NE(State()["gameState"], "Ready");
     }
-    UserData DecodedSave() {
-        engine::World world;
-        engine::Settings::Load(std::string(DRAGONS_ASSETS_DIR) + "/settings.json");
-        std::string stored, text, error;
-        UserData record;
-        EXPECT_TRUE(JsonTools::ReadSaveFile(dir.str() + "/data/dragons.korvel", stored, error)) << error;
-        EXPECT_TRUE(JsonTools::DecodeText(stored, text, error)) << error;
-        EXPECT_TRUE(UserData::FromJson(text, record, error)) << error;
-        return record;
-    }
+    UserData DecodedSave() { return testing_support::DecodedSave(dir.str()); }
 
     /// Writes the save the next start finds, enciphered like the game's own.
     void WriteSave(const UserData& record) {

@@ -10,6 +10,8 @@ or connect to a running game that listens with --drive-port:
 
     tools/drive/drive.py --port 7777 --token-file /tmp/d/drive.token
 
+(or with the token in DRAGONS_DRIVE_TOKEN; --token shows it in the process list).
+
 Commands are JSON objects ({"cmd":"tap","name":"StartBtn"}) or the short forms
 below; without -c they are read one per line from standard input. Each reply is
 printed as one JSON line.
@@ -22,6 +24,7 @@ printed as one JSON line.
 
 import argparse
 import json
+import os
 import socket
 import subprocess
 import sys
@@ -139,7 +142,7 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--game", help="the dragons program to start headless with --drive")
     parser.add_argument("--port", type=int, help="connect to a game started with --drive-port")
-    parser.add_argument("--token", help="the session token")
+    parser.add_argument("--token", help="the session token (seen in the process list: prefer the others)")
     parser.add_argument("--token-file", help="the file holding the token (DATA_DIR/drive.token)")
     parser.add_argument("-c", "--command", action="append", default=[], help="a command to send (repeatable)")
     parser.add_argument("game_args", nargs="*", help="arguments for the game after --")
@@ -147,11 +150,16 @@ def main(argv):
 
     if args.port is not None:
         token = args.token
+        if token is not None:
+            print("drive: warning: --token shows the token in the process list; use --token-file or "
+                  "DRAGONS_DRIVE_TOKEN", file=sys.stderr)
         if token is None and args.token_file:
             with open(args.token_file, encoding="utf-8") as f:
-                token = f.read().strip()
+                token = f.readline().strip()
         if token is None:
-            parser.error("--port needs --token or --token-file")
+            token = os.environ.get("DRAGONS_DRIVE_TOKEN")
+        if token is None:
+            parser.error("--port needs --token-file, DRAGONS_DRIVE_TOKEN or --token")
         session = Session.connect(args.port, token)
     elif args.game:
         session = Session.spawn(args.game, args.game_args, stderr=sys.stderr)

@@ -1,8 +1,15 @@
 #include "frontend/sdl/SdlFrontend.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -34,6 +41,63 @@ namespace {
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+/// The surface as PNG bytes in memory, so the file write can be checked whole.
+bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
+    SDL_RWops* sink = SDL_AllocRW();
+    if (!sink) return false;
+    sink->hidden.unknown.data1 = &out;
+    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        auto* bytes = static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1);
+        const auto* p = static_cast<const unsigned char*>(data);
+        bytes->insert(bytes->end(), p, p + size * count);
+        return count;
+    };
+    sink->size = [](SDL_RWops* rw) -> Sint64 {
+        return static_cast<Sint64>(
+            static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+    };
+    // Written in order only: the position is always the end.
+    sink->seek = [](SDL_RWops* rw, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(
+            static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+    };
+    sink->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    return IMG_SavePNG_RW(surface, sink, 1) == 0;
+}
+
+/// Writes the bytes to the file, every write and the close checked; a file left
+/// half-written (a full disk, a size limit) is removed rather than kept as a picture.
+bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    int failure = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (!failure) return true;
+    // Only a file of our own making is removed, never a device the path named.
+    if (regular) ::unlink(path.c_str());
+    error = "cannot write " + path + ": " + std::strerror(failure);
+    return false;
 }
 
 /// The reference aspect of the portrait screen, width to height.
@@ -338,13 +402,14 @@ bool SdlFrontend::SaveScreenshot(const std::string& path, std::string& error) {
     for (int y = 0; y < shot->h; ++y)
         for (int x = 0; x < shot->w; ++x)
             px[y * shot->pitch + x * 4 + 3] = 255;
-    rc = IMG_SavePNG(shot, path.c_str());
+    std::vector<unsigned char> png;
+    const bool encoded = EncodePng(shot, png);
     SDL_FreeSurface(shot);
-    if (rc != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
+    if (!encoded) {
+        error = std::string("cannot encode the picture: ") + IMG_GetError();
         return false;
     }
-    return true;
+    return WriteWholeFile(path, png, error);
 }
 
 } // namespace frontend
