@@ -25,8 +25,13 @@ public:
             if (std::string error = Open(path); !error.empty()) return error;
         }
         if (durable != durable_) {
-            // In WAL mode FULL syncs the log at every commit.
-            Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+            // In WAL mode FULL syncs the log at every commit. A connection that refuses
+            // the setting is not trusted with the copy either.
+            if (!Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL")) {
+                std::string error = "the sync mode cannot be set: " + std::string(sqlite3_errmsg(db_));
+                Close();
+                return error + " " + path;
+            }
             durable_ = durable;
         }
         sqlite3_reset(put_);
@@ -44,20 +49,12 @@ public:
 
 private:
     std::string Open(const std::string& path) {
-        int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db_, engine::PlayerPrefs::BusyTimeoutMs);
-            rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        }
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(
-                db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
-                nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1,
-                                    &put_, nullptr);
-        if (rc != SQLITE_OK) {
-            std::string error = (db_ ? sqlite3_errmsg(db_) : "out of memory") + std::string(" ") + path;
+        std::string error;
+        db_ = engine::PlayerPrefs::OpenConnection(path, error);
+        if (!db_) return error + " " + path;
+        if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &put_,
+                               nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(db_) + std::string(" ") + path;
             Close();
             return error;
         }
@@ -74,7 +71,7 @@ private:
         path_.clear();
     }
 
-    void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
@@ -82,7 +79,8 @@ private:
     std::optional<bool> durable_;
 };
 
-SaveWriter::SaveWriter() : mirror_(std::make_unique<Mirror>()), thread_([this] { Run(); }) {}
+SaveWriter::SaveWriter(WrittenHook onWritten)
+    : onWritten_(std::move(onWritten)), mirror_(std::make_unique<Mirror>()), thread_([this] { Run(); }) {}
 
 SaveWriter::~SaveWriter() {
     {
@@ -99,6 +97,17 @@ std::uint64_t SaveWriter::Submit(Target target, UserData record) {
         std::lock_guard lock(mutex_);
         number = ++submitted_;
         pending_ = Job{number, std::move(target), std::move(record)};
+    }
+    wake_.notify_one();
+    return number;
+}
+
+std::uint64_t SaveWriter::SubmitJson(Target target, std::string json) {
+    std::uint64_t number;
+    {
+        std::lock_guard lock(mutex_);
+        number = ++submitted_;
+        pending_ = Job{number, std::move(target), UserData{}, std::move(json)};
     }
     wake_.notify_one();
     return number;
@@ -132,8 +141,15 @@ void SaveWriter::Run() {
         Job job = std::move(*pending_);
         pending_.reset();
         lock.unlock();
-        const std::string error = Write(job);
-        if (onWritten) onWritten(job.number, error.empty());
+        std::string error;
+        try {
+            error = Write(job);
+        } catch (const std::exception& e) {
+            error = std::string("the save writer failed: ") + e.what();
+        } catch (...) {
+            error = "the save writer failed";
+        }
+        if (onWritten_) onWritten_(job.number, error.empty());
         lock.lock();
         ++writeCount_;
         finishedNumber_ = job.number;
@@ -144,18 +160,17 @@ void SaveWriter::Run() {
 
 std::string SaveWriter::Write(const Job& job) {
     const Target& t = job.target;
-    // The stored text of GameTools::Encrypt: DES-CBC, then Base64.
-    const auto cipher = engine::Crypto::DesCbcEncrypt(job.record.ToJson(), t.cipherKey, t.cipherIv);
-    if (!cipher.ok) return "the save cannot be enciphered: " + cipher.error; // nothing is touched
-    const std::string stored = engine::Crypto::Base64Encode(cipher.data);
+    std::string error;
+    const std::string stored =
+        Encode(job.json ? *job.json : job.record.ToJson(), t.cipherKey, t.cipherIv, error);
+    if (stored.empty()) return "the save cannot be enciphered: " + error; // nothing is touched
 
     std::string fileError;
     std::error_code ec;
     std::filesystem::create_directories(t.folder, ec);
     if (ec) {
         fileError = "the save folder cannot be created: " + t.folder + ": " + ec.message();
-    } else if (std::string error;
-               !AtomicFile::Write(t.filePath, engine::Crypto::WithUtf8Bom(stored), t.durable, error)) {
+    } else if (!WriteFile(t.filePath, stored, t.durable, error, t.beforeReplace)) {
         fileError = "the save file cannot be written: " + error;
     }
     // The mirror gets the text even when the file cannot, so a later launch that
@@ -166,4 +181,19 @@ std::string SaveWriter::Write(const Job& job) {
     if (mirrorError.empty()) return fileError;
     if (fileError.empty()) return "the preference copy of the save cannot be stored: " + mirrorError;
     return fileError + "; the preference copy cannot be stored either: " + mirrorError;
+}
+
+std::string SaveWriter::Encode(std::string_view json, const std::string& key, const std::string& iv,
+                               std::string& error) {
+    const auto cipher = engine::Crypto::DesCbcEncrypt(std::string(json), key, iv);
+    if (!cipher.ok) {
+        error = cipher.error;
+        return {};
+    }
+    return engine::Crypto::Base64Encode(cipher.data);
+}
+
+bool SaveWriter::WriteFile(const std::string& path, std::string_view stored, bool durable, std::string& error,
+                           const std::function<void()>& beforeReplace) {
+    return AtomicFile::Write(path, engine::Crypto::WithUtf8Bom(stored), durable, error, beforeReplace);
 }
