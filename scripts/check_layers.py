@@ -5,7 +5,10 @@ engine <- tween, sdk <- core <- net <- config <- player <- ui <- services <- poo
 <- battle <- screens <- diag <- driver <- bot <- app. A folder includes its own
 headers and those of folders below it, never one above; tween and sdk do not include
 each other; frontend includes the engine only (and SDL headers appear nowhere else);
-app may include everything. tools/, tests/, bench/ and fuzz/ are not checked.
+within it, the draw list and scene walk (src/frontend itself) include no renderer or
+browser header, and the SDL front end (frontend/sdl) and the web one (frontend/web)
+do not include each other; app may include everything. tools/, tests/, bench/ and
+fuzz/ are not checked.
 
 Prints one line per violation (file:line: what) and exits 1 if there is any.
 """
@@ -23,6 +26,9 @@ ORDER = [
 RANK = {folder: rank for rank, folders in enumerate(ORDER) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inl"}
+# Headers of a renderer or of the browser: only a front end's own folder may use them.
+RENDERER_HEADERS = ("SDL", "GL", "GLES", "GLES2", "GLES3", "EGL", "emscripten", "imgui")
+FRONTENDS = {"sdl", "web"}
 
 
 def allowed(src: str, dst: str) -> bool:
@@ -47,7 +53,10 @@ def main() -> int:
     for path in sorted(src_root.rglob("*")):
         if path.suffix not in SOURCES or not path.is_file():
             continue
-        src = path.relative_to(src_root).parts[0]
+        parts = path.relative_to(src_root).parts
+        src = parts[0]
+        # The front end's own folder: "" for src/frontend itself, else sdl, web...
+        front = (parts[1] if len(parts) > 2 else "") if src == "frontend" else None
         for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
             m = INCLUDE.match(line)
             if not m:
@@ -57,7 +66,16 @@ def main() -> int:
             if kind == "<" and target.split("/")[0].startswith("SDL") and src != "frontend":
                 problems.append(f"{where}: SDL header <{target}> outside src/frontend")
                 continue
+            if front == "" and kind == "<" and target.split("/")[0].split(".")[0] in RENDERER_HEADERS:
+                problems.append(f"{where}: the draw list includes <{target}>, a renderer's header")
+                continue
             dst = target.split("/")[0]
+            if front is not None and kind == '"' and dst == "frontend":
+                tparts = target.split("/")
+                tfront = tparts[1] if len(tparts) > 2 else ""
+                if tfront in FRONTENDS and tfront != front:
+                    problems.append(f"{where}: frontend/{front or '.'} includes {target} (another front end)")
+                    continue
             if kind != '"' or "/" not in target or dst not in folders:
                 continue
             if not allowed(src, dst):

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing, and any
+# further packages named as arguments (scripts/deps-web.sh names the web build's).
 set -euo pipefail
 want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libfmt-dev libsqlite3-dev
       libcurl4-openssl-dev nettle-dev libmpg123-dev libgtest-dev libgmock-dev
@@ -16,6 +17,7 @@ want+=(libcairo2-dev)          # the build draws the game's art with cairo (tool
 want+=(libunibreak-dev)        # line breaking of the window's text labels
 want+=(clang-19 libclang-rt-19-dev) # the fuzz preset: libFuzzer that instruments coroutines
 want+=(util-linux)             # setpriv: a test run as root plays on a folder it may not write
+want+=("$@")
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

@@ -1,7 +1,5 @@
 #include "engine/AssetBundle.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -13,6 +11,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/JsonValue.h"
+#include "engine/ZipArchive.h"
 
 namespace engine {
 namespace {
@@ -42,12 +41,6 @@ std::string_view Stem(std::string_view path) {
 std::string_view Leaf(std::string_view path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string ZipMessage(zip_error_t* error) {
-    std::string text = zip_error_strerror(error);
-    zip_error_fini(error);
-    return text;
 }
 
 void SetError(std::string* error, std::string text) {
@@ -125,61 +118,46 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_vie
 // ---- AssetBundle: opening ----
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
-    int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    std::string why;
+    auto archive = ZipArchive::OpenFile(path, why);
     if (!archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        SetError(error, "the asset bundle could not be opened " + path + ": " + ZipMessage(&ze));
+        SetError(error, "the asset bundle could not be opened " + path + ": " + why);
         return nullptr;
     }
-    return Open(archive, {}, path, error);
+    return Open(std::move(archive), path, error);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes, std::string* error) {
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t* source =
-        zip_source_buffer_create(bytes.empty() ? nullptr : bytes.data(), bytes.size(), 0, &ze);
-    if (!source) {
-        SetError(error, "the asset bundle could not be opened: " + ZipMessage(&ze));
-        return nullptr;
-    }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+    std::string why;
+    auto archive = ZipArchive::OpenMemory(std::move(bytes), why);
     if (!archive) {
-        zip_source_free(source);
-        SetError(error, "the asset bundle could not be opened: " + ZipMessage(&ze));
+        SetError(error, "the asset bundle could not be opened: " + why);
         return nullptr;
     }
-    zip_error_fini(&ze);
-    // The vector's buffer does not move when the vector itself is moved into the bundle.
-    return Open(archive, std::move(bytes), "bundle data", error);
+    return Open(std::move(archive), "bundle data", error);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::Open(void* handle, std::vector<uint8_t> bytes,
-                                               const std::string& what, std::string* error) {
-    auto* archive = static_cast<zip_t*>(handle);
+std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<ZipArchive> archive, const std::string& what,
+                                               std::string* error) {
     std::shared_ptr<AssetBundle> bundle(new AssetBundle());
-    bundle->archive_ = archive;
-    bundle->bytes_ = std::move(bytes);
+    bundle->archive_ = std::move(archive);
+    const ZipArchive& zip = *bundle->archive_;
 
-    zip_int64_t count = zip_get_num_entries(archive, 0);
+    const int64_t count = zip.EntryCount();
     // Every entry's size is checked against the data when it is read, so the sum of the
     // declared sizes bounds what the whole bundle can ever expand to.
     uint64_t expanded = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            continue; // an entry without a size is never read
-        expanded += std::min<uint64_t>(st.size, kMaxBundleBytes + 1);
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t size = zip.DeclaredSize(i);
+        if (size < 0) continue; // an entry without a size is never read
+        expanded += std::min<uint64_t>(static_cast<uint64_t>(size), kMaxBundleBytes + 1);
         if (expanded > kMaxBundleBytes) {
             SetError(error, "the asset bundle expands to more than " + std::to_string(kMaxBundleBytes) +
                                 " bytes " + what);
             return nullptr;
         }
     }
-    zip_int64_t indexEntry = zip_name_locate(archive, kIndexEntry, 0);
+    const int64_t indexEntry = zip.Locate(kIndexEntry);
     if (indexEntry < 0) {
         SetError(error, "the asset bundle has no index " + what);
         return nullptr;
@@ -201,9 +179,8 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(void* handle, std::vector<uint8_t
     bundle->SetName(index["name"].get<std::string>());
 
     const std::string_view prefix = kAssetPrefix;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* entry = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!entry) continue;
+    for (int64_t i = 0; i < count; ++i) {
+        const std::string entry = zip.EntryName(i);
         std::string_view path(entry);
         if (path.size() <= prefix.size() || path.substr(0, prefix.size()) != prefix || path.back() == '/')
             continue;
@@ -242,24 +219,8 @@ bool AssetBundle::Contains(std::string_view assetName) const {
 }
 
 bool AssetBundle::ReadEntryAt(int64_t entry, std::vector<uint8_t>& out, uint64_t maxBytes) const {
-    auto* archive = static_cast<zip_t*>(archive_);
-    if (!archive) return false;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(entry), 0, &st) != 0 ||
-        !(st.valid & ZIP_STAT_SIZE) || st.size > std::min(maxBytes, kMaxEntryBytes))
-        return false;
-    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(entry), 0);
-    if (!file) return false;
-    out.resize(static_cast<size_t>(st.size));
-    zip_int64_t read = out.empty() ? 0 : zip_fread(file, out.data(), out.size());
-    // A declared size that the data does not match is a damaged entry (libzip also
-    // checks the CRC when the last byte is read).
-    uint8_t extra = 0;
-    bool exact = read == static_cast<zip_int64_t>(out.size()) && zip_fread(file, &extra, 1) == 0;
-    zip_fclose(file);
-    if (!exact) out.clear();
-    return exact;
+    if (!archive_) return false;
+    return archive_->Read(entry, std::min(maxBytes, kMaxEntryBytes), out);
 }
 
 bool AssetBundle::ReadAsset(int64_t at, std::vector<uint8_t>& out, uint64_t maxBytes) const {
@@ -350,10 +311,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     prefabs_.clear();
     configAssets_.clear();
     clips_.clear();
-    if (archive_) zip_discard(static_cast<zip_t*>(archive_));
-    archive_ = nullptr;
-    bytes_.clear();
-    bytes_.shrink_to_fit();
+    archive_.reset();
 }
 
 } // namespace engine

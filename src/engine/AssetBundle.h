@@ -1,5 +1,5 @@
 #pragma once
-// Asset bundles: zip archives of packaged assets read through libzip, and the manifest
+// Asset bundles: zip archives of packaged assets read through ZipArchive, and the manifest
 // that lists every bundle with its dependencies.
 //
 // Bundle layout:
@@ -36,6 +36,7 @@
 namespace engine {
 
 class GameObject;
+class ZipArchive;
 
 /// Every bundle of a build with its direct dependencies, in build order.
 class AssetBundleManifest : public Object {
@@ -125,8 +126,8 @@ public:
 
 private:
     AssetBundle() = default;
-    static std::shared_ptr<AssetBundle> Open(void* source, std::vector<uint8_t> bytes,
-                                             const std::string& what, std::string* error);
+    static std::shared_ptr<AssetBundle> Open(std::unique_ptr<ZipArchive> archive, const std::string& what,
+                                             std::string* error);
     /// Position in assetPaths_ of the first asset of that name whose path ends in the
     /// suffix (any suffix when empty), or -1.
     int64_t Find(std::string_view assetName, std::string_view suffix) const;
@@ -137,8 +138,7 @@ private:
     /// The asset parsed as JSON; one error line naming it when it does not parse.
     std::shared_ptr<nlohmann::json> ReadAssetJson(int64_t at) const;
 
-    void* archive_ = nullptr;    // zip_t*
-    std::vector<uint8_t> bytes_; // backs an archive opened from memory
+    std::unique_ptr<ZipArchive> archive_;
     std::vector<std::string> assetPaths_;
     std::vector<int64_t> assetIndex_; // archive index of each asset path
     // lower-cased name (path, path without suffix, last part) -> positions in assetPaths_

@@ -7,7 +7,6 @@
 #include <sndfile.h>
 
 #include "engine/Debug.h"
-#include "engine/Resources.h"
 
 namespace engine {
 namespace {
@@ -48,10 +47,6 @@ std::shared_ptr<AudioClip> Fail(std::string* error, std::string why) {
     return nullptr;
 }
 
-bool IsWave(std::string_view bytes) {
-    return bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE";
-}
-
 } // namespace
 
 std::shared_ptr<AudioClip> AudioDecode::Decode(std::string_view bytes, std::string name, std::string* error) {
@@ -76,31 +71,6 @@ std::shared_ptr<AudioClip> AudioDecode::Decode(std::string_view bytes, std::stri
     if (samples.empty() && info.frames > 0)
         return Fail(error, std::string("audio decode failed: ") + sf_strerror(sf));
     return AudioClip::Create(std::move(name), std::move(samples), info.channels, info.samplerate);
-}
-
-std::shared_ptr<AudioClip> AudioDecode::DecodeWav(std::string_view bytes, std::string name,
-                                                  std::string* error) {
-    if (!IsWave(bytes)) return Fail(error, "not a WAVE file");
-    return Decode(bytes, std::move(name), error);
-}
-
-std::shared_ptr<AudioClip> AudioDecode::DecodeMp3(std::string_view bytes, std::string name,
-                                                  std::string* error) {
-    return Decode(bytes, std::move(name), error);
-}
-
-std::shared_ptr<AudioClip> AudioDecode::LoadClip(std::string_view path) {
-    std::string leaf = Resources::LeafName(path);
-    for (const char* ext : {".wav", ".ogg", ".mp3"}) {
-        std::string rel = std::string(path) + ext;
-        std::string bytes;
-        if (!Resources::ReadFile(rel, bytes)) continue;
-        std::string why;
-        auto clip = Decode(bytes, leaf, &why);
-        if (!clip) Debug::LogError("bad audio file " + rel + ": " + why);
-        return clip;
-    }
-    return nullptr;
 }
 
 } // namespace engine

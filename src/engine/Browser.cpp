@@ -1,43 +1,20 @@
 #include "engine/Browser.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "engine/Debug.h"
+#include "engine/ProgramLauncher.h"
 #include "engine/World.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
-
-/// Spawns without a shell; the child is reaped later (see BrowserState).
-bool SpawnProgram(const std::vector<std::string>& argv, std::vector<pid_t>& children) {
-    if (argv.empty()) return false;
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-    children.push_back(pid);
-    return true;
-}
 
 class BrowserState : public WorldService {
 public:
     ~BrowserState() override { Reap(); }
     /// Collects openers that have finished, so none lingers as a zombie; never waits.
-    void Reap() {
-        std::erase_if(children, [](pid_t pid) {
-            int status = 0;
-            return waitpid(pid, &status, WNOHANG) != 0;
-        });
-    }
+    void Reap() { ReapPrograms(children); }
     Browser::Mode mode = Browser::Mode::Headless;
     Browser::Launcher launcher;
-    std::vector<pid_t> children;
+    std::vector<int> children; // openers started and not yet collected
     std::string lastUrl;
 };
 
@@ -82,7 +59,7 @@ bool Browser::OpenURL(const std::string& url) {
     }
     s.Reap();
     const std::vector<std::string> argv{"xdg-open", url};
-    bool started = s.launcher ? s.launcher(argv) : SpawnProgram(argv, s.children);
+    bool started = s.launcher ? s.launcher(argv) : StartProgram(argv, s.children);
     if (!started) {
         Debug::LogError("the browser opener could not be started" + url);
         return false;

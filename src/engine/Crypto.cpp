@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/CryptoPadding.h"
+
 namespace engine {
 
 namespace {
@@ -39,9 +41,7 @@ CryptoResult Crypto::DesCbcEncrypt(std::string_view plain, std::string_view key,
     des_ctx ctx;
     if (auto error = PrepareDes(ctx, key, iv); !error.empty()) return Fail(std::move(error));
 
-    const std::size_t pad = DesBlockSize - plain.size() % DesBlockSize; // 1..8, never 0
-    std::string buffer(plain);
-    buffer.append(pad, static_cast<char>(pad));
+    const std::string buffer = Pkcs7Pad(plain, DesBlockSize);
 
     uint8_t chain[DES_BLOCK_SIZE];
     std::copy(Bytes(iv), Bytes(iv) + DES_BLOCK_SIZE, chain);
@@ -66,11 +66,7 @@ CryptoResult Crypto::DesCbcDecrypt(std::string_view cipher, std::string_view key
     cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, chain,
                 cipher.size(), Bytes(plain), Bytes(cipher));
 
-    const auto pad = static_cast<unsigned char>(plain.back());
-    if (pad == 0 || pad > DesBlockSize) return Fail("the PKCS#7 padding is invalid");
-    for (std::size_t i = plain.size() - pad; i < plain.size(); ++i)
-        if (static_cast<unsigned char>(plain[i]) != pad) return Fail("the PKCS#7 padding is invalid");
-    plain.resize(plain.size() - pad);
+    if (!Pkcs7Unpad(plain, DesBlockSize)) return Fail("the PKCS#7 padding is invalid");
 
     CryptoResult r;
     r.ok = true;
@@ -96,19 +92,6 @@ CryptoResult Crypto::Base64Decode(std::string_view text) {
     r.data.resize(length);
     r.ok = true;
     return r;
-}
-
-std::string_view Crypto::StripUtf8Bom(std::string_view text) {
-    if (text.starts_with(Utf8Bom)) text.remove_prefix(Utf8Bom.size());
-    return text;
-}
-
-std::string Crypto::WithUtf8Bom(std::string_view text) {
-    std::string out;
-    out.reserve(Utf8Bom.size() + text.size());
-    out.append(Utf8Bom);
-    out.append(text);
-    return out;
 }
 
 } // namespace engine

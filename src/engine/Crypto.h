@@ -45,10 +45,19 @@ public:
     static constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
     /// The text without a leading byte-order mark, if it has one.
-    static std::string_view StripUtf8Bom(std::string_view text);
+    static std::string_view StripUtf8Bom(std::string_view text) {
+        if (text.starts_with(Utf8Bom)) text.remove_prefix(Utf8Bom.size());
+        return text;
+    }
 
     /// The byte-order mark followed by the text.
-    static std::string WithUtf8Bom(std::string_view text);
+    static std::string WithUtf8Bom(std::string_view text) {
+        std::string out;
+        out.reserve(Utf8Bom.size() + text.size());
+        out.append(Utf8Bom);
+        out.append(text);
+        return out;
+    }
 };
 
 } // namespace engine

@@ -342,13 +342,6 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
     return value;
 }
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
-    const std::string text = GetString(key);
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && !text.empty() ? value : defaultValue;
-}
-
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
     const std::string text = GetString(key);
     float value = 0;
@@ -380,10 +373,6 @@ bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     if (!ok)
         Debug::LogError("the preference store cannot store (" + ErrorText(s.db) + ") " + std::string(key));
     return ok;
-}
-
-bool PlayerPrefs::SetInt(std::string_view key, int value) {
-    return SetString(key, std::to_string(value));
 }
 
 bool PlayerPrefs::SetFloat(std::string_view key, float value) {

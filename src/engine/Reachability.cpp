@@ -1,9 +1,6 @@
 #include "engine/Reachability.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
-
+#include "engine/SystemReachability.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -14,25 +11,11 @@ public:
     std::optional<NetworkReachability> fixed;
 };
 
-NetworkReachability FromInterfaces() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
-    bool found = false;
-    for (ifaddrs* i = list; i && !found; i = i->ifa_next) {
-        if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK)) continue;
-        if (!(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_RUNNING)) continue;
-        int family = i->ifa_addr->sa_family;
-        found = family == AF_INET || family == AF_INET6;
-    }
-    freeifaddrs(list);
-    return found ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
-}
-
 } // namespace
 
 NetworkReachability Reachability::internetReachability() {
     auto& s = World::Current().GetService<ReachabilityState>();
-    return s.fixed ? *s.fixed : FromInterfaces();
+    return s.fixed ? *s.fixed : SystemReachability();
 }
 
 void Reachability::SetOverride(std::optional<NetworkReachability> value) {

@@ -161,6 +161,9 @@ private:
     explicit WebRequest(std::string url, std::string method);
     void Finish(int curlCode);
     void Fail(WebRequestResult result, std::string error);
+    /// A response received whole: an HTTP error status, a body its handler cannot use,
+    /// or success. Each transport's completion ends here.
+    void CompleteResponse();
     static size_t OnWrite(char* data, size_t size, size_t count, void* self);
 
     std::string url_;

@@ -8,9 +8,13 @@
 //
 // Every save takes this one path (the changes of play, the first launch's record and
 // a recovered record put back in place): Encode and WriteFile are the one stored form
-// and the one file step, also used by the tools. The writer thread reads only what was
-// handed to it; an exception inside a write is caught and reported like a failed save,
-// and the thread goes on with the next record.
+// and the one file step, also used by the tools. The writer reads only what was handed
+// to it; an exception inside a write is caught and reported like a failed save, and
+// the writer goes on with the next record.
+//
+// A build without threads (the browser's) writes on the main thread instead: Pump,
+// which the owner calls between frames, writes the newest record handed over, so a
+// burst within a frame still ends in one write.
 
 #include <condition_variable>
 #include <cstdint>
@@ -40,10 +44,11 @@ public:
         /// test stop a save at its most fragile moment. Empty in the game.
         std::function<void()> beforeReplace;
     };
-
-    /// Called on the writer thread after each write with the number of the record it
+    /// Called on the writing thread after each write with the number of the record it
     /// wrote and whether it succeeded (benchmarks time a change to its durable write).
     using WrittenHook = std::function<void(std::uint64_t number, bool ok)>;
+    /// The copy of each save in the preference store (SaveWriterMirror.h).
+    class Mirror;
 
     // ---- lifecycle ----
 
@@ -62,6 +67,11 @@ public:
     std::uint64_t SubmitJson(Target target, std::string json);
     /// Blocks until every record handed over so far is written or has failed.
     void Flush();
+    /// Without a writer thread, writes the record still waiting (if any) now; with
+    /// one, does nothing.
+    void Pump();
+    /// Whether this build writes on a thread of its own.
+    static bool Threaded();
     /// One description per failed save since the last call, oldest first.
     std::vector<std::string> TakeErrors();
 
@@ -90,9 +100,11 @@ private:
         UserData record;
         std::optional<std::string> json; // set: written as it is instead of the record
     };
-    class Mirror;
 
     void Run();
+    /// With the lock held and a record waiting: writes it (unlocked meanwhile) and
+    /// records the outcome.
+    void WriteWaiting(std::unique_lock<std::mutex>& lock);
     /// Writes one job; empty on success, else the failure in one line.
     std::string Write(const Job& job);
 
@@ -106,6 +118,6 @@ private:
     std::uint64_t writeCount_ = 0;
     bool stopping_ = false;
     std::vector<std::string> errors_;
-    std::unique_ptr<Mirror> mirror_; // the writer's own database connection; writer thread only
-    std::thread thread_;             // last: starts once the state above exists
+    std::unique_ptr<Mirror> mirror_; // the writer's own copy into the preference store; writer only
+    std::thread thread_;             // last: starts once the state above exists (if Threaded)
 };

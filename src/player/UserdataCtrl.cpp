@@ -49,6 +49,7 @@ UserdataCtrl::~UserdataCtrl() {
     const bool worldStands = engine::World::HasCurrent() && &engine::World::Current() == hookWorld_;
     if (worldStands) {
         hookToken_.Reset();
+        pumpToken_.Reset();
         if (auto* end = engine::World::Current().FindService<FlushAtWorldEnd>(); end && end->ctrl == this)
             end->ctrl = nullptr;
         ReportSaveErrors();
@@ -81,6 +82,9 @@ SaveWriter& UserdataCtrl::Writer() {
     if (engine::World::HasCurrent()) {
         hookWorld_ = &engine::World::Current();
         hookToken_ = hookWorld_->AddPhaseHook(engine::FramePhase::Input, [this] { ReportSaveErrors(); });
+        // A writer without a thread writes the frame's newest record as the frame ends.
+        if (!SaveWriter::Threaded())
+            pumpToken_ = hookWorld_->AddPhaseHook(engine::FramePhase::Render, [this] { writer_->Pump(); });
         hookWorld_->GetService<FlushAtWorldEnd>().ctrl = this;
         pauseFlush_ = engine::ApplicationEvents::Current().onPause.AddListener([this](bool paused) {
             if (paused) Flush();

@@ -137,5 +137,6 @@ private:
     engine::Subscription pauseFlush_;
     engine::World* hookWorld_ = nullptr; // the world whose frames report save failures
     engine::Subscription hookToken_;
+    engine::Subscription pumpToken_;      // writes between frames where the writer has no thread
     std::function<void()> beforeReplace_; // copied into every save's target
 };

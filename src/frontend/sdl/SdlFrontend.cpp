@@ -25,8 +25,9 @@
 #ifdef DRAGONS_HAS_IMGUI
 #include "frontend/sdl/ImGuiOverlay.h"
 #endif
+#include "frontend/SceneWalk.h"
 #include "frontend/sdl/MixerAudioBackend.h"
-#include "frontend/sdl/SceneDrawer.h"
+#include "frontend/sdl/SdlSubmitter.h"
 #include "frontend/sdl/TextCache.h"
 #include "frontend/sdl/TextureCache.h"
 
@@ -186,7 +187,9 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
 
     f->textures_ = std::make_unique<TextureCache>(f->renderer_);
     f->texts_ = std::make_unique<TextCache>(f->renderer_, DRAGONS_FONT_DIR);
-    f->drawer_ = std::make_unique<SceneDrawer>(f->renderer_, *f->textures_, *f->texts_);
+    f->sources_ = std::make_unique<SdlDrawSources>(f->renderer_, *f->textures_, *f->texts_);
+    f->walk_ = std::make_unique<SceneWalk>(*f->sources_);
+    f->submitter_ = std::make_unique<SdlSubmitter>(f->renderer_);
 
     if (!config.offscreen && config.sound) {
         std::string why;
@@ -220,7 +223,9 @@ SdlFrontend::~SdlFrontend() {
         if (haptic_) engine::AndroidBridge::SetCurrentActivity(nullptr);
     }
     imgui_.reset();
-    drawer_.reset();
+    submitter_.reset();
+    walk_.reset();
+    sources_.reset();
     texts_.reset();
     textures_.reset();
     audio_.reset();
@@ -341,9 +346,12 @@ bool SdlFrontend::WindowToScreen(float wx, float wy, float& sx, float& sy) const
 
 void SdlFrontend::Draw() {
     double start = Now();
-    drawer_->Draw();
+    walk_->Build(list_);
+    submitter_->Submit(list_);
+    // Labels the frame did not use go only now: the list named them until it was drawn.
+    texts_->EndFrame();
 #ifdef DRAGONS_HAS_IMGUI
-    if (imgui_) imgui_->Paint(stats_, drawer_->drawnQuads(), texts_->rasterised());
+    if (imgui_) imgui_->Paint(stats_, list_.quads, texts_->rasterised());
 #endif
     stats_.lastDraw = Now() - start;
 }

@@ -13,10 +13,14 @@
 
 #include <SDL.h>
 
+#include "frontend/DrawList.h"
+
 namespace frontend {
 
 class MixerAudioBackend;
-class SceneDrawer;
+class SceneWalk;
+class SdlDrawSources;
+class SdlSubmitter;
 class TextCache;
 class TextureCache;
 class HapticVibrator;
@@ -93,7 +97,10 @@ private:
     int logicalW_ = 0, logicalH_ = 0;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> texts_;
-    std::unique_ptr<SceneDrawer> drawer_;
+    std::unique_ptr<SdlDrawSources> sources_;
+    std::unique_ptr<SceneWalk> walk_;
+    std::unique_ptr<SdlSubmitter> submitter_;
+    DrawList list_;
     std::shared_ptr<MixerAudioBackend> audio_;
     std::shared_ptr<HapticVibrator> haptic_;
     std::unique_ptr<ImGuiOverlay> imgui_;

@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Resources.h"
+#include "frontend/DrawList.h"
 
 namespace frontend {
 
@@ -28,16 +29,9 @@ const TextureCache::Entry& TextureCache::White() {
 
 const TextureCache::Entry& TextureCache::Placeholder() {
     if (!placeholder_.texture) {
-        // Magenta and black squares: a colour no art of the game uses.
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                SDL_Rect r{x, y, 1, 1};
-                bool on = ((x / 4) + (y / 4)) % 2 == 0;
-                SDL_FillRect(s, &r,
-                             on ? SDL_MapRGBA(s->format, 255, 0, 255, 255)
-                                : SDL_MapRGBA(s->format, 0, 0, 0, 255));
-            }
+        std::vector<std::uint8_t> px = PlaceholderPixels(8);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 8, 8, 32, 8 * 4, SDL_PIXELFORMAT_RGBA32);
         placeholder_.texture = SDL_CreateTextureFromSurface(renderer_, s);
         placeholder_.width = placeholder_.height = 8;
         placeholder_.placeholder = true;

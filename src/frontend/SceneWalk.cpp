@@ -1,8 +1,7 @@
-#include "frontend/sdl/SceneDrawer.h"
+#include "frontend/SceneWalk.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -20,8 +19,6 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/World.h"
-#include "frontend/sdl/TextCache.h"
-#include "frontend/sdl/TextureCache.h"
 
 namespace frontend {
 
@@ -33,20 +30,20 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Uint8 ToByte(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
 /// The point of the quad (bottom-left, top-left, top-right, bottom-right) at (s, t) in 0..1.
 Vector2 QuadPoint(const Vector2 c[4], float s, float t) {
     return {c[0].x + (c[3].x - c[0].x) * s + (c[1].x - c[0].x) * t,
             c[0].y + (c[3].y - c[0].y) * s + (c[1].y - c[0].y) * t};
 }
 
-SDL_Rect Intersect(SDL_Rect a, SDL_Rect b) {
-    SDL_Rect r;
-    if (!SDL_IntersectRect(&a, &b, &r)) r = {a.x, a.y, 0, 0};
-    return r;
+/// The overlap of two rectangles; an empty one at a's corner when they do not meet.
+ClipRect Intersect(ClipRect a, ClipRect b) {
+    const ClipRect none{a.x, a.y, 0, 0};
+    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return none;
+    int x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.w, b.x + b.w);
+    int y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return none;
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 /// Where the ray from c (inside the unit square) along angle a leaves the square.
@@ -67,7 +64,7 @@ float Dot(Vector3 a, Vector3 b) {
 
 } // namespace
 
-struct SceneDrawer::SceneItem {
+struct SceneWalk::SceneItem {
     enum Kind { FlatSprite = 0, Mesh = 1, Upright = 2 } kind;
     engine::Component* component;
     int sortingOrder;
@@ -75,141 +72,31 @@ struct SceneDrawer::SceneItem {
     float depth = 0;
 };
 
-SceneDrawer::SceneDrawer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts)
-    : renderer_(renderer), textures_(textures), texts_(texts) {
-    // A soft round dot for particles, white so the particle colour tints it.
-    const int n = 32;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
-    auto* px = static_cast<Uint32*>(s->pixels);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-            float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, ToByte(a * 1.6f));
-        }
-    dot_ = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
-    SDL_FreeSurface(s);
+SceneWalk::SceneWalk(DrawSources& sources) : sources_(sources) {}
+
+SceneWalk::~SceneWalk() = default;
+
+// -- shapes ------------------------------------------------------------------------------------
+
+void SceneWalk::Emit(TextureId texture, const DrawPoint* v, const int* indices, int indexCount, Color color) {
+    list_->AddTriangles(texture, v, indices, indexCount, color);
 }
 
-SceneDrawer::~SceneDrawer() {
-    if (dot_) SDL_DestroyTexture(dot_);
+void SceneWalk::SetClip(const ClipRect* clip) {
+    list_->SetClip(clip);
 }
 
-// -- batching ----------------------------------------------------------------------------------
-
-void SceneDrawer::Emit(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount,
-                       Color color) {
-    if (color.a <= 0.002f || count == 0) return;
-    if (texture != batchTexture_) {
-        Flush();
-        batchTexture_ = texture;
-        int tw = 1, th = 1;
-        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        // Texture coordinates stay half a texel inside the image: SDL's software
-        // rasteriser reads the texel at a coordinate of exactly 1, one past the edge.
-        texelU_ = 0.5f / static_cast<float>(std::max(tw, 1));
-        texelV_ = 0.5f / static_cast<float>(std::max(th, 1));
-        // SDL's software rasteriser overflows its integer texture interpolation when a
-        // triangle's area times the texture's size grows too large: bigger triangles
-        // are split (the limit leaves room for windows a few times the logical size).
-        maxArea_ = texture ? static_cast<float>((1 << 27) / std::max({tw, th, 1})) : 1e30f;
-    }
-    SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(screenHeight_);
-    auto push = [&](const Vertex2& q) {
-        vertices_.push_back(
-            SDL_Vertex{{q.p.x, h - q.p.y},
-                       c,
-                       {std::clamp(q.uv.x, texelU_, 1 - texelU_), std::clamp(q.uv.y, texelV_, 1 - texelV_)}});
-    };
-    auto inside = [&](const Vertex2& q) { return q.p.x >= 0 && q.p.x <= w && q.p.y >= 0 && q.p.y <= h; };
-    std::function<void(const Vertex2&, const Vertex2&, const Vertex2&, int)> triangle =
-        [&](const Vertex2& a, const Vertex2& b, const Vertex2& d, int depth) {
-            float area =
-                std::fabs((b.p.x - a.p.x) * (d.p.y - a.p.y) - (d.p.x - a.p.x) * (b.p.y - a.p.y)) * 0.5f;
-            if (area > maxArea_ && depth < 8) {
-                auto mid = [](const Vertex2& x, const Vertex2& y) {
-                    return Vertex2{(x.p + y.p) * 0.5f, (x.uv + y.uv) * 0.5f};
-                };
-                Vertex2 ab = mid(a, b), bd = mid(b, d), da = mid(d, a);
-                triangle(a, ab, da, depth + 1);
-                triangle(ab, b, bd, depth + 1);
-                triangle(da, bd, d, depth + 1);
-                triangle(ab, bd, da, depth + 1);
-                return;
-            }
-            int base = static_cast<int>(vertices_.size());
-            push(a), push(b), push(d);
-            indices_.insert(indices_.end(), {base, base + 1, base + 2});
-        };
-    // Every triangle stays on the screen: SDL's software rasteriser writes past its
-    // target for triangles that reach beyond the target's edges.
-    std::vector<Vertex2> poly, next;
-    for (int t = 0; t + 2 < indexCount; t += 3) {
-        const Vertex2& a = v[indices[t]];
-        const Vertex2& b = v[indices[t + 1]];
-        const Vertex2& d = v[indices[t + 2]];
-        if (inside(a) && inside(b) && inside(d)) {
-            triangle(a, b, d, 0);
-            continue;
-        }
-        poly = {a, b, d};
-        for (int edge = 0; edge < 4 && poly.size() >= 3; ++edge) {
-            auto in = [&](const Vertex2& q) {
-                return edge == 0 ? q.p.x >= 0 : edge == 1 ? q.p.x <= w : edge == 2 ? q.p.y >= 0 : q.p.y <= h;
-            };
-            auto cut = [&](const Vertex2& p0, const Vertex2& p1) {
-                float bound = edge == 0 ? 0 : edge == 1 ? w : edge == 2 ? 0 : h;
-                float t0 =
-                    edge < 2 ? (bound - p0.p.x) / (p1.p.x - p0.p.x) : (bound - p0.p.y) / (p1.p.y - p0.p.y);
-                Vertex2 r{p0.p + (p1.p - p0.p) * t0, p0.uv + (p1.uv - p0.uv) * t0};
-                if (edge < 2)
-                    r.p.x = bound;
-                else
-                    r.p.y = bound;
-                return r;
-            };
-            next.clear();
-            for (size_t i = 0; i < poly.size(); ++i) {
-                const Vertex2& p0 = poly[i];
-                const Vertex2& p1 = poly[(i + 1) % poly.size()];
-                bool in0 = in(p0), in1 = in(p1);
-                if (in0) next.push_back(p0);
-                if (in0 != in1) next.push_back(cut(p0, p1));
-            }
-            poly.swap(next);
-        }
-        for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i)
-            triangle(poly[0], poly[i], poly[i + 1], 0);
-    }
-    (void)count;
-}
-
-void SceneDrawer::Flush() {
-    if (!vertices_.empty())
-        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
-    vertices_.clear();
-    indices_.clear();
-}
-
-void SceneDrawer::SetClip(const SDL_Rect* clip) {
-    Flush();
-    SDL_RenderSetClipRect(renderer_, clip);
-}
-
-void SceneDrawer::Quad(SDL_Texture* texture, const Vector2 c[4], float u0, float v0, float u1, float v1,
-                       Color color) {
+void SceneWalk::Quad(TextureId texture, const Vector2 c[4], float u0, float v0, float u1, float v1,
+                     Color color) {
     // v0 is the top of the region in texture coordinates, v1 its bottom.
-    Vertex2 v[4] = {{c[0], {u0, v1}}, {c[1], {u0, v0}}, {c[2], {u1, v0}}, {c[3], {u1, v1}}};
+    DrawPoint v[4] = {{c[0], {u0, v1}}, {c[1], {u0, v0}}, {c[2], {u1, v0}}, {c[3], {u1, v1}}};
     static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
-    Emit(texture, v, 4, idx, 6, color);
-    ++quads_;
+    Emit(texture, v, idx, 6, color);
+    ++list_->quads;
 }
 
-void SceneDrawer::Placeholder(const Vector2 c[4], Color fill, float alpha) {
-    SDL_Texture* white = textures_.White().texture;
+void SceneWalk::Placeholder(const Vector2 c[4], Color fill, float alpha) {
+    TextureId white = sources_.White().id;
     Quad(white, c, 0, 0, 1, 1, {fill.r, fill.g, fill.b, 0.35f * alpha});
     const Color magenta{1, 0, 1, alpha};
     const float half = 3; // logical pixels on either side of each line
@@ -227,25 +114,25 @@ void SceneDrawer::Placeholder(const Vector2 c[4], Color fill, float alpha) {
     line(c[1], c[3]);
 }
 
-SDL_Texture* SceneDrawer::SpriteTexture(const engine::Sprite* sprite, float& u0, float& v0, float& u1,
-                                        float& v1) {
+TextureId SceneWalk::SpriteTexture(const engine::Sprite* sprite, float& u0, float& v0, float& u1, float& v1) {
     u0 = v0 = 0;
     u1 = v1 = 1;
-    if (!sprite) return textures_.Placeholder().texture;
-    const auto& t = textures_.Get(sprite->texturePath);
-    if (t.placeholder) return t.texture;
+    if (!sprite) return sources_.Placeholder().id;
+    const DrawSources::Texture t = sources_.Image(sprite->texturePath);
+    if (t.placeholder) return t.id;
     float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
     u0 = sprite->rect.x / w;
     u1 = (sprite->rect.x + sprite->rect.width) / w;
     v0 = 1 - (sprite->rect.y + sprite->rect.height) / h;
     v1 = 1 - sprite->rect.y / h;
-    return t.texture;
+    return t.id;
 }
 
-void SceneDrawer::WorldQuad(engine::Camera& camera, SDL_Texture* texture, const Vector3 p[4],
-                            const Vector2 uv[4], Color color) {
+void SceneWalk::WorldQuad(engine::Camera& camera, TextureId texture, const Vector3 p[4], const Vector2 uv[4],
+                          Color color) {
     // Clipped against the near plane in world space, so a large quad reaching behind
-    // the camera (the ground) keeps the part in front (Emit clips it to the screen).
+    // the camera (the ground) keeps the part in front; the screen's edges are the
+    // renderer's to clip.
     struct P3 {
         Vector3 w;
         float z;
@@ -267,7 +154,7 @@ void SceneDrawer::WorldQuad(engine::Camera& camera, SDL_Texture* texture, const 
         }
     }
     if (kept.size() < 3) return;
-    std::vector<Vertex2> screen;
+    std::vector<DrawPoint> screen;
     for (const P3& q : kept) {
         Vector3 s = camera.WorldToScreenPoint(q.w);
         screen.push_back({{s.x, s.y}, q.uv});
@@ -276,16 +163,16 @@ void SceneDrawer::WorldQuad(engine::Camera& camera, SDL_Texture* texture, const 
     std::vector<int> idx;
     for (int i = 1; i + 1 < static_cast<int>(screen.size()); ++i)
         idx.insert(idx.end(), {0, i, i + 1});
-    Emit(texture, screen.data(), static_cast<int>(screen.size()), idx.data(), static_cast<int>(idx.size()),
-         color);
-    ++quads_;
+    Emit(texture, screen.data(), idx.data(), static_cast<int>(idx.size()), color);
+    ++list_->quads;
 }
 
 // -- frame ---------------------------------------------------------------------------------------
 
-void SceneDrawer::Draw() {
-    quads_ = 0;
+void SceneWalk::Build(DrawList& out) {
+    list_ = &out;
     screenHeight_ = engine::Screen::height();
+    out.Clear(engine::Screen::width(), screenHeight_);
     if (!engine::World::HasCurrent()) return;
     engine::World& world = engine::World::Current();
     if (&world != atlasWorld_) {
@@ -313,9 +200,7 @@ void SceneDrawer::Draw() {
     std::stable_sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
 
     Color bg = all.empty() ? Color{0.08f, 0.09f, 0.12f, 1} : all.front()->backgroundColor;
-    SDL_SetRenderDrawColor(renderer_, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
+    out.clearColor = {bg.r, bg.g, bg.b, 1};
 
     for (engine::Camera* cam : all)
         DrawCamera(*cam);
@@ -326,12 +211,11 @@ void SceneDrawer::Draw() {
     for (engine::Canvas* c : canvases_)
         DrawCanvas(*c);
     DrawOverlay();
-    Flush();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    texts_.EndFrame();
+    if (drawGui) DrawGuiCalls();
+    SetClip(nullptr);
 }
 
-void SceneDrawer::Collect(engine::GameObject* go) {
+void SceneWalk::Collect(engine::GameObject* go) {
     if (auto* canvas = go->GetComponent<engine::Canvas>(); canvas && canvas->isActiveAndEnabled()) {
         if (canvas->isRootCanvas() || canvas->overrideSorting) canvases_.push_back(canvas);
         // A canvas subtree is UI: its nested override canvases are found while drawing it.
@@ -359,7 +243,7 @@ void SceneDrawer::Collect(engine::GameObject* go) {
 
 // -- battlefield -------------------------------------------------------------------------------
 
-void SceneDrawer::DrawCamera(engine::Camera& camera) {
+void SceneWalk::DrawCamera(engine::Camera& camera) {
     std::vector<SceneItem*> visible;
     for (auto& item : items_) {
         engine::GameObject* go = item.component->gameObject();
@@ -390,10 +274,9 @@ void SceneDrawer::DrawCamera(engine::Camera& camera) {
         else
             DrawSprite(camera, *item);
     }
-    Flush();
 }
 
-std::shared_ptr<engine::Sprite> SceneDrawer::AnimatedSprite(engine::SpriteRenderer& renderer) {
+std::shared_ptr<engine::Sprite> SceneWalk::AnimatedSprite(engine::SpriteRenderer& renderer) {
     const auto& sprite = renderer.sprite;
     if (!sprite) return sprite;
     auto* animator = renderer.gameObject()->GetComponentInParent<engine::Animator>();
@@ -427,10 +310,12 @@ std::shared_ptr<engine::Sprite> SceneDrawer::AnimatedSprite(engine::SpriteRender
     return frame ? frame : sprite;
 }
 
-void SceneDrawer::DrawSprite(engine::Camera& camera, const SceneItem& item) {
+void SceneWalk::DrawSprite(engine::Camera& camera, const SceneItem& item) {
     auto& sr = *static_cast<engine::SpriteRenderer*>(item.component);
     engine::Transform* tr = sr.transform();
     std::shared_ptr<engine::Sprite> sprite = AnimatedSprite(sr);
+    // A motion atlas whose image is still being prepared: the static sprite meanwhile.
+    if (sprite && sprite != sr.sprite && sources_.Image(sprite->texturePath).pending) sprite = sr.sprite;
     Vector3 scale = tr->lossyScale();
     Vector2 size = sr.size;
     Vector2 pivot{0.5f, 0.5f};
@@ -461,8 +346,8 @@ void SceneDrawer::DrawSprite(engine::Camera& camera, const SceneItem& item) {
     for (int i = 0; i < 4; ++i)
         w[i] = pos + right * ((sx[i] - pivot.x) * size.x) + up * ((sy[i] - pivot.y) * size.y);
     float u0, v0, u1, v1;
-    SDL_Texture* tex = SpriteTexture(sprite.get(), u0, v0, u1, v1);
-    if (tex == textures_.Placeholder().texture) {
+    TextureId tex = SpriteTexture(sprite.get(), u0, v0, u1, v1);
+    if (tex == sources_.Placeholder().id) {
         // The framed stand-in only where the whole quad is in front of the camera.
         Vector2 c[4];
         for (int i = 0; i < 4; ++i) {
@@ -506,11 +391,11 @@ void SceneDrawer::DrawSprite(engine::Camera& camera, const SceneItem& item) {
     WorldQuad(camera, tex, w, uv, sr.color);
 }
 
-void SceneDrawer::DrawMesh(engine::Camera& camera, const SceneItem& item) {
+void SceneWalk::DrawMesh(engine::Camera& camera, const SceneItem& item) {
     auto& mr = *static_cast<engine::MeshRenderer*>(item.component);
     engine::Transform* tr = mr.transform();
     Color color = mr.DrawColor();
-    SDL_Texture* white = textures_.White().texture;
+    TextureId white = sources_.White().id;
     Vector3 h = mr.size * 0.5f;
     const Vector2 uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     auto face = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color col) {
@@ -545,7 +430,7 @@ void SceneDrawer::DrawMesh(engine::Camera& camera, const SceneItem& item) {
     }
 }
 
-void SceneDrawer::DrawParticles(engine::Camera& camera, const SceneItem& item) {
+void SceneWalk::DrawParticles(engine::Camera& camera, const SceneItem& item) {
     auto& ps = *static_cast<engine::ParticleSystem*>(item.component);
     Vector3 up = camera.transform()->up();
     for (const auto& p : ps.particles()) {
@@ -558,21 +443,20 @@ void SceneDrawer::DrawParticles(engine::Camera& camera, const SceneItem& item) {
         // Fade out over the last third of the particle's life.
         float left = p.lifetime > 0 ? 1 - p.age / p.lifetime : 1;
         col.a *= std::clamp(left * 3, 0.0f, 1.0f);
-        Quad(dot_, c, 0, 0, 1, 1, col);
+        Quad(sources_.ParticleDot().id, c, 0, 0, 1, 1, col);
     }
 }
 
 // -- UI ----------------------------------------------------------------------------------------
 
-void SceneDrawer::DrawCanvas(engine::Canvas& canvas) {
-    SDL_Rect full{0, 0, engine::Screen::width(), engine::Screen::height()};
+void SceneWalk::DrawCanvas(engine::Canvas& canvas) {
+    ClipRect full{0, 0, engine::Screen::width(), engine::Screen::height()};
     float alpha = engine::CanvasGroup::EffectiveAlpha(canvas.gameObject());
     DrawUI(canvas.gameObject(), canvas, alpha, full, true);
-    Flush();
 }
 
-void SceneDrawer::DrawUI(engine::GameObject* go, engine::Canvas& canvas, float alpha, SDL_Rect clip,
-                         bool root) {
+void SceneWalk::DrawUI(engine::GameObject* go, engine::Canvas& canvas, float alpha, ClipRect clip,
+                       bool root) {
     if (!root) {
         if (auto* nested = go->GetComponent<engine::Canvas>(); nested && nested->isActiveAndEnabled()) {
             if (nested->overrideSorting) return; // drawn in its own turn
@@ -591,17 +475,17 @@ void SceneDrawer::DrawUI(engine::GameObject* go, engine::Canvas& canvas, float a
                 x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
                 y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
             }
-            SDL_Rect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(screenHeight_ - y1)),
-                       static_cast<int>(std::ceil(x1 - x0)), static_cast<int>(std::ceil(y1 - y0))};
+            // Whole pixels counted from the top edge, as the mask has always been cut, then
+            // measured from the bottom like the list.
+            const int top = static_cast<int>(std::floor(screenHeight_ - y1));
+            const int height = static_cast<int>(std::ceil(y1 - y0));
+            ClipRect r{static_cast<int>(std::floor(x0)), screenHeight_ - top - height,
+                       static_cast<int>(std::ceil(x1 - x0)), height};
             clip = Intersect(clip, r);
             if (clip.w <= 0 || clip.h <= 0) return;
         }
     }
-    SDL_Rect current;
-    SDL_RenderGetClipRect(renderer_, &current);
-    bool clipChanged =
-        current.x != clip.x || current.y != clip.y || current.w != clip.w || current.h != clip.h;
-    if (clipChanged) SetClip(&clip);
+    if (list_->clip() != clip) SetClip(&clip);
     for (const auto& c : go->components()) {
         if (!c->IsAlive()) continue;
         if (auto* image = dynamic_cast<engine::Image*>(c.get())) {
@@ -614,13 +498,11 @@ void SceneDrawer::DrawUI(engine::GameObject* go, engine::Canvas& canvas, float a
         engine::GameObject* cg = child->gameObject();
         if (engine::IsMissing(cg) || !cg->activeSelf()) continue;
         DrawUI(cg, canvas, alpha, clip, false);
-        SDL_RenderGetClipRect(renderer_, &current);
-        if (current.x != clip.x || current.y != clip.y || current.w != clip.w || current.h != clip.h)
-            SetClip(&clip);
+        if (list_->clip() != clip) SetClip(&clip);
     }
 }
 
-void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float alpha) {
+void SceneWalk::DrawImage(engine::Image& image, engine::Canvas& canvas, float alpha) {
     engine::RectTransform* rt = image.rectTransform();
     if (!rt) return;
     Vector3 wc[4];
@@ -637,17 +519,17 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
     }
 
     const auto& sprite = image.sprite();
-    SDL_Texture* tex;
+    TextureId tex;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     bool placeholder = false;
     if (sprite) {
         tex = SpriteTexture(sprite.get(), u0, v0, u1, v1);
-        placeholder = tex == textures_.Placeholder().texture;
+        placeholder = tex == sources_.Placeholder().id;
     } else if (!image.spriteName().empty()) {
-        tex = textures_.Placeholder().texture; // the designer named a sprite that is not there
+        tex = sources_.Placeholder().id; // the designer named a sprite that is not there
         placeholder = true;
     } else {
-        tex = textures_.White().texture;
+        tex = sources_.White().id;
     }
     if (image.preserveAspect && sprite && sprite->rect.height > 0) {
         float w = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y),
@@ -694,13 +576,13 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
                 else
                     t1 = f;
             }
-            Vertex2 v[4] = {{QuadPoint(c, s0, t0), uvAt(s0, t0)},
-                            {QuadPoint(c, s0, t1), uvAt(s0, t1)},
-                            {QuadPoint(c, s1, t1), uvAt(s1, t1)},
-                            {QuadPoint(c, s1, t0), uvAt(s1, t0)}};
+            DrawPoint v[4] = {{QuadPoint(c, s0, t0), uvAt(s0, t0)},
+                              {QuadPoint(c, s0, t1), uvAt(s0, t1)},
+                              {QuadPoint(c, s1, t1), uvAt(s1, t1)},
+                              {QuadPoint(c, s1, t0), uvAt(s1, t0)}};
             static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
-            Emit(tex, v, 4, idx, 6, color);
-            ++quads_;
+            Emit(tex, v, idx, 6, color);
+            ++list_->quads;
             return;
         }
         // Radial: a fan from the centre (a corner or an edge for the 90 and 180 forms).
@@ -739,7 +621,7 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
         }
         angles.push_back(std::fabs(sweep));
         std::sort(angles.begin(), angles.end());
-        std::vector<Vertex2> v{{QuadPoint(c, centre.x, centre.y), uvAt(centre.x, centre.y)}};
+        std::vector<DrawPoint> v{{QuadPoint(c, centre.x, centre.y), uvAt(centre.x, centre.y)}};
         for (float rel : angles) {
             Vector2 p = SquareExit(centre, start + (sweep < 0 ? -rel : rel));
             v.push_back({QuadPoint(c, p.x, p.y), uvAt(p.x, p.y)});
@@ -747,8 +629,8 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
         std::vector<int> idx;
         for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i)
             idx.insert(idx.end(), {0, i, i + 1});
-        Emit(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()), color);
-        ++quads_;
+        Emit(tex, v.data(), idx.data(), static_cast<int>(idx.size()), color);
+        ++list_->quads;
         return;
     }
 
@@ -764,13 +646,13 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
     float w = std::max(r.width, 1e-3f), h = std::max(r.height, 1e-3f);
     float kx = std::min(1.0f, w / std::max(b.x + b.z, 1e-3f)),
           ky = std::min(1.0f, h / std::max(b.y + b.w, 1e-3f));
-    const float tw = static_cast<float>(textures_.Get(sprite->texturePath).width);
-    const float th = static_cast<float>(textures_.Get(sprite->texturePath).height);
+    const DrawSources::Texture art = sources_.Image(sprite->texturePath);
+    const float tw = static_cast<float>(art.width), th = static_cast<float>(art.height);
     float xs[4] = {0, b.x * kx / w, 1 - b.z * kx / w, 1};
     float ys[4] = {0, b.y * ky / h, 1 - b.w * ky / h, 1};
     float us[4] = {u0, u0 + b.x / tw, u1 - b.z / tw, u1};
     float vs[4] = {v1, v1 - b.y / th, v0 + b.w / th, v0};
-    Vertex2 v[16];
+    DrawPoint v[16];
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
             v[j * 4 + i] = {QuadPoint(c, xs[i], ys[j]), {us[i], vs[j]}};
@@ -783,11 +665,11 @@ void SceneDrawer::DrawImage(engine::Image& image, engine::Canvas& canvas, float 
             for (int k : q)
                 idx[n++] = k;
         }
-    Emit(tex, v, 16, idx, n, color);
-    ++quads_;
+    Emit(tex, v, idx, n, color);
+    ++list_->quads;
 }
 
-void SceneDrawer::DrawHole(engine::Image& image, engine::Canvas& canvas, const Vector2 c[4], Color color) {
+void SceneWalk::DrawHole(engine::Image& image, engine::Canvas& canvas, const Vector2 c[4], Color color) {
     // The tutorial mask: the image everywhere except a circle or rectangle around the
     // target, whose centre and size the guide writes in canvas-local units.
     const auto& mat = *image.material();
@@ -810,7 +692,7 @@ void SceneDrawer::DrawHole(engine::Image& image, engine::Canvas& canvas, const V
     }
     float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
     float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-    SDL_Texture* white = textures_.White().texture;
+    TextureId white = sources_.White().id;
     auto band = [&](float ax, float ay, float bx, float by) {
         ax = std::max(ax, x0), bx = std::min(bx, x1), ay = std::max(ay, y0), by = std::min(by, y1);
         if (bx <= ax || by <= ay) return;
@@ -836,7 +718,7 @@ void SceneDrawer::DrawHole(engine::Image& image, engine::Canvas& canvas, const V
     }
 }
 
-void SceneDrawer::DrawText(engine::Text& text, engine::Canvas& canvas, float alpha) {
+void SceneWalk::DrawText(engine::Text& text, engine::Canvas& canvas, float alpha) {
     if (text.text().empty()) return;
     engine::RectTransform* rt = text.rectTransform();
     if (!rt) return;
@@ -860,51 +742,51 @@ void SceneDrawer::DrawText(engine::Text& text, engine::Canvas& canvas, float alp
     if (text.bestFit) {
         int w = 0, h = 0;
         int minPx = std::max(4, px / 2);
-        while (px > minPx && texts_.Measure(text.text(), px, bold, wrap, w, h) && h > (y1 - y0) + 1)
+        while (px > minPx && sources_.MeasureLabel(text.text(), px, bold, wrap, w, h) && h > (y1 - y0) + 1)
             px = std::max(minPx, px * 9 / 10);
     }
-    const auto& label = texts_.Get(text.text(), px, bold, wrap, halign);
-    if (!label.texture) return;
+    const DrawSources::Texture label = sources_.Label(text.text(), px, bold, wrap, halign);
+    if (!label.id) return;
     float w = static_cast<float>(label.width), h = static_cast<float>(label.height);
     float lx = halign == 0 ? x0 : halign == 1 ? (x0 + x1 - w) / 2 : x1 - w;
     float ty = valign == 0 ? y1 : valign == 1 ? (y0 + y1 + h) / 2 : y0 + h; // top edge, y up
     if (text.outlineWidth > 0) {
         int o = std::max(1, static_cast<int>(std::lround(text.outlineWidth * scale)));
-        const auto& outline = texts_.Get(text.text(), px, bold, wrap, halign, o);
-        if (outline.texture) {
+        const DrawSources::Texture outline = sources_.Label(text.text(), px, bold, wrap, halign, o);
+        if (outline.id) {
             // The outline face is o pixels larger on every side: it sits o up and left.
             float ow = static_cast<float>(outline.width), oh = static_cast<float>(outline.height);
             float ox = lx - o, oy = ty + o;
             Vector2 oq[4] = {{ox, oy - oh}, {ox, oy}, {ox + ow, oy}, {ox + ow, oy - oh}};
             Color oc = text.outlineColor;
             oc.a *= alpha * text.color().a;
-            Quad(outline.texture, oq, 0, 0, 1, 1, oc);
+            Quad(outline.id, oq, 0, 0, 1, 1, oc);
         }
     }
     Vector2 q[4] = {{lx, ty - h}, {lx, ty}, {lx + w, ty}, {lx + w, ty - h}};
     Color color = text.color();
     color.a *= alpha;
-    Quad(label.texture, q, 0, 0, 1, 1, color);
+    Quad(label.id, q, 0, 0, 1, 1, color);
 }
 
-void SceneDrawer::DrawOverlay() {
+void SceneWalk::DrawOverlay() {
     auto* overlay = engine::World::Current().FindService<engine::Overlay>();
     if (!overlay) return;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_Texture* white = textures_.White().texture;
+    SetClip(nullptr);
+    TextureId white = sources_.White().id;
     auto box = [&](engine::Rect r, Color col) {
         Vector2 q[4] = {
             {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
         Quad(white, q, 0, 0, 1, 1, col);
     };
     auto label = [&](const std::string& s, engine::Rect r, int px, int valign) {
-        const auto& l = texts_.Get(s, px, true, std::max(1, static_cast<int>(r.width)), 1);
-        if (!l.texture) return;
+        const DrawSources::Texture l = sources_.Label(s, px, true, std::max(1, static_cast<int>(r.width)), 1);
+        if (!l.id) return;
         float w = static_cast<float>(l.width), h = static_cast<float>(l.height);
         float x = r.x + (r.width - w) / 2;
         float top = valign == 0 ? r.y + r.height - px * 0.5f : r.y + (r.height + h) / 2;
         Vector2 q[4] = {{x, top - h}, {x, top}, {x + w, top}, {x + w, top - h}};
-        Quad(l.texture, q, 0, 0, 1, 1, Color::white());
+        Quad(l.id, q, 0, 0, 1, 1, Color::white());
     };
     for (const auto& item : overlay->items()) {
         box(item.rect, item.background);
@@ -920,6 +802,82 @@ void SceneDrawer::DrawOverlay() {
             label(b.label.empty() ? b.id : b.label, b.rect, px, 1);
         }
     }
+}
+
+void SceneWalk::DrawGuiCalls() {
+    auto* overlay = engine::World::Current().FindService<engine::Overlay>();
+    if (!overlay || overlay->guiCalls().empty()) return;
+    // GUI coordinates run from the top left; the list's from the bottom left.
+    const float h = static_cast<float>(screenHeight_);
+    const TextureId white = sources_.White().id;
+    constexpr float kDefaultSize = 36; // the log lines, readable on a phone held upright
+    const Color kScrollBackground{235 / 255.0f, 235 / 255.0f, 235 / 255.0f, 200 / 255.0f};
+    auto box = [&](float x, float y, float w, float bh, Color c) {
+        Vector2 q[4] = {{x, h - y - bh}, {x, h - y}, {x + w, h - y}, {x + w, h - y - bh}};
+        Quad(white, q, 0, 0, 1, 1, c);
+    };
+    // The label's top-left corner at (x, y); its height, 0 when nothing was drawn.
+    auto label = [&](const std::string& text, float x, float y, float size, int wrap, Color c) {
+        const DrawSources::Texture l =
+            sources_.Label(text, std::max(4, static_cast<int>(std::lround(size))), false, wrap, 0);
+        if (!l.id) return 0.0f;
+        const float w = static_cast<float>(l.width), lh = static_cast<float>(l.height);
+        Vector2 q[4] = {{x, h - y - lh}, {x, h - y}, {x + w, h - y}, {x + w, h - y - lh}};
+        Quad(l.id, q, 0, 0, 1, 1, c);
+        return lh;
+    };
+    // Open scroll views: where their layout continues, and the clip outside them.
+    struct View {
+        float x, y, width;
+        float cursor;
+        bool clipped;
+        ClipRect outside;
+    };
+    std::vector<View> views;
+    for (const engine::GUICall& call : overlay->guiCalls()) {
+        const float size = call.style.fontSize > 0 ? static_cast<float>(call.style.fontSize) : kDefaultSize;
+        const Color colour = call.TextColor();
+        switch (call.type) {
+        case engine::GUICallType::Label:
+            if (call.layout && !views.empty()) {
+                View& v = views.back();
+                v.cursor +=
+                    label(call.text, v.x, v.cursor, size, std::max(1, static_cast<int>(v.width)), colour);
+            } else {
+                label(call.text, call.rect.x, call.rect.y, size, 0, colour);
+            }
+            break;
+        case engine::GUICallType::Toggle: {
+            const float x = call.rect.x, y = call.rect.y, line = 2;
+            box(x, y, size, line, colour);
+            box(x, y + size - line, size, line, colour);
+            box(x, y, line, size, colour);
+            box(x + size - line, y, line, size, colour);
+            if (call.value) box(x + size * 0.25f, y + size * 0.25f, size * 0.5f, size * 0.5f, colour);
+            label(call.text, x + size * 1.3f, y, size, 0, colour);
+            break;
+        }
+        case engine::GUICallType::BeginScrollView: {
+            View v{call.rect.x, call.rect.y, call.rect.width, call.rect.y - call.scroll.y, false, {}};
+            v.clipped = list_->clip() != ClipRect{};
+            v.outside = list_->clip();
+            box(call.rect.x, call.rect.y, call.rect.width, call.rect.height, kScrollBackground);
+            const ClipRect inside{static_cast<int>(std::floor(call.rect.x)),
+                                  static_cast<int>(std::floor(h - call.rect.y - call.rect.height)),
+                                  static_cast<int>(std::ceil(call.rect.width)),
+                                  static_cast<int>(std::ceil(call.rect.height))};
+            SetClip(&inside);
+            views.push_back(v);
+            break;
+        }
+        case engine::GUICallType::EndScrollView:
+            if (views.empty()) break;
+            SetClip(views.back().clipped ? &views.back().outside : nullptr);
+            views.pop_back();
+            break;
+        }
+    }
+    SetClip(nullptr);
 }
 
 } // namespace frontend
