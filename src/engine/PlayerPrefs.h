@@ -46,7 +46,8 @@ public:
     /// Opens a further connection on a store's database file with the store's own
     /// settings and table: the busy wait, the write-ahead log and the table created if
     /// missing (the save writer's copy of the save uses one). Null, with error filled
-    /// and nothing left open, on failure. Any thread; the caller closes it.
+    /// and nothing left open, on failure. Any thread; the caller closes it. Desktop
+    /// builds only: the browser's store keeps no database.
     static sqlite3* OpenConnection(const std::string& path, std::string& error);
 
     /// Whether Save waits until the commit is on disk (on by default). Off, a commit
