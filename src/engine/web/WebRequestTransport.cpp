@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,7 +27,9 @@ namespace {
 
 struct Transfers {
     std::unordered_set<WebRequest*> inFlight;
-    std::vector<emscripten_fetch_t*> finished; // callbacks seen since the last step
+    std::vector<emscripten_fetch_t*> finished;                // callbacks seen since the last step
+    std::unordered_map<emscripten_fetch_t*, uint64_t> limits; // body limits of the requests that set one
+    std::vector<emscripten_fetch_t*> tooLarge;                // past their limit while arriving
 };
 
 Transfers& State() {
@@ -36,6 +39,27 @@ Transfers& State() {
 
 void OnFetchDone(emscripten_fetch_t* fetch) {
     State().finished.push_back(fetch);
+}
+
+// A body bigger than its request's limit (as announced, or as it arrives) is stopped at
+// the next step; a fetch cannot be closed from inside its own callback.
+void OnFetchProgress(emscripten_fetch_t* fetch) {
+    auto& state = State();
+    auto it = state.limits.find(fetch);
+    if (it == state.limits.end()) return;
+    const uint64_t arrived = fetch->dataOffset + fetch->numBytes;
+    if (arrived > it->second || fetch->totalBytes > it->second) {
+        state.tooLarge.push_back(fetch);
+        state.limits.erase(it); // told once
+    }
+}
+
+/// Forgets a fetch that is closed: nothing may find it any more.
+void Forget(emscripten_fetch_t* fetch) {
+    auto& state = State();
+    std::erase(state.finished, fetch);
+    std::erase(state.tooLarge, fetch);
+    state.limits.erase(fetch);
 }
 
 /// The file path a file url names, percent-decoding it.
@@ -69,7 +93,7 @@ WebRequest::~WebRequest() {
         auto* fetch = static_cast<emscripten_fetch_t*>(easy_);
         fetch->userData = nullptr;
         emscripten_fetch_close(fetch); // calls the error callback while still in flight
-        std::erase(state.finished, fetch);
+        Forget(fetch);
     }
     delete static_cast<Sent*>(headerList_);
 }
@@ -103,6 +127,7 @@ void WebRequest::SendWebRequest() {
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     attr.onsuccess = OnFetchDone;
     attr.onerror = OnFetchDone;
+    if (maxBytes_ > 0) attr.onprogress = OnFetchProgress;
     attr.userData = this;
     if (timeout_ > 0) attr.timeoutMSecs = static_cast<unsigned long>(timeout_) * 1000ul;
     // "Name: value" lines into the name, value, ..., null list fetch takes.
@@ -129,6 +154,7 @@ void WebRequest::SendWebRequest() {
         return;
     }
     easy_ = fetch;
+    if (maxBytes_ > 0) State().limits[fetch] = maxBytes_;
     State().inFlight.insert(this);
     EnsureRequestPump();
 }
@@ -144,7 +170,7 @@ void WebRequest::Abort() {
         auto* fetch = static_cast<emscripten_fetch_t*>(easy_);
         fetch->userData = nullptr;
         emscripten_fetch_close(fetch);
-        std::erase(State().finished, fetch);
+        Forget(fetch);
         easy_ = nullptr;
     }
     Fail(WebRequestResult::ConnectionError, "Request aborted");
@@ -159,6 +185,18 @@ void WebRequest::StepAll() {
     for (WebRequest* request : files) {
         state.inFlight.erase(request);
         request->Finish(0);
+    }
+    // Bodies past their limit stop here: the request fails as the desktop's does.
+    for (emscripten_fetch_t* fetch : std::exchange(state.tooLarge, {})) {
+        auto* request = static_cast<WebRequest*>(fetch->userData);
+        if (!request || !state.inFlight.erase(request)) continue;
+        request->responseCode_ = fetch->status;
+        fetch->userData = nullptr;
+        emscripten_fetch_close(fetch);
+        Forget(fetch);
+        request->easy_ = nullptr;
+        request->exceededMaxBytes_ = true;
+        request->CompleteResponse();
     }
     auto finished = std::exchange(state.finished, {});
     for (emscripten_fetch_t* fetch : finished) {
@@ -190,6 +228,7 @@ void WebRequest::Finish(int fromFetch) {
             OnWrite(const_cast<char*>(fetch->data), 1, static_cast<size_t>(fetch->numBytes), this);
         fetch->userData = nullptr;
         emscripten_fetch_close(fetch);
+        Forget(fetch);
         easy_ = nullptr;
         if (failed) {
             responseCode_ = 0;
