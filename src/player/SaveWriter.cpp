@@ -39,7 +39,7 @@ std::uint64_t SaveWriter::Submit(Target target, UserData record) {
     {
         std::lock_guard lock(mutex_);
         number = ++submitted_;
-        pending_ = Job{number, std::move(target), std::move(record)};
+        pending_ = Job{number, std::move(target), std::move(record), std::nullopt};
     }
     wake_.notify_one();
     return number;

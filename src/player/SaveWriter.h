@@ -42,7 +42,7 @@ public:
         bool durable = true; ///< sync the file, its folder and the commit to disk
         /// Run after the new bytes are flushed and before they replace the file; lets a
         /// test stop a save at its most fragile moment. Empty in the game.
-        std::function<void()> beforeReplace;
+        std::function<void()> beforeReplace = {};
     };
     /// Called on the writing thread after each write with the number of the record it
     /// wrote and whether it succeeded (benchmarks time a change to its durable write).
