@@ -2,7 +2,7 @@
 """Checks the include lines of src/ against the folder layering of the architecture.
 
 engine <- tween, sdk <- core <- net <- config <- player <- ui <- services <- pool
-<- battle <- screens <- diag <- driver <- bot <- app. A folder includes its own
+<- battle <- screens <- diag <- replay <- driver <- bot <- app. A folder includes its own
 headers and those of folders below it, never one above; tween and sdk do not include
 each other; frontend includes the engine only (and SDL headers appear nowhere else);
 within it, the draw list and scene walk (src/frontend itself) include no renderer or
@@ -21,7 +21,7 @@ ORDER = [
     ["tween", "sdk"],
     ["core"], ["net"], ["config"], ["player"], ["ui"], ["services"], ["pool"],
     ["battle"], ["screens"],
-    ["diag"], ["driver"], ["bot"],
+    ["diag"], ["replay"], ["driver"], ["bot"],
 ]
 RANK = {folder: rank for rank, folders in enumerate(ORDER) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

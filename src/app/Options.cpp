@@ -29,7 +29,8 @@ const char* Usage() {
            "               [--compliance CODE] [--account none] [--fps-cap N]\n"
            "               [--screenshot FILE.png]\n"
            "               [--drive | --drive-port PORT [--drive-token-file FILE]]\n"
-           "               [--autoplay [--bot-ads take|skip]] [--fps]\n";
+           "               [--autoplay [--bot-ads take|skip]] [--fps]\n"
+           "               [--record FILE | --replay FILE [--replay-anyway]]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -138,6 +139,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.driveTokenFile = v;
+        } else if (a == "--record" || a == "--replay") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = a + " needs a file name";
+                return std::nullopt;
+            }
+            (a == "--record" ? o.record : o.replay) = v;
+        } else if (a == "--replay-anyway") {
+            o.replayAnyway = true;
         } else if (a == "--fps") {
             o.fps = true;
         } else if (a == "--autoplay") {
@@ -172,6 +182,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.drive && o.autoplay) {
         error = "--autoplay cannot share the frames of --drive; use --drive-port to watch the bot";
+        return std::nullopt;
+    }
+    if (o.replay && (o.record || o.drive || o.drivePort || o.autoplay)) {
+        error = "--replay plays recorded input: it takes no --record, driver or --autoplay";
+        return std::nullopt;
+    }
+    if (o.replayAnyway && !o.replay) {
+        error = "--replay-anyway needs --replay";
         return std::nullopt;
     }
     return o;

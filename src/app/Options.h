@@ -34,6 +34,12 @@ struct Options {
     bool botAds = true;
     /// --fps: the frame-rate and log overlay in the start scene.
     bool fps = false;
+    /// --record FILE: the session as a replay, appended as it goes.
+    std::optional<std::string> record;
+    /// --replay FILE: plays a recorded session instead of taking input; --replay-anyway
+    /// plays one from another build or other tables.
+    std::optional<std::string> replay;
+    bool replayAnyway = false;
 };
 
 /// Parses argv; on a bad argument returns nullopt and fills error with one line.

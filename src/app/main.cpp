@@ -13,6 +13,7 @@
 #include "app/FrontendSetup.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "app/ReplaySession.h"
 #include "app/StopSignals.h"
 #include "bot/AutoPlayer.h"
 #include "diag/FPS.h"
@@ -57,10 +58,16 @@ int main(int argc, char** argv) {
                      "dragons: warning: --drive-token shows the token to every user in the process "
                      "list; use --drive-token-file FILE or %s\n",
                      kDriveTokenVariable);
+    // Outlives the world: a replay's temporary data folder goes after the last save.
+    ReplaySession replaySession;
+    if (!replaySession.Prepare(*options, error)) {
+        std::fprintf(stderr, "dragons: %s\n", error.c_str());
+        return 2;
+    }
     const bool driving = options->drive || options->drivePort;
     // The pipe driver steps the simulated clock itself.
     if (options->drive) options->headless = true;
-    if (!sdk::ConfigureFromArgs(options->sdk, options->headless, error)) {
+    if (!sdk::ConfigureFromArgs(options->sdk, replaySession.SdkHeadless(options->headless), error)) {
         std::fprintf(stderr, "dragons: %s\n%s", error.c_str(), Usage());
         return 2;
     }
@@ -77,13 +84,18 @@ int main(int argc, char** argv) {
             const float frameTime = 1.0f / 60.0f;
             world.SetFrameTime(frameTime);
             // Drivers may ask for screenshots: a headless driven run draws them offscreen.
-            auto window =
-                GameWindow::Open(*options, /*offscreenForCaptures=*/driving, /*limitHeadless=*/!driving);
+            auto window = GameWindow::Open(*options, /*offscreenForCaptures=*/driving,
+                                           /*limitHeadless=*/!driving && !options->replay);
             // A window paces itself on the wall clock; a screenshot run keeps the simulated one.
             if (window && window->windowed() && !options->screenshot) options->realtime = true;
             // A port session runs beside the frame loop, which keeps the wall clock's pace.
             if (options->drivePort && options->headless) options->realtime = true;
-            if (options->realtime) world.SetRealClock(WallSeconds);
+            // Real-time runs step the simulated clock by the measured frame time (in whole
+            // microseconds), so the kept session replays to the bit.
+            if (!replaySession.Start(world, *options, error)) {
+                std::fprintf(stderr, "dragons: %s\n", error.c_str());
+                return 1;
+            }
             InstallGame();
             if (!LoadStartScene()) return 1;
             if (options->fps) FPS::AddToScene();
@@ -104,6 +116,7 @@ int main(int argc, char** argv) {
             while (!engine::Application::quitRequested()) {
                 if (StopSignals::Received()) break;
                 if (options->frames && frame >= *options->frames) break;
+                if (replaySession.Finished()) break;
                 if (options->seconds && engine::Time::realtimeSinceStartup() >= *options->seconds - 1e-6)
                     break;
                 drive.BetweenFrames();
@@ -115,17 +128,25 @@ int main(int argc, char** argv) {
                         continue;
                     }
                 }
-                // A window paces itself (vsync or its cap); an offscreen one does not.
-                if (window && window->windowed() && options->realtime) {
+                if (replaySession.replaying()) {
+                    const float delta = replaySession.BeforeStep();
+                    if (options->realtime) {
+                        double wait = delta - (WallSeconds() - last);
+                        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+                        last = WallSeconds();
+                    }
+                    world.Step(delta);
+                } else if (window && window->windowed() && options->realtime) {
+                    // A window paces itself (vsync or its cap); an offscreen one does not.
                     double now = WallSeconds();
-                    world.Step(static_cast<float>(now - last));
+                    world.Step(replay::QuantizedFrameTime(now - last));
                     last = now;
                 } else if (options->realtime) {
                     double now = WallSeconds();
                     double wait = frameTime - (now - last);
                     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
                     now = WallSeconds();
-                    world.Step(static_cast<float>(now - last));
+                    world.Step(replay::QuantizedFrameTime(now - last));
                     last = now;
                 } else {
                     world.Step(frameTime);
@@ -136,11 +157,14 @@ int main(int argc, char** argv) {
             if (window && !window->Finish()) exitCode = 1;
             drive.Close();
             if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
+            if (int replayed = replaySession.Finish()) exitCode = replayed;
         } catch (const std::exception& e) {
             engine::Debug::LogException(e.what());
+            replaySession.KeepCrash();
             exitCode = 1;
         } catch (...) {
             engine::Debug::LogException("unknown exception");
+            replaySession.KeepCrash();
             exitCode = 1;
         }
         // A clean shutdown: the scene goes first, so the entry component's OnDestroy

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "driver/GameReader.h"
+#include "driver/ReplayCommands.h"
 #include "engine/Application.h"
 #include "engine/EventSystem.h"
 #include "engine/JsonValue.h"
@@ -221,6 +222,7 @@ json Driver::Run(const json& command) {
     if (cmd == "drag") return Drag(command);
     if (cmd == "pointer") return Pointer(command);
     if (cmd == "screenshot") return Screenshot(command);
+    if (auto reply = RunReplayCommand(cmd, command)) return *reply;
     if (cmd == "quit") {
         quit_ = true;
         return {{"ok", true}};

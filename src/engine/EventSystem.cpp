@@ -58,13 +58,13 @@ EventSystem& EventSystem::Current() {
 }
 
 void EventSystem::QueuePointerMove(Vector2 p, int id) {
-    queue_.push_back({Kind::Move, p, id});
+    queue_.push_back({PointerAction::Move, p, id});
 }
 void EventSystem::QueuePointerDown(Vector2 p, int id) {
-    queue_.push_back({Kind::Down, p, id});
+    queue_.push_back({PointerAction::Down, p, id});
 }
 void EventSystem::QueuePointerUp(Vector2 p, int id) {
-    queue_.push_back({Kind::Up, p, id});
+    queue_.push_back({PointerAction::Up, p, id});
 }
 void EventSystem::QueueTap(Vector2 p, int id) {
     QueuePointerDown(p, id);
@@ -183,6 +183,9 @@ void EventSystem::ProcessFrame() {
     currentFrame_ = world_.clock().frameCount;
     auto queued = std::move(queue_);
     queue_.clear();
+    if (observer_)
+        for (const auto& q : queued)
+            observer_(q);
     if (!enabled) return;
     // Canvases follow the screen size and their cameras before anything is hit.
     for (Canvas* c : Canvas::ActiveCanvases())
@@ -204,7 +207,7 @@ void EventSystem::ProcessFrame() {
     }
 }
 
-void EventSystem::Process(const Queued& q) {
+void EventSystem::Process(const PointerInput& q) {
     PointerEventData& data = Data(q.pointerId);
     bool primary = q.pointerId == -1 || q.pointerId == 0;
     data.delta = q.position - data.position;
@@ -214,7 +217,7 @@ void EventSystem::Process(const Queued& q) {
         pointerSeen_ = true;
     }
     Overlay* overlay = world_.FindService<Overlay>();
-    if (q.kind == Kind::Down) {
+    if (q.action == PointerAction::Down) {
         if (primary) {
             primaryHeld_ = true;
             downFrame_ = currentFrame_;
@@ -224,12 +227,12 @@ void EventSystem::Process(const Queued& q) {
             HandleEnterExit(data, nullptr);
             return;
         }
-    } else if (q.kind == Kind::Up && primary) {
+    } else if (q.action == PointerAction::Up && primary) {
         primaryHeld_ = false;
         upFrame_ = currentFrame_;
     }
     if (data.overlayCaptured) {
-        if (q.kind == Kind::Up) {
+        if (q.action == PointerAction::Up) {
             data.overlayCaptured = false;
             overlay = world_.FindService<Overlay>();
             if (overlay) overlay->PointerUp(q.position);
@@ -239,24 +242,25 @@ void EventSystem::Process(const Queued& q) {
 
     auto hits = RaycastAll(q.position);
     data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-    if (overlay && overlay->Covers(q.position) && q.kind == Kind::Move) data.pointerCurrentRaycast = {};
+    if (overlay && overlay->Covers(q.position) && q.action == PointerAction::Move)
+        data.pointerCurrentRaycast = {};
 
     // Handlers may destroy what the pointer is over: forget it then.
     Handle<GameObject> hit(data.pointerCurrentRaycast.gameObject);
     auto forgetDestroyed = [&] {
         if (!hit) data.pointerCurrentRaycast = RaycastResult{};
     };
-    switch (q.kind) {
-    case Kind::Move:
+    switch (q.action) {
+    case PointerAction::Move:
         ProcessMove(data);
         ProcessDrag(data);
         break;
-    case Kind::Down:
+    case PointerAction::Down:
         ProcessMove(data);
         forgetDestroyed();
         ProcessPress(data);
         break;
-    case Kind::Up:
+    case PointerAction::Up:
         ProcessRelease(data);
         forgetDestroyed();
         // A lifted finger leaves everything; a mouse keeps hovering.

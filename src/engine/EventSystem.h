@@ -70,6 +70,14 @@ struct RaycastResult {
 
 enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
+/// One queued pointer event, in screen pixels (origin bottom-left).
+enum class PointerAction { Move, Down, Up };
+struct PointerInput {
+    PointerAction action = PointerAction::Move;
+    Vector2 position{};
+    int pointerId = -1;
+};
+
 struct PointerEventData {
     /// -1 for the left mouse button (the primary pointer); touches use their finger id.
     int pointerId = -1;
@@ -169,6 +177,14 @@ public:
     void QueuePointerUp(Vector2 screenPosition, int pointerId = -1);
     /// Press and release at one point (a tap), handled in the same frame.
     void QueueTap(Vector2 screenPosition, int pointerId = -1);
+    void Queue(const PointerInput& input) { queue_.push_back(input); }
+    /// Drops what is queued for the next Input phase (a replay shuts out live input).
+    void DiscardQueued() { queue_.clear(); }
+    /// Called with every queued event as the Input phase takes it, in order, whether or
+    /// not it is delivered (a session recorder listens here); empty to stop.
+    void SetInputObserver(std::function<void(const PointerInput&)> observer) {
+        observer_ = std::move(observer);
+    }
 
     // -- queries ---------------------------------------------------------------------------
     /// The primary pointer's last position in screen pixels.
@@ -203,14 +219,8 @@ public:
     static GameObject* ExecuteHierarchy(GameObject* go, F&& fn);
 
 private:
-    enum class Kind { Move, Down, Up };
-    struct Queued {
-        Kind kind;
-        Vector2 position;
-        int pointerId;
-    };
     void ProcessFrame();
-    void Process(const Queued& q);
+    void Process(const PointerInput& q);
     PointerEventData& Data(int pointerId);
     void HandleEnterExit(PointerEventData& data, GameObject* newEnter);
     void ProcessMove(PointerEventData& data);
@@ -222,7 +232,8 @@ private:
     World& world_;
     Subscription hook_;
     Handle<GameObject> lastPress_; // for counting double taps
-    std::vector<Queued> queue_;
+    std::vector<PointerInput> queue_;
+    std::function<void(const PointerInput&)> observer_;
     std::vector<std::pair<int, std::unique_ptr<PointerEventData>>> pointers_;
     Vector2 pointerPosition_{};
     bool primaryHeld_ = false;

@@ -154,6 +154,7 @@ void World::Step(float realDelta) {
     // 1. clocks
     double unscaled = std::min<double>(std::max(0.0f, realDelta), clock_.maximumDeltaTime);
     clock_.frameCount++;
+    clock_.stepDelta = realDelta;
     if (realClock_)
         clock_.realTime = RealTimeNow();
     else

@@ -131,6 +131,8 @@ public:
         double time = 0, deltaTime = 0, unscaledTime = 0, unscaledDeltaTime = 0;
         double realTime = 0, fixedTime = 0;
         float timeScale = 1, fixedDeltaTime = 0.02f, maximumDeltaTime = 1.0f / 3.0f;
+        /// The frame time this step was given, before any clamping (what a replay repeats).
+        float stepDelta = 0;
         int frameCount = 0;
         bool inFixedStep = false;
     };

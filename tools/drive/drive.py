@@ -19,7 +19,16 @@ printed as one JSON line.
     state | texts | quit | step [N] | find NAME | find-path A/B/C
     tap NAME | tap X Y | drag FROM TO | pointer down|move|up X Y
     until panel NAME [MAX_FRAMES] | until state NAME [MAX_FRAMES]
-    screenshot FILE
+    screenshot FILE | record FILE | stop | keep FILE
+
+Replays and command lines, both ways:
+
+    tools/drive/drive.py --to-commands session.replay > session.commands
+    tools/drive/drive.py --game build/debug/src/app/dragons --record again.replay < session.commands
+
+--to-commands turns a replay's pointer events into "step" and "pointer" lines (and
+says on standard error which game arguments and save the replay starts from);
+--record plays command lines into a new replay with the game's own recorder.
 """
 
 import argparse
@@ -133,9 +142,87 @@ def parse_short(text):
             if len(rest) > 2:
                 command["max_frames"] = int(rest[2])
             return command
-    if cmd == "screenshot" and rest:
-        return {"cmd": "screenshot", "file": " ".join(rest)}
+    if cmd in ("screenshot", "record", "keep") and rest:
+        return {"cmd": cmd, "file": " ".join(rest)}
+    if cmd == "stop":
+        return {"cmd": "stop"}
     raise ValueError("cannot read the command: " + text)
+
+
+def replay_to_commands(path, save_out=None):
+    """The driver command lines that repeat a replay's pointer input, and notes.
+
+    The driver spends one frame per pointer command, so events that share a frame
+    (other than a move and a press at one point, which "pointer down" makes together)
+    land a frame later; pause and focus have no command and are left out. The notes
+    say so, and which arguments and save the game needs to start as the replay did.
+    """
+    with open(path, encoding="utf-8") as f:
+        lines = [line for line in f.read().splitlines() if line.strip()]
+    if not lines:
+        raise ValueError(path + ": empty")
+    header = json.loads(lines[0])
+    if not isinstance(header, dict) or header.get("replay") != 1:
+        raise ValueError(path + ": not a replay file")
+    options = header.get("options", {})
+    height = float(options.get("screen", "1080x2340").split("x")[1])
+    events, frames = [], 0
+    for line in lines[1:]:
+        item = json.loads(line)
+        frame, kind = item[0], item[1]
+        if kind == "end":
+            frames = frame
+            break
+        frames = max(frames, frame)
+        if kind in ("down", "move", "up", "pause", "focus"):
+            events.append(item)
+    events.sort(key=lambda e: e[0])
+    commands, notes, now, late, left_out = [], [], 0, 0, 0
+    i = 0
+    while i < len(events):
+        item = events[i]
+        frame, kind = item[0], item[1]
+        if kind in ("pause", "focus"):
+            left_out += 1
+            i += 1
+            continue
+        nxt = events[i + 1] if i + 1 < len(events) else None
+        if kind == "move" and nxt and nxt[0] == frame and nxt[1] == "down" and nxt[2:4] == item[2:4]:
+            item, kind = nxt, "down"
+            i += 1
+        if frame - 1 > now:
+            commands.append({"cmd": "step", "frames": frame - 1 - now})
+            now = frame - 1
+        elif frame - 1 < now:
+            late += 1
+        commands.append({"cmd": "pointer", "action": kind, "x": item[2], "y": round(height - item[3], 4)})
+        now += 1
+        i += 1
+    if frames > now:
+        commands.append({"cmd": "step", "frames": frames - now})
+    args = ["--seed", str(header.get("seed", 0))]
+    for name, value in options.items():
+        if name in ("screen", "ads", "compliance", "account"):
+            args += ["--" + name, value]
+        elif name == "fps" and value == "1":
+            args.append("--fps")
+    notes.append("game arguments: " + " ".join(args))
+    if header.get("save") is None:
+        notes.append("save: none (a first launch)")
+    elif save_out:
+        import base64
+        with open(save_out, "wb") as f:
+            f.write(base64.b64decode(header["save"]))
+        notes.append("save: written to " + save_out + " (put it at DATA_DIR/data/dragons.korvel)")
+    else:
+        notes.append("save: recorded (--save-out FILE writes it)")
+    if header.get("startFrame", 0):
+        notes.append(f"a window from frame {header['startFrame']}: its frames count from there")
+    if late:
+        notes.append(f"{late} events shared a frame with another and land a frame later")
+    if left_out:
+        notes.append(f"{left_out} pause and focus events have no command and are left out")
+    return commands, notes
 
 
 def main(argv):
@@ -145,8 +232,27 @@ def main(argv):
     parser.add_argument("--token", help="the session token (seen in the process list: prefer the others)")
     parser.add_argument("--token-file", help="the file holding the token (DATA_DIR/drive.token)")
     parser.add_argument("-c", "--command", action="append", default=[], help="a command to send (repeatable)")
+    parser.add_argument("--to-commands", metavar="REPLAY", help="print a replay as driver command lines")
+    parser.add_argument("--save-out", metavar="FILE", help="with --to-commands: write the replay's save file")
+    parser.add_argument("--record", metavar="REPLAY", help="with --game: record the session into a replay")
     parser.add_argument("game_args", nargs="*", help="arguments for the game after --")
     args = parser.parse_args(argv)
+
+    if args.to_commands:
+        try:
+            commands, notes = replay_to_commands(args.to_commands, args.save_out)
+        except (OSError, ValueError, IndexError, TypeError, json.JSONDecodeError) as e:
+            print("drive: " + str(e), file=sys.stderr)
+            return 2
+        for command in commands:
+            print(json.dumps(command), flush=True)
+        for note in notes:
+            print("drive: " + note, file=sys.stderr)
+        return 0
+    if args.record:
+        if not args.game:
+            parser.error("--record needs --game")
+        args.game_args = ["--record", args.record, *args.game_args]
 
     if args.port is not None:
         token = args.token
