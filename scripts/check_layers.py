@@ -10,6 +10,9 @@ browser header, and the SDL front end (frontend/sdl) and the web one (frontend/w
 do not include each other; app may include everything. tools/, tests/, bench/ and
 fuzz/ are not checked.
 
+Inside the folders of ACYCLIC, the files (a header and its source taken as one) must not
+include each other in a cycle: each such folder reads bottom to top like the layers.
+
 Prints one line per violation (file:line: what) and exits 1 if there is any.
 """
 import pathlib
@@ -24,6 +27,8 @@ ORDER = [
     ["diag"], ["replay"], ["driver"], ["bot"],
 ]
 RANK = {folder: rank for rank, folders in enumerate(ORDER) for folder in folders}
+# Folders whose files must not include each other in a cycle.
+ACYCLIC = ["battle"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inl"}
 # Headers of a renderer or of the browser: only a front end's own folder may use them.
@@ -43,6 +48,48 @@ def allowed(src: str, dst: str) -> bool:
     if RANK[dst] == RANK[src]:
         return False  # siblings (tween, sdk) stay apart
     return RANK[dst] < RANK[src]
+
+
+def include_targets(path: pathlib.Path):
+    """The quoted include targets of a file, with their line numbers."""
+    for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        m = INCLUDE.match(line)
+        if m and m.group(1) == '"':
+            yield number, m.group(2)
+
+
+def same_folder_cycles(src_root: pathlib.Path, folder: str) -> list:
+    """The include cycles among the files of one folder, each as a list of file stems
+    (Foo.h and Foo.cpp are one node) in the order they include each other."""
+    edges = {}
+    for path in sorted((src_root / folder).rglob("*")):
+        if path.suffix not in SOURCES or not path.is_file():
+            continue
+        node = str(path.relative_to(src_root).with_suffix(""))
+        edges.setdefault(node, set())
+        for _, target in include_targets(path):
+            if target.split("/")[0] != folder:
+                continue
+            other = str(pathlib.PurePosixPath(target).with_suffix(""))
+            if other != node:
+                edges[node].add(other)
+    cycles, state, stack = [], {}, []
+
+    def visit(node):
+        state[node] = "open"
+        stack.append(node)
+        for other in sorted(edges.get(node, ())):
+            if state.get(other) == "open":
+                cycles.append(stack[stack.index(other):] + [other])
+            elif other not in state:
+                visit(other)
+        stack.pop()
+        state[node] = "done"
+
+    for node in sorted(edges):
+        if node not in state:
+            visit(node)
+    return cycles
 
 
 def main() -> int:
@@ -80,10 +127,15 @@ def main() -> int:
                 continue
             if not allowed(src, dst):
                 problems.append(f"{where}: {src}/ includes {target} (a {dst}/ header)")
+    for folder in ACYCLIC:
+        if folder not in folders:
+            continue
+        for cycle in same_folder_cycles(src_root, folder):
+            problems.append(f"src/{folder}: include cycle " + " -> ".join(cycle))
     for p in problems:
         print(p)
     if problems:
-        print(f"layering: {len(problems)} include(s) against the folder order", file=sys.stderr)
+        print(f"layering: {len(problems)} include(s) against the folder order or in a cycle", file=sys.stderr)
         return 1
     return 0
 

@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "battle/AttackMachineBehaviour.h"
+#include "battle/RegionItem.h"
 #include "config/ConfigData.h"
 #include "config/ConfigureManager.h"
 #include "core/CommonCtrl.h"
@@ -20,6 +21,8 @@ void InstallGame() {
     RegisterCoreComponents();
     RegisterUIComponents();
     RegisterBattleBehaviours();
+    // Scene component types live in the world's registry, so each world needs them.
+    RegisterBattleComponents();
     ADManager::RegisterComponent();
     RegisterGameScreens();
     RegisterSideScreens();

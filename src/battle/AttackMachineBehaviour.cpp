@@ -1,7 +1,6 @@
 #include "battle/AttackMachineBehaviour.h"
 
 #include "battle/CustomMachineBehaviour.h"
-#include "battle/RegionItem.h"
 #include "core/MessageCtrl.h"
 #include "engine/GameObject.h"
 
@@ -40,6 +39,4 @@ void RegisterBattleBehaviours() {
     // The registry belongs to the current world; registering again replaces.
     StateMachineBehaviourRegistry::Register<AttackMachineBehaviour>();
     StateMachineBehaviourRegistry::Register<CustomMachineBehaviour>();
-    // Scene component types live in the world's registry, so each world needs them.
-    RegisterBattleComponents();
 }

@@ -26,5 +26,6 @@ public:
     bool exitState = false;
 };
 
-/// Registers the battle's state hook types with the animator, once per process.
+/// Registers the battle's state hook types with the current world's animator registry
+/// (the cells' component type is RegisterBattleComponents').
 void RegisterBattleBehaviours();

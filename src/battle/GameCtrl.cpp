@@ -13,8 +13,12 @@ void GameCtrl::Init() {
         "OnHandleNetworkPanelState", Delegate<bool>::Bind(this, &GameCtrl::OnHandleNetworkPanelState));
 }
 
+GameCtrl::~GameCtrl() {
+    GamePhase::Set(GameState::None);
+}
+
 void GameCtrl::OnHandleGameState(GameState state) {
-    gameStating = state;
+    GamePhase::Set(state);
     RegionCtrl::Instance()->OnHandleGameState(state);
 }
 
@@ -23,9 +27,11 @@ void GameCtrl::OnHandleNetworkPanelState(bool state) {
 }
 
 void GameCtrl::OnUpdated() {
-    if (gameStating == GameState::Runing) RegionCtrl::Instance()->OnHandleGameState(GameState::Runing);
+    if (GamePhase::Current() == GameState::Runing)
+        RegionCtrl::Instance()->OnHandleGameState(GameState::Runing);
 }
 
 void GameCtrl::Dispose() {
-    RegionCtrl::Instance()->Dispose();
+    // Teardown reads; a board that was never made has nothing to dispose.
+    if (RegionCtrl* region = RegionCtrl::Find()) region->Dispose();
 }

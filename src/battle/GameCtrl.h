@@ -2,6 +2,7 @@
 // Holds the current game phase, hands every change to the board, and drives a
 // running battle once per frame through the frame dispatcher.
 
+#include "battle/GamePhase.h"
 #include "battle/GameState.h"
 #include "core/Singleton.h"
 #include "engine/ListenerList.h"
@@ -15,13 +16,15 @@ public:
     /// Per frame: one movement step while a battle runs.
     void OnUpdated();
     void Dispose() override;
+    ~GameCtrl() override;
 
-    GameState GameStating() const { return gameStating; }
-    void SetGameStating(GameState state) { gameStating = state; }
+    /// The phase is the world's (GamePhase), so the board reads it without the state
+    /// machine; it ends with the controller.
+    GameState GameStating() const { return GamePhase::Current(); }
+    void SetGameStating(GameState state) { GamePhase::Set(state); }
     bool NetworkPanelState() const { return networkPanelState; }
 
 private:
-    GameState gameStating = GameState::None;
     bool networkPanelState = false;
     engine::Subscriptions subscriptions_; // the bus and the dispatcher, ended with the controller
 };

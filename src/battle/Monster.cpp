@@ -4,7 +4,6 @@
 
 #include "battle/Arrow.h"
 #include "battle/AttackMachineBehaviour.h"
-#include "battle/RegionCtrl.h"
 #include "config/ConfigData.h"
 #include "core/ConstValue.h"
 #include "core/GameTools.h"
@@ -13,6 +12,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/World.h"
 #include "player/UserdataCtrl.h"
 #include "pool/GamePoolCtrl.h"
 #include "services/AtlasCtrl.h"
@@ -26,7 +26,21 @@ constexpr const char* kArrowAnchor = "WeaponRight/Arrow";
 constexpr const char* kArrowAnchorLong =
     "ROOT/Hips/Spine/Spine1/R Clavicle/R UpperArm/R Forearm/R Hand/R Weapon/Arrow";
 constexpr float kFacingTolerance = 1.0f; // degrees
+
+struct UnitFinderSlot {
+    Monster::UnitFinder find;
+};
+
+Monster* FindUnit(int instanceId) {
+    UnitFinderSlot* slot = FindWorldLocal<UnitFinderSlot>();
+    return slot && slot->find ? slot->find(instanceId) : nullptr;
+}
 } // namespace
+
+void Monster::SetUnitFinder(UnitFinder finder) {
+    if (!finder && !FindWorldLocal<UnitFinderSlot>()) return; // nothing to forget
+    WorldLocal<UnitFinderSlot>().find = std::move(finder);
+}
 
 // -- lifecycle ---------------------------------------------------------------------------------
 
@@ -264,8 +278,7 @@ bool Monster::IsReachTarget() {
     Transform* trans = MonsterTrans();
     Physics::SphereCastNonAlloc(Pos(), 1, trans->forward(), 2, 1 << kLayer, hits);
     for (const auto& hit : hits) {
-        Monster* other =
-            RegionCtrl::Instance()->GetMonsterByInstanceId(hit.transform->gameObject()->GetInstanceID());
+        Monster* other = FindUnit(hit.transform->gameObject()->GetInstanceID());
         if (other && other != this && other->ReachState) {
             UpdatedAnimationState(MonsterState::Attack);
             ReachState = true;
@@ -374,7 +387,8 @@ void Monster::ReduceBlood() {
         target->BloodVaue = std::max(0, target->BloodVaue - attackValue);
         target->UpdateBlood();
         if (monsterType == MonsterType::Enemy) {
-            int gold = target->DropGoldValue * (UserdataCtrl::Instance()->SceneId() == 3 ? 2 : 1);
+            int gold = target->DropGoldValue *
+                       (UserdataCtrl::Instance()->SceneId() == ConstValue::GoldSceneId ? 2 : 1);
             MessageCtrl::BroadMessage("OnHandleDropGoldValue", gold, target->Pos());
         }
         PlayHitFeedback(target);
@@ -431,8 +445,8 @@ void Monster::UpdateBlood() {
 void Monster::RefreshProperty() {
     if (!monsterConfig_) return;
     int scene = UserdataCtrl::Instance()->SceneId();
-    BloodVaue = monsterConfig_->bloodValue * (scene == 4 ? 2 : 1);
-    attackValue = monsterConfig_->reduceValue * (scene == 5 ? 2 : 1);
+    BloodVaue = monsterConfig_->bloodValue * (scene == ConstValue::HealthSceneId ? 2 : 1);
+    attackValue = monsterConfig_->reduceValue * (scene == ConstValue::DamageSceneId ? 2 : 1);
 }
 
 // -- removal ----------------------------------------------------------------------------------------------

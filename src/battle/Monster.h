@@ -4,10 +4,14 @@
 // flight and its health bar. The battle controller creates and drives units; the
 // attack-state hooks decide when a blow lands or an arrow leaves.
 //
-// Ownership: the battle controller's lists own units (shared); TargetMonster points
-// into the other side's list, which the controller clears together with this one.
+// Ownership: the battle controller's lists own units (shared); TargetMonster refers
+// weakly to a unit of the other side's list, which the controller clears together
+// with this one. A
+// unit finds the others through the finder the controller installs, never through the
+// controller itself.
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +27,29 @@
 #include "pool/PoolType.h"
 
 class Arrow;
+class Monster;
+
+/// A unit kept across frames by another unit (its target): reads null once the unit
+/// is freed, and stands for the unit wherever a pointer is expected.
+class MonsterRef {
+public:
+    MonsterRef() = default;
+    MonsterRef(std::nullptr_t) {}
+    MonsterRef(Monster* monster);
+    Monster* Get() const { return life_.expired() ? nullptr : monster_; }
+    operator Monster*() const { return Get(); }
+    Monster* operator->() const { return Get(); }
+
+private:
+    Monster* monster_ = nullptr;
+    std::weak_ptr<const bool> life_;
+};
 
 class Monster {
 public:
     using RefreshCallBack = Delegate<MonsterType>;
+    /// The unit whose object has the identity number, or null.
+    using UnitFinder = std::function<Monster*(int instanceId)>;
 
     /// Squared distance that counts as "at the target" for melee units.
     static constexpr float kReachValue = 18;
@@ -43,6 +66,10 @@ public:
     ~Monster();
     Monster(const Monster&) = delete;
     Monster& operator=(const Monster&) = delete;
+
+    /// Installs the current world's finder (the battle controller's registry); an
+    /// empty one finds nothing.
+    static void SetUnitFinder(UnitFinder finder);
 
     /// Merges the dragged unit into this one: this unit becomes its next level in place
     /// with a new object; the dragged unit and this unit's old object are destroyed.
@@ -113,7 +140,7 @@ public:
     int BloodVaue = 0;
     int totalBloodValue = 0;
     ::PoolType PoolType = ::PoolType::None;
-    Monster* TargetMonster = nullptr;
+    MonsterRef TargetMonster;
     /// Squared distance to the target when it was chosen; the largest float after the
     /// unit gave its target up.
     float DisValue = FLT_MAX;
@@ -153,7 +180,14 @@ private:
     std::vector<std::unique_ptr<::Arrow>> retiredArrows_;
     bool walkingArrows_ = false;
     unsigned arrowListResets_ = 0;
+    /// Ends with the unit, so the units targeting it read it as gone.
+    std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
+    friend class MonsterRef;
 };
+
+inline MonsterRef::MonsterRef(Monster* monster) : monster_(monster) {
+    if (monster) life_ = monster->life_;
+}
 
 /// The squared distance between two units' positions.
 inline float operator-(const Monster& a, const Monster& b) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/GameCtrl.h"
+#include "battle/GamePhase.h"
 #include "battle/Monster.h"
 #include "config/ConfigData.h"
 #include "core/CommonCtrl.h"
@@ -10,12 +10,15 @@
 #include "core/GameTools.h"
 #include "core/MessageCtrl.h"
 #include "core/Timer.h"
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "player/UserdataCtrl.h"
+#include "pool/EffectCtrl.h"
 #include "services/ADManager.h"
 #include "services/AudioCtrl.h"
+#include "services/VibrateTools.h"
 #include "ui/UIPanelCtrl.h"
 
 using namespace engine;
@@ -23,6 +26,12 @@ using namespace engine;
 namespace {
 const char* SideName(MonsterType side) {
     return side == MonsterType::Enemy ? "Enemy" : "Boss";
+}
+
+/// The next level of a unit id from its table record; -1 at the top or without one.
+int NextLevelOf(int id) {
+    auto config = ConfigData::Instance()->GetMonsterConfigByID(id);
+    return config ? config->nextLevelId : -1;
 }
 } // namespace
 
@@ -33,10 +42,13 @@ RegionCtrl::~RegionCtrl() {
     // needs no clock, which may already be gone at exit.
     for (auto* t : {&celebrateTimer_, &tipTimer_, &monsterPanelTimer_})
         if (*t) (*t)->Dispose();
+    Monster::SetUnitFinder({});
 }
 
 void RegionCtrl::Init() {
     OnAwaken();
+    // Units queue behind the units of this registry.
+    Monster::SetUnitFinder([this](int instanceId) { return GetMonsterByInstanceId(instanceId); });
     enemyMonsterList.reserve(16);
     bossMonsterList.reserve(16);
     listens_.Clear();
@@ -127,7 +139,7 @@ void RegionCtrl::GameStart() {
     // A side without units has already lost inside the refreshes above; switching to
     // Runing now would leave a decided battle running (or, with both sides empty, with
     // nothing left to end it).
-    if (GameCtrl::Instance()->GameStating() == GameState::Over) return;
+    if (GamePhase::Current() == GameState::Over) return;
     MessageCtrl::BroadMessage("OnHandleGameState", GameState::Runing);
 }
 
@@ -150,7 +162,7 @@ void RegionCtrl::MoveTarget(MonsterType side) {
 }
 
 void RegionCtrl::RefreshMonsterTarget(MonsterType side) {
-    if (GameCtrl::Instance()->GameStating() == GameState::Over) return;
+    if (GamePhase::Current() == GameState::Over) return;
     Monsters& attackers = MonsterList(side);
     Monsters& targets = MonsterList(side == MonsterType::Enemy ? MonsterType::Boss : MonsterType::Enemy);
     size_t first = 0;
@@ -192,7 +204,7 @@ void RegionCtrl::RefreshMonsterTarget(MonsterType side) {
         AudioCtrl::Instance()->PlayAudio("fail");
     } else {
         AudioCtrl::Instance()->PlayAudio("victory");
-        if (UserdataCtrl::Instance()->TutorialStep() == 4) UserdataCtrl::Instance()->UpdateTutorialStep(5);
+        UserdataCtrl::Instance()->AdvanceTutorial(TutorialEvent::BattleWon);
     }
     MessageCtrl::BroadMessage("OnHandleGameState", GameState::Over);
 }
@@ -337,10 +349,8 @@ void RegionCtrl::InitEnemyArr() {
         Debug::LogError("the monster platform is null");
         return;
     }
-    std::vector<int> arr = UserdataCtrl::Instance()->MonsterArr();
     const int cells = root->childCount();
-    // A short saved board leaves the missing cells empty.
-    if (static_cast<int>(arr.size()) < cells) arr.resize(cells, -1);
+    const MergeBoard saved = UserdataCtrl::Instance()->SavedBoard(cells);
     platfromArr.assign(cells, nullptr);
     for (int i = 0; i < cells; ++i) {
         RegionItem* item = root->GetChild(i)->gameObject()->GetComponent<RegionItem>();
@@ -350,27 +360,27 @@ void RegionCtrl::InitEnemyArr() {
             continue;
         }
         MonsterPtr unit;
-        if (arr[i] != -1) {
-            unit = CreateMonster(Vector3::zero(), arr[i], MonsterType::Enemy, "enemy" + std::to_string(i));
+        if (!saved.IsFree(i)) {
+            unit =
+                CreateMonster(Vector3::zero(), saved.At(i), MonsterType::Enemy, "enemy" + std::to_string(i));
             if (unit) enemyMonsterList.push_back(unit);
         }
         // The cell forgets the unit of the previous battle, destroyed by now.
         item->SetItemMonster(nullptr);
+        item->dropCallBack = RegionItem::DropCallBack::Bind(this, &RegionCtrl::ResolveDrop);
         item->InitCallBack(i, RegionItem::ItemCallBack::Bind(this, &RegionCtrl::OnHandleEnterState), unit);
     }
     if (MessageCtrl::IsExist("OnHandleBoardRefresh")) MessageCtrl::BroadMessage("OnHandleBoardRefresh");
 }
 
 void RegionCtrl::AppendMonster(int count, int id) {
-    std::vector<int> arr = UserdataCtrl::Instance()->MonsterArr();
     const int cells = static_cast<int>(platfromArr.size());
-    if (static_cast<int>(arr.size()) < cells) arr.resize(cells, -1);
     int placed = 0;
-    for (int i = 0; i < cells && placed < count; ++i) {
-        if (arr[i] != -1 || !platfromArr[i]) continue;
+    for (int i : UserdataCtrl::Instance()->SavedBoard(cells).FreeCells()) {
+        if (i >= cells || placed >= count) break;
+        if (!platfromArr[i]) continue;
         MonsterPtr unit = CreateMonster(Vector3::zero(), id, MonsterType::Enemy, "enemy" + std::to_string(i));
         if (!unit) break; // the same id fails the same way on every cell
-        arr[i] = id;
         enemyMonsterList.push_back(unit);
         platfromArr[i]->AppendMonster(unit);
         ++placed;
@@ -412,31 +422,86 @@ void RegionCtrl::DropItem() {
         return;
     platfromArr[dropIndex]->OnHandleDropItem(platfromArr[dragIndex]);
     RefreshEnemyMonsterList();
+    // Whatever the drop did, the tutorial's drag and merge steps are done with it.
     auto* user = UserdataCtrl::Instance();
-    if (user->TutorialStep() == 0) {
-        user->UpdateTutorialStep(1);
+    if (!user->AdvanceTutorial(TutorialEvent::Drop)) return;
+    if (user->TutorialStep() == static_cast<int>(TutorialStep::FirstPurchase))
         MessageCtrl::BroadMessage("RefreshTutorialStep");
-    } else if (user->TutorialStep() == 2) {
-        user->UpdateTutorialStep(3);
+    else
         MessageCtrl::BroadMessage("OnHandleHandDone");
+}
+
+void RegionCtrl::ResolveDrop(int from, int to) {
+    const int cells = static_cast<int>(platfromArr.size());
+    if (from < 0 || to < 0 || from >= cells || to >= cells || !platfromArr[from] || !platfromArr[to]) return;
+    RegionItem* source = platfromArr[from];
+    RegionItem* target = platfromArr[to];
+    const std::shared_ptr<Monster> d = source->ItemMonster();
+    const std::shared_ptr<Monster> t = target->ItemMonster();
+    switch (board().Outcome(from, to, NextLevelOf)) {
+    case DropOutcome::None:
+        return;
+    case DropOutcome::Move:
+        target->SetItemMonster(d);
+        d->SetPos(target->startVec);
+        source->SetItemMonster(nullptr);
+        AudioCtrl::Instance()->PlayAudio("ground");
+        return;
+    case DropOutcome::TopSwap:
+        UIPanelCtrl::Instance()->OpenPanel(PanelType::TipPanel);
+        MessageCtrl::BroadMessage("OnHandleTipMessage",
+                                  std::string("The level has reached the maximum limit"));
+        [[fallthrough]];
+    case DropOutcome::Swap:
+        AudioCtrl::Instance()->PlayAudio("ground");
+        target->SetItemMonster(d);
+        source->SetItemMonster(t);
+        target->ResetItemPos();
+        source->ResetItemPos();
+        return;
+    case DropOutcome::Merge:
+        break;
     }
+    // A next level without a record cannot be built: both units stay where they were,
+    // and no record level is written for a unit that does not exist.
+    const int next = t->NextLevelID;
+    if (!ConfigData::Instance()->GetMonsterConfigByID(next)) {
+        Debug::LogError("the monster config is null" + std::to_string(next));
+        target->ResetItemPos();
+        source->ResetItemPos();
+        return;
+    }
+    bool record = t->AttackType == 1 ? UserdataCtrl::Instance()->UpdateAttackMaxLv(next)
+                                     : UserdataCtrl::Instance()->UpdateLongMaxLv(next);
+    t->UpGrade(d.get());
+    source->SetItemMonster(nullptr);
+    AudioCtrl::Instance()->PlayAudio("compose_02");
+    EffectCtrl::Instance()->PlayEffect(EffectPoolType::UpGradeEffect, t->Pos(), ConstValue::effectLiveTime);
+    if (Application::platform() == RuntimePlatform::Android) VibrateTools::Instance()->StartVibrate(50);
+    if (record) {
+        RegionItem::SetIsOverUI(true);
+        ShowNewMonsterLater(t->MonsterID);
+    }
+}
+
+MergeBoard RegionCtrl::board() const {
+    std::vector<int> ids;
+    ids.reserve(platfromArr.size());
+    for (RegionItem* item : platfromArr)
+        ids.push_back(item ? item->ItemID() : MergeBoard::EmptyCell);
+    return MergeBoard(std::move(ids));
 }
 
 bool RegionCtrl::IsBoardStuck() const {
-    std::map<int, int> counts;
-    int cells = 0;
-    for (RegionItem* item : platfromArr) {
-        if (!item) continue;
-        ++cells;
-        const MonsterPtr& m = item->ItemMonster();
-        if (!m) return false;
-        if (m->NextLevelID != -1 && ++counts[m->MonsterID] > 1) return false;
-    }
-    return cells > 0;
+    // Only the cells there are: a board child without a cell takes no unit either way.
+    std::vector<int> ids;
+    for (RegionItem* item : platfromArr)
+        if (item) ids.push_back(item->ItemID());
+    return MergeBoard(std::move(ids)).IsStuck(NextLevelOf);
 }
 
 bool RegionCtrl::CanRecycle(int index) const {
-    if (GameCtrl::Instance()->GameStating() != GameState::Ready) return false;
+    if (GamePhase::Current() != GameState::Ready) return false;
     if (index < 0 || index >= static_cast<int>(platfromArr.size()) || !platfromArr[index]) return false;
     return platfromArr[index]->ItemMonster() && IsBoardStuck();
 }
@@ -453,18 +518,16 @@ bool RegionCtrl::RecycleMonster(int index) {
 
 void RegionCtrl::RefreshEnemyMonsterList() {
     enemyMonsterList.clear();
-    std::vector<int> arr(platfromArr.size(), -1);
-    for (size_t i = 0; i < platfromArr.size(); ++i) {
-        RegionItem* item = platfromArr[i];
+    for (RegionItem* item : platfromArr) {
         if (!item) continue;
         const MonsterPtr& m = item->ItemMonster();
         if (!m) continue;
-        arr[i] = m->MonsterID;
         enemyMonsterList.push_back(m);
         if (int id = m->InstanceID(); id != 0 && !monsterDic.count(id)) monsterDic[id] = m;
         RefreshMaxLV(m->MonsterID);
     }
     // Entries beyond the cells (a longer save) are kept as they were.
+    std::vector<int> arr = board().ids();
     const std::vector<int>& saved = UserdataCtrl::Instance()->MonsterArr();
     for (size_t i = arr.size(); i < saved.size(); ++i)
         arr.push_back(saved[i]);
@@ -474,9 +537,9 @@ void RegionCtrl::RefreshEnemyMonsterList() {
 }
 
 void RegionCtrl::RefreshMaxLV(int id) {
-    if (id >= 1 && id <= ConstValue::MonsterLV)
+    if (id >= ConstValue::FirstDragon && id <= ConstValue::LastDragon)
         dragonLv_ = std::max(dragonLv_, id);
-    else if (id > ConstValue::MonsterLV && id <= ConstValue::BossLV)
+    else if (id >= ConstValue::FirstWarrior && id <= ConstValue::LastWarrior)
         warriorLv_ = std::max(warriorLv_, id);
 }
 
@@ -486,7 +549,7 @@ void RegionCtrl::ShowNewMonsterLater(int monsterId) {
     monsterPanelTimer_ = Timer::Register(0.5f, CallBack([this, monsterId] {
                                              // A battle started in the meantime: the panel would stand over
                                              // it, so the announcement waits for the board to be back.
-                                             if (GameCtrl::Instance()->GameStating() != GameState::Ready) {
+                                             if (GamePhase::Current() != GameState::Ready) {
                                                  pendingMonster_ = monsterId;
                                                  return;
                                              }
@@ -519,7 +582,7 @@ void RegionCtrl::RefreshBoss() {
     for (size_t i = 0; i < config->bossArr.size(); ++i) {
         int id = config->bossArr[i];
         if (id == -1) continue;
-        if (i >= bossArr.size()) {
+        if (i >= bossArr.size() || !bossArr[i]) {
             // More line-up entries than spawn points: the extra units have nowhere to stand.
             Debug::LogError("the boss point is null" + std::to_string(i));
             continue;
@@ -531,7 +594,7 @@ void RegionCtrl::RefreshBoss() {
 }
 
 void RegionCtrl::RefreshScene() {
-    int id = PVPState ? 2 : UserdataCtrl::Instance()->SceneId();
+    int id = PVPState ? ConstValue::MatchSceneId : UserdataCtrl::Instance()->SceneId();
     if (id != sceneId_) {
         sceneId_ = id;
         if (curScene_) curScene_->Dispose();

@@ -18,6 +18,7 @@
 #include "core/Singleton.h"
 #include "engine/GameObject.h"
 #include "engine/ListenerList.h"
+#include "player/MergeBoard.h"
 
 class Monster;
 class Timer;
@@ -104,13 +105,17 @@ public:
     void OnHandleEnterState(int index, ItemEventType eventType);
     /// SetSelectState(index) on every cell; -1 deselects all.
     void OnHandleItemIndex(int index);
-    /// Resolves a drop from dragIndex onto dropIndex. A drop onto the recycle target
+    /// Resolves a drop from dragIndex onto dropIndex (through the target cell's
+    /// OnHandleDropItem, which hands it to ResolveDrop). A drop onto the recycle target
     /// (dropIndex RecycleIndex) asks for a confirmation instead: "OnHandleRecycleMonster"
     /// with the cell, while the board is stuck.
     void DropItem();
-    /// Whether the board is a dead end: every cell holds a unit and no two equal units
-    /// can merge, so nothing bought can land and no drag frees a cell. Only then is a
-    /// unit offered for recycling.
+    /// What a drop of the unit of cell `from` onto cell `to` does (MergeBoard::Outcome): a
+    /// move, a swap (with the top-level tip) or a merge with its sound, effect, record
+    /// and new-unit panel. The board is saved by the caller.
+    void ResolveDrop(int from, int to);
+    /// Whether the board is a dead end (MergeBoard::IsStuck). Only then is a unit offered
+    /// for recycling.
     bool IsBoardStuck() const;
     /// Whether the unit of the cell may be recycled: Ready, a stuck board, a unit there.
     bool CanRecycle(int index) const;
@@ -135,6 +140,9 @@ public:
     /// RefreshProperty on every player unit.
     void RefreshSceneProperty();
 
+    /// The unit ids the cells hold now (-1 for a free, missing or destroyed cell).
+    MergeBoard board() const;
+
     // -- properties ------------------------------------------------------------------------------
     int DragonLv() const { return dragonLv_; }
     int WarriorLv() const { return warriorLv_; }
@@ -152,8 +160,9 @@ public:
     // -- fields ------------------------------------------------------------------------------
     /// The drop index of the main screen's recycle target (cells are 0 and up).
     static constexpr int RecycleIndex = -2;
-    /// The cells, in the child order of the board root (null where a child has no cell).
-    std::vector<RegionItem*> platfromArr;
+    /// The cells, in the child order of the board root (null where a child has no cell,
+    /// or once a cell is destroyed).
+    std::vector<CellHandle> platfromArr;
     int line = 5;
     int row = 3;
     int dragIndex = -1;
@@ -163,8 +172,8 @@ public:
     Monsters bossMonsterList;
     /// Every unit created since the last battle preparation, both sides, by InstanceID.
     std::map<int, MonsterPtr> monsterDic;
-    /// The spawn points of the opposing side.
-    std::vector<engine::Transform*> bossArr;
+    /// The spawn points of the opposing side (null once a point is destroyed).
+    std::vector<engine::Handle<engine::Transform>> bossArr;
     float speed = 4.0f;
     float rotateSpeed = 50.0f;
     /// The side that won the last battle.

@@ -3,25 +3,14 @@
 #include <cmath>
 
 #include "battle/BoardInputLock.h"
-#include "battle/GameCtrl.h"
+#include "battle/GamePhase.h"
 #include "battle/Monster.h"
-#include "battle/RegionCtrl.h"
-#include "config/ConfigData.h"
 #include "core/CommonCtrl.h"
-#include "core/ConstValue.h"
-#include "core/MessageCtrl.h"
 #include "core/Singleton.h"
-#include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/Debug.h"
 #include "engine/Physics.h"
 #include "engine/Transform.h"
-#include "player/UserdataCtrl.h"
-#include "pool/EffectCtrl.h"
-#include "services/AudioCtrl.h"
-#include "services/VibrateTools.h"
-#include "ui/UIPanelCtrl.h"
 
 using namespace engine;
 
@@ -119,57 +108,14 @@ int RegionItem::ItemID() const {
 // -- drop resolution ------------------------------------------------------------------------
 
 void RegionItem::OnHandleDropItem(RegionItem* source) {
-    if (!source || source == this) return;
-    std::shared_ptr<Monster> d = source->itemMonster_;
-    if (!d) return;
-    std::shared_ptr<Monster> t = itemMonster_;
-    ReadPlace();
-    if (!t) {
-        itemMonster_ = d;
-        d->SetPos(startVec);
-        source->itemMonster_.reset();
-        AudioCtrl::Instance()->PlayAudio("ground");
-        return;
-    }
-    if (!t->Equals(d.get()) || t->NextLevelID == -1) {
-        if (t->NextLevelID == -1) {
-            UIPanelCtrl::Instance()->OpenPanel(PanelType::TipPanel);
-            MessageCtrl::BroadMessage("OnHandleTipMessage",
-                                      std::string("The level has reached the maximum limit"));
-        }
-        AudioCtrl::Instance()->PlayAudio("ground");
-        itemMonster_ = d;
-        source->itemMonster_ = t;
-        ResetItemPos();
-        source->ResetItemPos();
-        return;
-    }
-    // A next level without a record cannot be built: both units stay where they were,
-    // and no record level is written for a unit that does not exist.
-    int next = t->NextLevelID;
-    if (!ConfigData::Instance()->GetMonsterConfigByID(next)) {
-        Debug::LogError("the monster config is null" + std::to_string(next));
-        ResetItemPos();
-        source->ResetItemPos();
-        return;
-    }
-    bool record = t->AttackType == 1 ? UserdataCtrl::Instance()->UpdateAttackMaxLv(next)
-                                     : UserdataCtrl::Instance()->UpdateLongMaxLv(next);
-    t->UpGrade(d.get());
-    source->itemMonster_.reset();
-    AudioCtrl::Instance()->PlayAudio("compose_02");
-    EffectCtrl::Instance()->PlayEffect(EffectPoolType::UpGradeEffect, t->Pos(), ConstValue::effectLiveTime);
-    if (Application::platform() == RuntimePlatform::Android) VibrateTools::Instance()->StartVibrate(50);
-    if (record) {
-        SetIsOverUI(true);
-        RegionCtrl::Instance()->ShowNewMonsterLater(t->MonsterID);
-    }
+    if (!source || source == this || !dropCallBack) return;
+    dropCallBack(source->index, index);
 }
 
 // -- pointer events -------------------------------------------------------------------------
 
 bool RegionItem::InputAllowed() {
-    return GameCtrl::Instance()->GameStating() == GameState::Ready && !IsOverUI();
+    return GamePhase::Current() == GameState::Ready && !IsOverUI();
 }
 
 void RegionItem::OnPointerDown(PointerEventData&) {

@@ -1,8 +1,8 @@
 #pragma once
-// One cell of the player's board: holds at most one player unit, turns pointer presses,
-// entries and releases into reports to the battle controller, lets the pressed unit
-// follow the finger on the ground plane, and resolves a drop onto itself (move, swap or
-// merge).
+// One cell of the player's board: shows at most one player unit, turns pointer presses,
+// entries and releases into reports to the battle controller and lets the pressed unit
+// follow the finger on the ground plane. What a drop does is the controller's (the
+// rules are Board's); the cell only hands it the two cells.
 //
 // Frame rules: press, release and enter arrive in the Input phase from the event
 // system (a press and its later release go to the pressed cell; an enter to every cell
@@ -33,6 +33,8 @@ class RegionItem : public engine::ComponentOf<RegionItem, engine::Behaviour>,
 public:
     static constexpr const char* kTypeName = "RegionItem";
     using ItemCallBack = Delegate<int, ItemEventType>;
+    /// A drop to resolve: the source cell's index, then this cell's.
+    using DropCallBack = Delegate<int, int>;
 
     /// Cell colours: the hovered cell while a drag is under way, and every other cell.
     static constexpr engine::Color kSelectColor{0, 1, 0, 1};
@@ -64,7 +66,7 @@ public:
     /// Highlights the cell when it is the selected index, else shows it normal; an empty
     /// cell keeps its look while no drag is under way.
     void SetSelectState(int selectIndex);
-    /// Resolves a drop of the source cell's unit onto this cell.
+    /// Hands a drop of the source cell's unit onto this cell to dropCallBack.
     void OnHandleDropItem(RegionItem* source);
 
     // -- queries -------------------------------------------------------------------------
@@ -85,6 +87,8 @@ public:
     engine::Vector3 startVec{};
     engine::Vector3 endVec{};
     ItemCallBack callBack;
+    /// The controller's drop resolution, given with the cell's index.
+    DropCallBack dropCallBack;
     engine::Vector3 mousePos{};
     engine::Vector3 screenPos{};
 
@@ -102,6 +106,14 @@ private:
 
     std::shared_ptr<Monster> itemMonster_;
     bool placeRead_ = false;
+};
+
+/// A cell kept across frames (the controller's cell array): reads null once the cell's
+/// object is destroyed, and stands for the cell wherever a pointer is expected.
+class CellHandle : public engine::Handle<RegionItem> {
+public:
+    using engine::Handle<RegionItem>::Handle;
+    operator RegionItem*() const { return Get(); }
 };
 
 /// Registers the battle's scene component types (RegionItem) with the engine registry.

@@ -20,6 +20,18 @@ struct ConstValue {
     static constexpr int MonsterLV = 50;
     /// Highest warrior id; ids above it are opponents.
     static constexpr int BossLV = 100;
+    /// The unit id ranges by family, first level first: dragons fight in melee,
+    /// warriors shoot arrows.
+    static constexpr int FirstDragon = 1;
+    static constexpr int LastDragon = MonsterLV;
+    static constexpr int FirstWarrior = MonsterLV + 1;
+    static constexpr int LastWarrior = BossLV;
+    /// Scene ids with a meaning of their own: a match is always fought on the first
+    /// scene (also a new player's); the other three give the player's units a bonus.
+    static constexpr int MatchSceneId = 2;
+    static constexpr int GoldSceneId = 3;   ///< gold per melee hit x2
+    static constexpr int HealthSceneId = 4; ///< health x2
+    static constexpr int DamageSceneId = 5; ///< damage per hit x2
     static constexpr int MaxLevelValue = 230;
     /// Highest value of each purchase level.
     static constexpr int MaxGoldValue = 60;

@@ -23,11 +23,15 @@ public:
         return slot.get();
     }
 
-    /// True once the instance exists in the current world; does not create it.
-    static bool HasInstance() {
+    /// The instance if it exists in the current world, else null; never creates it
+    /// (the call for reads that must not bring a manager back, as during teardown).
+    static T* Find() {
         Slot* slot = engine::FindWorldLocal<Slot>();
-        return slot && slot->instance != nullptr;
+        return slot ? slot->instance.get() : nullptr;
     }
+
+    /// True once the instance exists in the current world; does not create it.
+    static bool HasInstance() { return Find() != nullptr; }
 
     /// Forces the instance (and so its Init) to exist at a chosen moment.
     void StartUp() {}

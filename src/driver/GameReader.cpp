@@ -130,12 +130,8 @@ nlohmann::ordered_json GameReader::Record() {
 
 std::vector<int> GameReader::Board() {
     // The cells once the board is built; the saved board before that.
-    if (RegionCtrl::HasInstance() && !RegionCtrl::Instance()->platfromArr.empty()) {
-        std::vector<int> ids;
-        for (RegionItem* cell : RegionCtrl::Instance()->platfromArr)
-            ids.push_back(IsMissing(cell) ? -1 : cell->ItemID());
-        return ids;
-    }
+    if (RegionCtrl::HasInstance() && !RegionCtrl::Instance()->platfromArr.empty())
+        return RegionCtrl::Instance()->board().ids();
     if (!UserdataCtrl::HasInstance()) return {};
     return UserdataCtrl::Instance()->MonsterArr();
 }

@@ -1,7 +1,6 @@
 #include "engine/World.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <exception>
 
@@ -10,7 +9,6 @@
 #include "engine/Coroutine.h"
 #include "engine/Debug.h"
 #include "engine/Random.h"
-#include "engine/StaticReset.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -64,7 +62,6 @@ void LogGuardFailure(const char* what) {
 World::World() {
     previous_ = g_current;
     g_current = this;
-    StaticReset::RunAll(); // only code not yet moved into the world registers here
     // Each world starts with the log on; the outer world's switch comes back with it.
     previousLogEnabled_ = Debug::IsLogEnabled();
     Debug::SetLogEnabled(true);
@@ -97,7 +94,7 @@ World::~World() {
 }
 
 World& World::Current() {
-    assert(g_current && "no engine world");
+    DRAGONS_ASSERT(g_current, "no engine world");
     return *g_current;
 }
 
@@ -227,29 +224,33 @@ void World::StepFrames(int frames) {
 
 Connection World::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     int token = nextHookToken_++;
-    hooks_.push_back({token, phase, std::move(hook)});
+    hooks_.push_back(std::make_shared<Hook>(Hook{token, phase, std::move(hook)}));
     return Connection(hookOwner_, static_cast<uint64_t>(token));
 }
 
 bool World::HookOwner::Contains(uint64_t id) const {
-    for (const auto& h : world->hooks_)
-        if (h.token == static_cast<int>(id) && h.fn) return true;
+    const auto snapshot = world->hooks_.snapshot();
+    if (!snapshot) return false;
+    for (const auto& h : *snapshot)
+        if (h->token == static_cast<int>(id) && !h->removed) return true;
     return false;
 }
 
 void World::RemovePhaseHook(int token) {
-    for (auto& h : hooks_)
-        if (h.token == token) h.fn = nullptr;
+    hooks_.erase_last([token](const std::shared_ptr<Hook>& h) {
+        if (h->token != token) return false;
+        h->removed = true;
+        return true;
+    });
 }
 
 void World::RunHooks(FramePhase phase) {
-    size_t n = hooks_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-        auto& fn = hooks_[i].fn;
-        Guard([&fn] { fn(); });
+    const auto snapshot = hooks_.snapshot();
+    if (!snapshot) return;
+    for (const std::shared_ptr<Hook>& h : *snapshot) {
+        if (h->phase != phase || h->removed || !h->fn) continue;
+        Guard([&h] { h->fn(); });
     }
-    if (phase == FramePhase::Render) std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }
 
 void World::RunStarts() {

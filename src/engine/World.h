@@ -66,8 +66,10 @@ public:
     /// Reads real time from a wall clock (seconds) instead of the simulated one.
     void SetRealClock(std::function<double()> clock);
 
-    /// Adds a hook run in the given phase every frame, until the returned connection is
-    /// disconnected (keep it in a Subscription owned by whoever the hook calls into).
+    /// Adds a hook run in the given phase every frame, from the next walk of that phase
+    /// on, until the returned connection is disconnected (keep it in a Subscription owned
+    /// by whoever the hook calls into). A hook removed while its phase runs is not called
+    /// again.
     [[nodiscard]] Connection AddPhaseHook(FramePhase phase, std::function<void()> hook);
 
     /// Runs f; an exception it throws is logged as an exception line and goes no
@@ -82,6 +84,9 @@ public:
     T& GetService() {
         auto it = services_.find(std::type_index(typeid(T)));
         if (it != services_.end()) return *static_cast<T*>(it->second);
+        // The world's end destroys services; one asked for then would be made again and
+        // outlive its world's state. Teardown reads use FindService (Find, HasInstance).
+        DRAGONS_ASSERT(!tearingDown_, "a service was asked for while its world is ending");
         std::unique_ptr<T> s;
         if constexpr (std::is_constructible_v<T, World&>)
             s = std::make_unique<T>(*this);
@@ -170,8 +175,11 @@ private:
         int token;
         FramePhase phase;
         std::function<void()> fn;
+        bool removed = false; // a removed hook is skipped by a walk already under way
     };
-    std::vector<Hook> hooks_;
+    // Copy-on-write: a walk holds the list (and so every hook) as it stood when the walk
+    // began, while a running hook adds or removes hooks.
+    CowList<std::shared_ptr<Hook>> hooks_;
     int nextHookToken_ = 1;
     // What the hooks' connections point at: gone with the world, so a connection that
     // outlives it does nothing.

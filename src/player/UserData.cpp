@@ -11,6 +11,8 @@
 #include "engine/Debug.h"
 #include "engine/JsonValue.h"
 #include "engine/World.h"
+#include "player/MergeBoard.h"
+#include "player/Tutorial.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ namespace {
 using RecordJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
                                         std::uint64_t, float>;
 
-constexpr int EmptyCell = -1;
+constexpr int EmptyCell = MergeBoard::EmptyCell;
 
 // The world's clock override (tests set one); empty: the system clock.
 struct ClockOverride {
@@ -149,8 +151,8 @@ bool UserData::IsExistScene(int id) const {
 
 void UserData::InitMonsterArr() {
     monsterArr.assign(ConstValue::InitCount, EmptyCell);
-    monsterArr[11] = 51;
-    monsterArr[12] = 1;
+    monsterArr[11] = ConstValue::FirstWarrior;
+    monsterArr[12] = ConstValue::FirstDragon;
 }
 
 void UserData::InitSceneList() {
@@ -227,14 +229,6 @@ bool UserData::FromJson(std::string_view text, UserData& out, std::string& error
 
 namespace {
 
-/// The tutorial steps the game writes: the drag (0), the purchase (1), the merge (2),
-/// the start (3), the warrior purchase (5) and done (6). Step 4 is only ever read.
-int NearestTutorialStep(int step) {
-    if (step < 0) return 0;
-    if (step == 4) return 3; // before the battle's start: the start button goes on from there
-    return std::min(step, 6);
-}
-
 void Clamp(std::vector<std::string>& changes, const char* name, int& field, int low, int high) {
     const int clamped = std::clamp(field, low, high);
     if (clamped == field) return;
@@ -262,7 +256,7 @@ std::vector<std::string> UserData::ClampToGame() {
     Clamp(changes, "attackMaxLv", attackMaxLv, 1, ConstValue::MonsterLV);
     Clamp(changes, "longMaxLv", longMaxLv, 1, ConstValue::BossLV);
 
-    const int step = NearestTutorialStep(tutorialStep);
+    const int step = Tutorial::Nearest(tutorialStep);
     if (step != tutorialStep) {
         changes.push_back("tutorialStep " + std::to_string(tutorialStep) + " -> " + std::to_string(step));
         tutorialStep = step;
@@ -276,7 +270,7 @@ std::vector<std::string> UserData::ClampToGame() {
     }
     for (std::size_t i = 0; i < monsterArr.size(); ++i) {
         int& id = monsterArr[i];
-        if (id == EmptyCell || (id >= 1 && id <= ConstValue::BossLV)) continue;
+        if (id == EmptyCell || MergeBoard::IsPlayerUnit(id)) continue;
         changes.push_back("monsterArr[" + std::to_string(i) + "] " + std::to_string(id) + " -> -1");
         id = EmptyCell;
     }

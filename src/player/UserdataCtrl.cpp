@@ -172,6 +172,13 @@ void UserdataCtrl::UpdateTutorialStep(int step) {
     WriteData();
 }
 
+bool UserdataCtrl::AdvanceTutorial(TutorialEvent event) {
+    const std::optional<::TutorialStep> next = Tutorial::Next(UserData.tutorialStep, event);
+    if (!next) return false;
+    UpdateTutorialStep(static_cast<int>(*next));
+    return true;
+}
+
 void UserdataCtrl::UpdateSceneId(int id) {
     UserData.sceneId = id;
     WriteData();

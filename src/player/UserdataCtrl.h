@@ -13,7 +13,9 @@
 
 #include "core/Singleton.h"
 #include "engine/ListenerList.h"
+#include "player/MergeBoard.h"
 #include "player/SaveWriter.h"
+#include "player/Tutorial.h"
 #include "player/UserData.h"
 
 namespace engine {
@@ -87,6 +89,8 @@ public:
     int SceneId() const { return UserData.sceneId; }
     int CombatValue() const { return UserData.combatValue; }
     int TutorialStep() const { return UserData.tutorialStep; }
+    /// The saved board for `cells` cells (see MergeBoard::FromSaved).
+    MergeBoard SavedBoard(int cells) const { return MergeBoard::FromSaved(UserData.monsterArr, cells); }
 
     // ---- changes (each saves, changed or not) ----
 
@@ -103,6 +107,9 @@ public:
     void UpdateMonsterArr(std::vector<int> arr);
     void UpdateGameCount();
     void UpdateTutorialStep(int step);
+    /// Moves the tutorial on when it waits for the event (and saves); false, with no
+    /// save, when the event does not move it.
+    bool AdvanceTutorial(TutorialEvent event);
     void UpdateSceneId(int id);
     /// Unlocks a scene (kept once).
     void AddScene(int sceneId);

@@ -347,14 +347,16 @@ bool GamePanel::HasFreeCell() {
 
 void GamePanel::OnHandleAttackBtn() {
     if (UserdataCtrl::Instance()->TutorialStep() == 0) return;
-    BuyWithGold(attackBtn.Get(), leftCostValue, 1, attackCount, kFirstDragon, &UserdataCtrl::UpdateLeftLevel);
+    BuyWithGold(attackBtn.Get(), leftCostValue, TutorialEvent::DragonBought, attackCount, kFirstDragon,
+                &UserdataCtrl::UpdateLeftLevel);
 }
 
 void GamePanel::OnHandleLongBtn() {
-    BuyWithGold(longBtn.Get(), rightCostValue, 5, longCount, kFirstWarrior, &UserdataCtrl::UpdateRightLevel);
+    BuyWithGold(longBtn.Get(), rightCostValue, TutorialEvent::WarriorBought, longCount, kFirstWarrior,
+                &UserdataCtrl::UpdateRightLevel);
 }
 
-void GamePanel::BuyWithGold(engine::RectTransform* button, float price, int tutorialStep, int& count,
+void GamePanel::BuyWithGold(engine::RectTransform* button, float price, TutorialEvent bought, int& count,
                             int unitId, void (UserdataCtrl::*raisePrice)(int)) {
     auto* user = UserdataCtrl::Instance();
     // Only a shown, affordable button buys: a second press in the same frame, after the
@@ -367,10 +369,7 @@ void GamePanel::BuyWithGold(engine::RectTransform* button, float price, int tuto
     if (!HasFreeCell()) return;
     // Price, unit, purchase level and tutorial step reach storage together or not at all.
     UserdataCtrl::SaveBatch oneSave;
-    if (user->TutorialStep() == tutorialStep) {
-        user->UpdateTutorialStep(tutorialStep + 1);
-        RefreshTutorialStep();
-    }
+    if (user->AdvanceTutorial(bought)) RefreshTutorialStep();
     AudioCtrl::Instance()->PlayAudio("ding");
     user->UpdateGold(-price);
     ++count;
@@ -406,7 +405,7 @@ void GamePanel::OnHandleStartBtn() {
     // One battle per opening: a second press (same frame, or during the bars' slide)
     // finds the battle already begun.
     if (battleStarting_ || GameCtrl::Instance()->GameStating() != GameState::Ready) return;
-    if (step == 3) user->UpdateTutorialStep(5);
+    user->AdvanceTutorial(TutorialEvent::BattleStarted);
     battleStarting_ = true;
     refreshSinceStart_.reset();
     AudioCtrl::Instance()->PlayBGM(true);

@@ -18,6 +18,7 @@
 #include "engine/ListenerList.h"
 #include "engine/Math.h"
 #include "engine/Text.h"
+#include "player/Tutorial.h"
 #include "screens/DropGold.h"
 #include "screens/ViewLogic.h"
 #include "tween/Tween.h"
@@ -126,7 +127,7 @@ private:
     bool HasFreeCell();
     /// A gold purchase of one unit from its buy button: the tutorial step it advances,
     /// the count of such purchases and the price level it raises.
-    void BuyWithGold(engine::RectTransform* button, float price, int tutorialStep, int& count, int unitId,
+    void BuyWithGold(engine::RectTransform* button, float price, TutorialEvent bought, int& count, int unitId,
                      void (UserdataCtrl::*raisePrice)(int));
     /// Shows the hand and starts its endless pulse at, or slide from, the position.
     void StartHandTween(bool pulse, engine::Vector2 from);

@@ -34,6 +34,16 @@ TEST(SingletonTest, InitReadingInstanceBuildsOneObject) {
     EXPECT_EQ(a->inits, 1);
 }
 
+TEST(SingletonTest, FindNeverCreatesAndReleaseForgets) {
+    engine::World world;
+    EXPECT_EQ(Reentrant::Find(), nullptr);
+    EXPECT_FALSE(Reentrant::HasInstance()) << "a find made nothing";
+    Reentrant* made = Reentrant::Instance();
+    EXPECT_EQ(Reentrant::Find(), made);
+    made->Release();
+    EXPECT_EQ(Reentrant::Find(), nullptr);
+}
+
 TEST(MonoUpdateManagerTest, DuplicateRegistrationsAndRemoval) {
     engine::Subscriptions kept; // the listeners stay until the test ends
     engine::World world;

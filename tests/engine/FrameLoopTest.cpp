@@ -33,6 +33,16 @@ struct ThrowsOnDestroy : ComponentOf<ThrowsOnDestroy, Behaviour> {
     }
 };
 
+struct LateService : WorldService {};
+
+struct AsksForAServiceOnDestroy : ComponentOf<AsksForAServiceOnDestroy, Behaviour> {
+    static constexpr const char* kTypeName = "AsksForAServiceOnDestroy";
+    void OnDestroy() override {
+        EXPECT_EQ(World::Current().FindService<LateService>(), nullptr) << "a find never creates";
+        World::Current().GetService<LateService>();
+    }
+};
+
 Coroutine EndOfFrameLogger(std::vector<std::string>* log) {
     for (;;) {
         co_await EndOfFrame{};
@@ -162,4 +172,42 @@ TEST(FrameLoopTest, InjectedRealClockIsReadAtTheMomentOfTheCall) {
     world.SetRealClock([&] { return now; });
     now += 2.5;
     EXPECT_NEAR(Time::realtimeSinceStartup(), 2.5f, 1e-5);
+}
+
+TEST(FrameLoopTest, HooksAddedOrRemovedByARunningHookTakeEffectFromTheNextWalk) {
+    World world;
+    std::vector<std::string> log;
+    int late = 0;
+    engine::Subscriptions kept;
+    engine::Subscription victim;
+    // Enough new hooks that a list growing in place would move the running one.
+    kept += world.AddPhaseHook(FramePhase::Render, [&] {
+        log.push_back("first");
+        if (late == 0)
+            for (int i = 0; i < 64; ++i)
+                kept += world.AddPhaseHook(FramePhase::Render, [&] { ++late; });
+        victim.Reset();
+        log.push_back("first done");
+    });
+    victim = world.AddPhaseHook(FramePhase::Render, [&] { log.push_back("removed"); });
+    world.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "first done"}))
+        << "the removed hook is skipped at once";
+    EXPECT_EQ(late, 0) << "hooks added during the walk wait for the next one";
+    world.Step();
+    EXPECT_EQ(late, 64);
+}
+
+TEST(FrameLoopTest, AServiceFirstAskedForDuringTheWorldsEndIsCaughtByTheAssertHook) {
+    std::vector<std::string> asserts;
+    AssertHook previous = SetAssertHook([&](const char*, const char* message, const char*, int) {
+        asserts.push_back(message);
+        throw std::runtime_error(message);
+    });
+    {
+        World world;
+        GameObject::Create("Leaving")->AddComponent<AsksForAServiceOnDestroy>();
+    }
+    SetAssertHook(previous);
+    EXPECT_EQ(asserts, (std::vector<std::string>{"a service was asked for while its world is ending"}));
 }
