@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "bot/Choices.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -29,8 +31,8 @@ const char* Usage() {
            "               [--compliance CODE] [--account none] [--fps-cap N]\n"
            "               [--screenshot FILE.png]\n"
            "               [--drive | --drive-port PORT [--drive-token-file FILE]]\n"
-           "               [--autoplay [--bot-ads take|skip]] [--fps]\n"
-           "               [--record FILE | --replay FILE [--replay-anyway]]\n";
+           "               [--autoplay [--bot-ads take|skip] [--bot-profile careful|casual|hurried|ads]]\n"
+           "               [--fps] [--record FILE | --replay FILE [--replay-anyway]]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -159,6 +161,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.botAds = v == "take";
+        } else if (a == "--bot-profile") {
+            if (!value(v)) return std::nullopt;
+            if (!bot::ProfileNamed(v)) {
+                error = "--bot-profile needs careful, casual, hurried or ads, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.botProfile = v;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

@@ -32,6 +32,8 @@ struct Options {
     /// The autoplay bot, and whether it takes rewarded advertisements.
     bool autoplay = false;
     bool botAds = true;
+    /// --bot-profile: how the bot plays (bot::ProfileNamed); its dice take --seed.
+    std::string botProfile = "careful";
     /// --fps: the frame-rate and log overlay in the start scene.
     bool fps = false;
     /// --record FILE: the session as a replay, appended as it goes.

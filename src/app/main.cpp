@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
             if (options->drive) drive.RunPipe(world);
             std::unique_ptr<bot::AutoPlayer> autoplay;
             if (options->autoplay)
-                autoplay = std::make_unique<bot::AutoPlayer>(bot::BotOptions{options->botAds});
+                autoplay = std::make_unique<bot::AutoPlayer>(bot::BotOptions{
+                    options->botAds, *bot::ProfileNamed(options->botProfile), options->seed.value_or(1)});
 
             long frame = 0;
             double last = WallSeconds();

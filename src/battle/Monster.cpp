@@ -1,5 +1,6 @@
 #include "battle/Monster.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/Arrow.h"
@@ -350,14 +351,24 @@ void Monster::PlayHitFeedback(Monster* target) {
     if (target->AttackType == 2) AudioCtrl::Instance()->PlayAudio("hurt");
 }
 
+int Monster::GoldForHit(int healthBefore) const {
+    if (totalBloodValue <= 0) return healthBefore > 0 && BloodVaue <= 0 ? DropGoldValue : 0;
+    auto earned = [this](int health) {
+        const int taken = totalBloodValue - std::clamp(health, 0, totalBloodValue);
+        return static_cast<int>(std::llround(static_cast<double>(DropGoldValue) * taken / totalBloodValue));
+    };
+    return earned(BloodVaue) - earned(healthBefore);
+}
+
 void Monster::OnArrowHit() {
     Monster* target = TargetMonster;
     // Two arrows may land in the frame of a kill; the later one finds no target.
     if (!target) return;
+    const int before = target->BloodVaue;
     target->BloodVaue = std::max(0, target->BloodVaue - attackValue);
     target->UpdateBlood();
     if (monsterType == MonsterType::Enemy)
-        MessageCtrl::BroadMessage("OnHandleDropGoldValue", target->DropGoldValue, target->Pos());
+        MessageCtrl::BroadMessage("OnHandleDropGoldValue", target->GoldForHit(before), target->Pos());
     PlayHitFeedback(target);
     MessageCtrl::BroadMessage("OnHandleDropBloodValue", attackValue, target->Pos());
     MessageCtrl::BroadMessage("RefreshBoold", 0);
@@ -384,10 +395,11 @@ void Monster::ReduceBlood() {
     }
     Monster* target = TargetMonster;
     if (target->BloodVaue > 0) {
+        const int before = target->BloodVaue;
         target->BloodVaue = std::max(0, target->BloodVaue - attackValue);
         target->UpdateBlood();
         if (monsterType == MonsterType::Enemy) {
-            int gold = target->DropGoldValue *
+            int gold = target->GoldForHit(before) *
                        (UserdataCtrl::Instance()->SceneId() == ConstValue::GoldSceneId ? 2 : 1);
             MessageCtrl::BroadMessage("OnHandleDropGoldValue", gold, target->Pos());
         }

@@ -132,10 +132,18 @@ public:
     BloodImage* monsterBlood() const { return monsterBlood_.get(); }
     const std::vector<std::unique_ptr<::Arrow>>& arrowList() const { return arrowList_; }
     const std::shared_ptr<const MonsterConfig>& monsterConfig() const { return monsterConfig_; }
+    /// The gold a hit on this unit earns, the hit having taken its health from
+    /// healthBefore to BloodVaue: its gold for the share of its health taken, rounded so
+    /// that the hits that bring it down pay exactly DropGoldValue whatever their number.
+    /// A stronger attacker lands fewer hits and so earns no less; a hit on a unit
+    /// already down earns nothing.
+    int GoldForHit(int healthBefore) const;
 
     MonsterType monsterType = MonsterType::Enemy;
     int MonsterID = -1;
     int attackValue = 0;
+    /// The gold this unit is worth to the side that brings it down; each hit pays its
+    /// share (GoldForHit).
     int DropGoldValue = 0;
     int BloodVaue = 0;
     int totalBloodValue = 0;

@@ -31,6 +31,10 @@ namespace {
 constexpr int kAdPatienceFrames = 600;
 /// Advertisement purchases per preparation phase: battles pay better than videos.
 constexpr int kAdTriesPerPhase = 2;
+/// Pointer moves of a drag onto the recycle target.
+constexpr int kGestureMoves = 8;
+/// Looks at the board the bot waits for the recycle target or its confirmation.
+constexpr int kRecyclePatience = 120;
 /// Frames a button must hold still, and how far it may move meanwhile (pixels).
 constexpr int kStillFrames = 4;
 constexpr float kStillPixels = 2;
@@ -70,7 +74,10 @@ bool CanMerge(int id) {
 
 } // namespace
 
-AutoPlayer::AutoPlayer(BotOptions options) : options_(options) {}
+AutoPlayer::AutoPlayer(BotOptions options)
+    : options_(options), habits_(HabitsOf(options.profile)), dice_(options.seed, options.profile) {
+    if (habits_.everyAd) options_.takeAds = true;
+}
 
 void AutoPlayer::BetweenFrames() {
     if (framesRan_) {
@@ -83,6 +90,13 @@ void AutoPlayer::BetweenFrames() {
     if (auto reply = driver_.TakeReply(); reply && !(*reply)["ok"].get<bool>())
         engine::Debug::LogWarning("autoplay: " + (*reply)["error"].get<std::string>());
     if (driver_.Busy()) return;
+    if (!gesture_.empty()) {
+        json step = std::move(gesture_.front());
+        gesture_.pop_front();
+        driver_.Submit(step);
+        if (gesture_.empty()) settle_ = dice_.Between(habits_.minDelayFrames, habits_.maxDelayFrames);
+        return;
+    }
     if (settle_ > 0) {
         --settle_;
         return;
@@ -102,6 +116,10 @@ void AutoPlayer::Watch() {
     }
     if (state == "Ready" && lastState_ != "Ready") {
         startTaps_ = 0;
+        purchases_ = 0;
+        mergesLeft_ = false;
+        purchaseLimit_ = habits_.purchasesPerPhase;
+        if (dice_.Chance(habits_.earlyStartChance)) purchaseLimit_ = dice_.Between(0, 2);
         adTries_ = 0;
         adWaitFrames_ = -1;
         adsFailed_ = false;
@@ -195,19 +213,49 @@ void AutoPlayer::PlayBoard() {
         }
     }
 
-    // 1. Merge the lowest equal pair.
-    if (auto merge = ChooseMerge(board, CanMerge)) {
-        Drag(merge->from, merge->to);
-        return;
+    // A recycling asked about: confirm it once the confirmation holds still.
+    if (recycleWait_ >= 0) {
+        if (TapIfShown("RecycleOkBtn")) {
+            ++recycled_;
+            recycleWait_ = -1;
+            return;
+        }
+        if (++recycleWait_ < kRecyclePatience) return;
+        recycleWait_ = -1;
     }
 
-    // 2. Buy what helps most.
-    const bool adsWanted = options_.takeAds && !adsFailed_ && adTries_ < kAdTriesPerPhase;
+    // 1. Merge the lowest equal pair, unless the profile lets this phase's pairs be.
+    const bool habitsApply = step >= 6;
+    if (auto merge = mergesLeft_ ? std::nullopt : ChooseMerge(board, CanMerge)) {
+        if (!habitsApply || dice_.Chance(habits_.mergeChance)) {
+            Drag(merge->from, merge->to);
+            return;
+        }
+        mergesLeft_ = true;
+    }
+
+    // A stuck board: hand the weakest unit back for gold and a free cell.
+    // The target shows once the board is stuck and is tapped once it holds still: wait
+    // for it rather than fight on a board that cannot change.
+    if (auto cell = habitsApply ? ChooseRecycle(board, CanMerge, Power) : std::nullopt) {
+        if (DragToRecycle(*cell)) {
+            recycleWait_ = 0;
+            return;
+        }
+        if (++targetWait_ < kRecyclePatience) return;
+    }
+    targetWait_ = 0;
+
+    // 2. Buy, as the profile does.
+    const bool adsWanted =
+        options_.takeAds && !adsFailed_ && (habits_.everyAd || adTries_ < kAdTriesPerPhase);
+    const bool mayBuy = !habitsApply || purchaseLimit_ < 0 || purchases_ < purchaseLimit_;
     const PurchaseSight sight{[this](const std::string& button) { return Shown(button); }, ShownNumber,
                               Power};
-    if (const Offer* best = ChoosePurchase(board, step, adsWanted, sight)) {
-        TapIfShown(best->button);
-        if (best->count > 1) {
+    if (const Offer* offer =
+            mayBuy ? ChoosePurchaseAs(habits_, dice_, board, step, adsWanted, sight) : nullptr) {
+        if (TapIfShown(offer->button)) ++purchases_;
+        if (offer->count > 1) {
             ++adTries_;
             adWaitFrames_ = 0;
             adUnitsBefore_ = units;
@@ -297,6 +345,7 @@ void AutoPlayer::RecordBattle(bool won) {
                    {"warrior", figures_.warrior},
                    {"board", figures_.board},
                    {"ads", adsTaken_ - figures_.adsBefore},
+                   {"recycled", recycled_},
                    {"adsTotal", adsTaken_}};
     std::fprintf(stderr, "autoplay-battle %s\n", record.dump().c_str());
     std::fflush(stderr);
@@ -331,9 +380,25 @@ void AutoPlayer::Drag(int from, int to) {
     Act({{"cmd", "drag"}, {"from", from}, {"to", to}});
 }
 
+bool AutoPlayer::DragToRecycle(int cell) {
+    if (!Shown("RecycleBtn")) return false;
+    auto from = GameReader::CellScreenPoint(cell);
+    auto target = GameReader::ScreenRect(GameReader::FindByName("RecycleBtn"));
+    if (!from || !target) return false;
+    const engine::Vector2 a = *from, b = target->center();
+    auto point = [](const char* action, engine::Vector2 p) {
+        return json{{"cmd", "pointer"}, {"action", action}, {"x", p.x}, {"y", p.y}};
+    };
+    gesture_.push_back(point("down", a));
+    for (int i = 1; i <= kGestureMoves; ++i)
+        gesture_.push_back(point("move", a + (b - a) * (static_cast<float>(i) / kGestureMoves)));
+    gesture_.push_back(point("up", b));
+    return true;
+}
+
 void AutoPlayer::Act(const json& command) {
     driver_.Submit(command);
-    settle_ = kSettleFrames;
+    settle_ = dice_.Between(habits_.minDelayFrames, habits_.maxDelayFrames);
 }
 
 std::string AutoPlayer::Summary() const {
@@ -341,9 +406,9 @@ std::string AutoPlayer::Summary() const {
     float gold = UserdataCtrl::HasInstance() ? UserdataCtrl::Instance()->GoldCost() : 0;
     return fmt::format(
         "autoplay: levels won {} lost {}, level {}, gold {:.7g}, highest dragon {} warrior {}, "
-        "battles {}, simulated time {:.1f} s",
+        "battles {}, recycled {}, simulated time {:.1f} s",
         wins_ - (winPending_ ? 1 : 0), losses_, level, gold, highestDragon_, highestWarrior_, battles_,
-        engine::Time::realtimeSinceStartup());
+        recycled_, engine::Time::realtimeSinceStartup());
 }
 
 } // namespace bot

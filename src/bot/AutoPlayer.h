@@ -1,17 +1,23 @@
 #pragma once
 // The autoplay bot: plays the game by itself through the driver's pointer paths only
-// (taps at the buttons' screen positions, drags from cell to cell), reading what a
-// player would see. It merges equal pairs, buys the unit that helps most, starts the
-// battle when nothing is left to do, claims or declines on the result screen and
-// answers popups; rewarded advertisements are taken or skipped by its policy.
+// (taps at the buttons' screen positions, drags from cell to cell or onto the recycle
+// target), reading what a player would see, with a thumb's short random pause between
+// two actions. It merges equal pairs, buys units, starts the battle when nothing is left
+// to do, recycles its weakest unit when the board is stuck, claims or declines on the
+// result screen and answers popups. How it merges, buys and hurries is its profile's
+// (Choices.h), drawn from its own dice; rewarded advertisements are taken or skipped by
+// its policy, and always taken by the profile that loves them.
 //
 // Frame rule: call BetweenFrames before every frame; the bot acts only while its
 // driver is idle, so one tap or drag runs at a time.
 
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bot/Choices.h"
 #include "driver/Driver.h"
 #include "engine/Math.h"
 
@@ -20,13 +26,13 @@ namespace bot {
 struct BotOptions {
     /// Take rewarded advertisements (two units for one ad, the wheel's bonus).
     bool takeAds = true;
+    Profile profile = Profile::Careful;
+    /// Seeds the bot's dice (its choices and pauses).
+    uint32_t seed = 1;
 };
 
 class AutoPlayer {
 public:
-    /// Frames the bot waits after an action before it looks again.
-    static constexpr int kSettleFrames = 6;
-
     explicit AutoPlayer(BotOptions options = {});
 
     /// The bot's share of the frame loop.
@@ -38,6 +44,8 @@ public:
     int battles() const { return battles_; }
     /// Rewarded advertisements that paid: purchases that delivered and bonuses claimed.
     int adsTaken() const { return adsTaken_; }
+    /// Units handed back through the recycle target.
+    int recycled() const { return recycled_; }
     int wins() const { return wins_; }
     int losses() const { return losses_; }
 
@@ -57,10 +65,19 @@ private:
     /// Whether a finger could tap it: active, grown and slid onto the screen, enabled.
     bool Shown(const std::string& name) const;
     void Drag(int from, int to);
+    /// Presses the cell's unit, carries it over the recycle target and lets go there.
+    bool DragToRecycle(int cell);
     void Act(const nlohmann::ordered_json& command);
 
     BotOptions options_;
+    Habits habits_;
+    Dice dice_;
     driver::Driver driver_;
+    /// Pointer steps of a gesture under way, one per frame.
+    std::deque<nlohmann::ordered_json> gesture_;
+    int recycled_ = 0;
+    int recycleWait_ = -1; // looks since the drag onto the recycle target; -1 while none waits
+    int targetWait_ = 0;   // looks at a stuck board while the recycle target is not yet still
     bool framesRan_ = false;
     int settle_ = 0;
     // What the bot saw, for the summary.
@@ -90,6 +107,11 @@ private:
     bool claimTapped_ = false;
     int claimFrame_ = 0;
     int startTaps_ = 0; // start taps in this preparation phase that did not start a battle
+    // This preparation phase's habits: purchases made and allowed (-1: any), and whether
+    // the bot has let the pairs it sees be.
+    int purchases_ = 0;
+    int purchaseLimit_ = -1;
+    bool mergesLeft_ = false;
     // Advertisement purchases of this preparation phase: one waits for its units.
     int adTries_ = 0;
     int adWaitFrames_ = -1; // frames since the last ad tap; -1 while none waits

@@ -4,10 +4,13 @@
 // the numbers the labels show. AutoPlayer gathers those from the running game and acts
 // on the answer; tests ask the same questions of small boards.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bot {
@@ -17,6 +20,50 @@ inline constexpr int kFirstDragon = 1;
 inline constexpr int kLastDragon = 50;
 inline constexpr int kFirstWarrior = 51;
 inline constexpr int kLastWarrior = 100;
+
+/// The kinds of player the bot can play as.
+enum class Profile {
+    Careful, ///< merges every pair, buys the unit that helps most, spends all its gold
+    Casual,  ///< merges some pairs, buys either unit, sometimes fights with gold left
+    Hurried, ///< one purchase into a free cell, then straight to the battle
+    AdLover, ///< plays as Careful and takes every rewarded advertisement offered
+};
+
+inline constexpr Profile kProfiles[] = {Profile::Careful, Profile::Casual, Profile::Hurried,
+                                        Profile::AdLover};
+
+/// "careful", "casual", "hurried", "ads".
+const char* ProfileName(Profile profile);
+std::optional<Profile> ProfileNamed(std::string_view name);
+
+/// How a profile plays, as chances per look at the board and a thumb's pace.
+struct Habits {
+    double mergeChance = 1;      ///< a pair seen is merged now; otherwise the phase goes on without it
+    double randomBuyChance = 0;  ///< buys one of the two units at random instead of the best
+    double slipChance = 0;       ///< buys the other unit by mistake
+    double earlyStartChance = 0; ///< a preparation phase ends after 0 to 2 purchases, gold or not
+    int purchasesPerPhase = -1;  ///< at most this many purchases before a battle; -1: no limit
+    bool everyAd = false;        ///< takes every rewarded offer (purchases and the wheel)
+    int minDelayFrames = 6;      ///< frames between two actions, drawn evenly from this range
+    int maxDelayFrames = 6;
+};
+
+const Habits& HabitsOf(Profile profile);
+
+/// The bot's own dice: seeded by the run's seed and the profile, so two seeds play two
+/// campaigns, and independent of the engine's random numbers.
+class Dice {
+public:
+    Dice(uint32_t seed, Profile profile);
+    /// Evenly in [0, 1).
+    double Roll();
+    /// Evenly in [lo, hi].
+    int Between(int lo, int hi);
+    bool Chance(double p) { return p > 0 && Roll() < p; }
+
+private:
+    std::mt19937_64 engine_;
+};
 
 /// A drag from one cell onto another.
 struct Move {
@@ -56,6 +103,24 @@ struct PurchaseSight {
 /// wanted and two cells are free for its units.
 const Offer* ChoosePurchase(const std::vector<int>& board, int tutorialStep, bool adsWanted,
                             const PurchaseSight& sight);
+
+/// The purchase a profile makes: the best one (ChoosePurchase), or by its habits either
+/// gold unit at random or the other one by a slip; a profile that takes every ad buys
+/// with a video whenever one is shown (ads wanted, two free cells). Nothing where
+/// ChoosePurchase buys nothing; during the tutorial always the best.
+const Offer* ChoosePurchaseAs(const Habits& habits, Dice& dice, const std::vector<int>& board,
+                              int tutorialStep, bool adsWanted, const PurchaseSight& sight);
+
+/// Whether the board is stuck: every cell holds a unit and no equal pair can merge.
+bool BoardStuck(const std::vector<int>& board, const std::function<bool(int id)>& canMerge);
+
+/// On a stuck board, the cell of the weakest unit (the first of equals) to hand back to
+/// the recycle target for gold, passing over first-level units while there are others:
+/// the purchase that refills the cell then pairs with the first-level unit left and sets
+/// off a chain of merges, where recycling the first-level unit itself would only be
+/// bought back. None on a board that is not stuck.
+std::optional<int> ChooseRecycle(const std::vector<int>& board, const std::function<bool(int id)>& canMerge,
+                                 const std::function<double(int id)>& power);
 
 /// A drag of the first unit onto the first free cell (what the tutorial's drag steps
 /// ask for); none without a unit or a free cell.

@@ -202,8 +202,8 @@ void SceneWalk::Build(DrawList& out) {
     Color bg = all.empty() ? Color{0.08f, 0.09f, 0.12f, 1} : all.front()->backgroundColor;
     out.clearColor = {bg.r, bg.g, bg.b, 1};
 
-    for (engine::Camera* cam : all)
-        DrawCamera(*cam);
+    for (size_t k = 0; k < all.size(); ++k)
+        DrawCamera(*all[k], k == 0);
 
     std::stable_sort(canvases_.begin(), canvases_.end(), [](engine::Canvas* a, engine::Canvas* b) {
         return a->effectiveSortingOrder() < b->effectiveSortingOrder();
@@ -243,7 +243,7 @@ void SceneWalk::Collect(engine::GameObject* go) {
 
 // -- battlefield -------------------------------------------------------------------------------
 
-void SceneWalk::DrawCamera(engine::Camera& camera) {
+void SceneWalk::DrawCamera(engine::Camera& camera, bool first) {
     std::vector<SceneItem*> visible;
     for (auto& item : items_) {
         engine::GameObject* go = item.component->gameObject();
@@ -266,7 +266,14 @@ void SceneWalk::DrawCamera(engine::Camera& camera) {
         if (std::fabs(a->depth - b->depth) > 1e-4f) return a->depth > b->depth;
         return a->order < b->order;
     });
+    // The first camera's ground, props and board cells stand still for most frames:
+    // with the clear they make the backdrop, which ends before the first upright item.
+    bool backdrop = first;
     for (SceneItem* item : visible) {
+        if (backdrop && item->kind == SceneItem::Upright) {
+            list_->EndBackdrop();
+            backdrop = false;
+        }
         if (item->kind == SceneItem::Mesh)
             DrawMesh(camera, *item);
         else if (dynamic_cast<engine::ParticleSystem*>(item->component))
@@ -274,6 +281,7 @@ void SceneWalk::DrawCamera(engine::Camera& camera) {
         else
             DrawSprite(camera, *item);
     }
+    if (backdrop) list_->EndBackdrop();
 }
 
 std::shared_ptr<engine::Sprite> SceneWalk::AnimatedSprite(engine::SpriteRenderer& renderer) {

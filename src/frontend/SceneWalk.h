@@ -101,7 +101,8 @@ private:
 
     // -- scene ---------------------------------------------------------------------------
     void Collect(engine::GameObject* go);
-    void DrawCamera(engine::Camera& camera);
+    /// The first camera's flat sprites and meshes become the list's backdrop.
+    void DrawCamera(engine::Camera& camera, bool first);
     void DrawSprite(engine::Camera& camera, const SceneItem& item);
     void DrawMesh(engine::Camera& camera, const SceneItem& item);
     void DrawParticles(engine::Camera& camera, const SceneItem& item);

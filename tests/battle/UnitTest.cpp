@@ -190,17 +190,17 @@ TEST_F(UnitTest, MeleeWalksTowardsItsTarget) {
     EXPECT_NEAR(me->disVec.z, 1, 1e-5f);
 }
 
-TEST_F(UnitTest, GoldPerHitDoublesForMeleeInSceneThreeOnly) {
+TEST_F(UnitTest, AHitPaysItsShareOfTheTargetsGoldAndMeleeDoublesInSceneThree) {
     UserdataCtrl::Instance()->UpdateSceneId(3);
     auto melee = Spawn(901, MonsterType::Enemy, {0, 0, 0});
     auto archer = Spawn(902, MonsterType::Enemy, {2, 0, 0});
-    auto foe = Spawn(903, MonsterType::Boss, {0, 0, 3});
+    auto foe = Spawn(903, MonsterType::Boss, {0, 0, 3});    // 10 health, worth 3 gold
     auto spare = Spawn(903, MonsterType::Boss, {0, 0, 40}); // keeps the battle going
     auto boss = Spawn(903, MonsterType::Boss, {0, 0, 3});
     melee->TargetMonster = foe.get();
     melee->ReduceBlood();
     ASSERT_EQ(gold.size(), 1u);
-    EXPECT_EQ(gold[0].value, 6);
+    EXPECT_EQ(gold[0].value, 2) << "4 of 10 health: 1 gold of 3, doubled";
     EXPECT_EQ(foe->BloodVaue, 6);
     ASSERT_EQ(damage.size(), 1u);
     EXPECT_EQ(damage[0].value, 4);
@@ -209,13 +209,43 @@ TEST_F(UnitTest, GoldPerHitDoublesForMeleeInSceneThreeOnly) {
     for (int i = 0; i < 10 && !archer->arrowList().empty() && !archer->arrowList()[0]->ReachState(); ++i)
         archer->ArrowToTarget();
     ASSERT_EQ(gold.size(), 2u);
-    EXPECT_EQ(gold[1].value, 3); // arrows are never doubled
+    EXPECT_EQ(gold[1].value, 1); // arrows are never doubled
     EXPECT_EQ(refreshes, std::vector<int>{0});
     // Blows by the opposing side pay nothing.
     boss->TargetMonster = melee.get();
     boss->ReduceBlood();
     EXPECT_EQ(gold.size(), 2u);
     EXPECT_EQ(damage.size(), 3u);
+}
+
+TEST_F(UnitTest, TheHitsThatBringAUnitDownPayItsGoldWhateverTheirNumber) {
+    struct Case {
+        const char* what;
+        int health, gold;
+        std::vector<int> blows;
+        std::vector<int> paid;
+    } cases[] = {
+        {"three small hits", 10, 3, {4, 4, 4}, {1, 1, 1}},
+        {"one blow", 10, 3, {10}, {3}},
+        {"a blow past the last health", 10, 3, {25}, {3}},
+        {"a hit on a unit already down", 10, 3, {10, 4}, {3, 0}},
+        {"hits worth a fraction each", 3, 7, {1, 1, 1}, {2, 3, 2}},
+        {"a strong blow after weak ones", 100, 50, {1, 1, 98}, {1, 0, 49}},
+    };
+    for (const Case& c : cases) {
+        AddConfig(905, "Enemy1", 1, c.health, 4, c.gold);
+        auto foe = Spawn(905, MonsterType::Boss, {0, 0, 3});
+        std::vector<int> paid;
+        int sum = 0;
+        for (int blow : c.blows) {
+            const int before = foe->BloodVaue;
+            foe->BloodVaue = std::max(0, before - blow);
+            paid.push_back(foe->GoldForHit(before));
+            sum += paid.back();
+        }
+        EXPECT_EQ(paid, c.paid) << c.what;
+        EXPECT_EQ(sum, c.gold) << c.what;
+    }
 }
 
 TEST_F(UnitTest, AKillDropsTheTargetUntilTheNextCheck) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -96,6 +97,73 @@ TEST(ChoicesTest, PurchaseNeedsAShownButtonAFreeCellAndATutorialPastItsFirstDrag
     EXPECT_EQ(shop.Choose({D, W, 2}, true), "nothing") << "full board";
     EXPECT_EQ(shop.Choose({F, F}, true, 0), "nothing") << "the first move must be a drag";
     EXPECT_TRUE(shop.asked.empty());
+}
+
+TEST(ChoicesTest, ProfilesBuyByTheirHabitsAndTheSeedChangesTheChoices) {
+    Shop shop;
+    shop.power[W] = 500; // the warrior is the best buy on this board
+    const std::vector<int> board = {D, D, F, F, F};
+    auto buys = [&](Profile profile, uint32_t seed, int step = 6) {
+        Dice dice(seed, profile);
+        std::string seq;
+        for (int i = 0; i < 40; ++i) {
+            const Offer* o = ChoosePurchaseAs(HabitsOf(profile), dice, board, step, false, shop.Sight());
+            seq += o ? (o->id == D ? 'D' : 'W') : '-';
+        }
+        return seq;
+    };
+    const std::string careful = buys(Profile::Careful, 1), casual = buys(Profile::Casual, 1);
+    EXPECT_LE(std::count(careful.begin(), careful.end(), 'D'), 8) << "careful buys the best, slipping rarely";
+    EXPECT_GE(std::count(casual.begin(), casual.end(), 'D'), 6) << "casual buys either unit: " << casual;
+    EXPECT_NE(casual, buys(Profile::Casual, 2)) << "another seed, another campaign";
+    EXPECT_EQ(casual, buys(Profile::Casual, 1)) << "a seed replays its choices";
+    EXPECT_EQ(buys(Profile::Casual, 1, 3), std::string(40, 'W')) << "the tutorial's purchase is the best one";
+
+    // The profile that loves ads buys with a video whenever one is shown and fits.
+    Dice dice(1, Profile::AdLover);
+    const Habits& ads = HabitsOf(Profile::AdLover);
+    shop.power[W] = 100;
+    const std::vector<int> lone = {D, F, F, F}; // a dragon for gold would complete the pair
+    EXPECT_STREQ(ChoosePurchase(lone, 6, true, shop.Sight())->button, "AttackBtn");
+    EXPECT_STREQ(ChoosePurchaseAs(ads, dice, lone, 6, true, shop.Sight())->button, "AttackADBtn");
+    EXPECT_EQ(ChoosePurchaseAs(ads, dice, {D, D, W, W, F}, 6, true, shop.Sight())->count, 1)
+        << "one free cell: no room for two";
+    EXPECT_EQ(ChoosePurchaseAs(ads, dice, {D, W}, 6, true, shop.Sight()), nullptr) << "full board";
+}
+
+TEST(ChoicesTest, ProfilesAndDiceByName) {
+    for (Profile p : kProfiles)
+        EXPECT_EQ(ProfileNamed(ProfileName(p)), p);
+    EXPECT_EQ(ProfileNamed("lazy"), std::nullopt);
+    // Each profile's dice differ from the others' under one seed, and stay in range.
+    Dice a(7, Profile::Careful), b(7, Profile::Casual);
+    EXPECT_NE(a.Roll(), b.Roll());
+    for (int i = 0; i < 200; ++i) {
+        const int d = a.Between(12, 30);
+        EXPECT_TRUE(d >= 12 && d <= 30) << d;
+        const double r = b.Roll();
+        EXPECT_TRUE(r >= 0 && r < 1) << r;
+    }
+}
+
+TEST(ChoicesTest, RecycleTakesTheWeakestUnitOfAStuckBoardOnly) {
+    auto power = [](int id) { return id == W + 1 ? 5.0 : static_cast<double>(id); };
+    struct Case {
+        const char* what;
+        std::vector<int> board;
+        std::optional<int> cell;
+    } cases[] = {
+        {"stuck: the weakest", {4, 3, W + 1, 2}, 3},
+        {"first-level units stay for the next purchase to pair", {4, D, 3, W}, 2},
+        {"only first-level units", {W, D}, 1},
+        {"stuck with a top-level pair", {kTopDragon, kTopDragon, 3}, 2},
+        {"equally weak: the first", {W + 1, 6, 5}, 0},
+        {"a free cell", {4, F, 2}, std::nullopt},
+        {"a pair to merge", {4, 4, 2}, std::nullopt},
+        {"no cells", {}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseRecycle(c.board, CanMerge, power), c.cell) << c.what;
 }
 
 TEST(ChoicesTest, DragToAFreeCellMovesTheFirstUnitToTheFirstFreeCell) {

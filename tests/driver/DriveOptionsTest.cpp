@@ -9,18 +9,20 @@
 
 TEST(DriveOptionsTest, DriverAndBotSwitches) {
     std::string error;
-    auto o = ParseOptions(
-        {"--headless", "--drive-port", "7777", "--drive-token", "abc", "--autoplay", "--bot-ads", "skip"},
-        error);
+    auto o = ParseOptions({"--headless", "--drive-port", "7777", "--drive-token", "abc", "--autoplay",
+                           "--bot-ads", "skip", "--bot-profile", "hurried"},
+                          error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->drivePort, 7777);
     EXPECT_EQ(o->driveToken, "abc");
     EXPECT_TRUE(o->autoplay);
     EXPECT_FALSE(o->botAds);
+    EXPECT_EQ(o->botProfile, "hurried");
     o = ParseOptions({"--drive"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->drive);
     EXPECT_TRUE(o->botAds);
+    EXPECT_EQ(o->botProfile, "careful");
 
     struct Case {
         std::vector<std::string> args;
@@ -41,6 +43,7 @@ TEST(DriveOptionsTest, DriverAndBotSwitches) {
         {{"--drive", "--autoplay"},
          "--autoplay cannot share the frames of --drive; use --drive-port to watch the bot"},
         {{"--bot-ads", "maybe"}, "--bot-ads needs take or skip, got 'maybe'"},
+        {{"--bot-profile", "lazy"}, "--bot-profile needs careful, casual, hurried or ads, got 'lazy'"},
     };
     for (const Case& c : cases) {
         error.clear();

@@ -180,3 +180,163 @@ TEST(DrawListTest, TextsComeFromTheSourcesAndAnEmptyLabelDrawsNothing) {
     walk.Build(list);
     EXPECT_TRUE(list.commands().empty());
 }
+
+namespace {
+
+/// An axis-aligned quad of the texture over x..x+w, y..y+h.
+void AddRect(DrawList& list, TextureId texture, float x, float y, float w, float h, float red = 1) {
+    const DrawPoint q[4] = {
+        {{x, y}, {0, 1}}, {{x, y + h}, {0, 0}}, {{x + w, y + h}, {1, 0}}, {{x + w, y}, {1, 1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    list.AddTriangles(texture, q, idx, 6, {red, 1, 1, 1});
+}
+
+/// Each run's texture and the colour of its first vertex, in drawing order.
+std::vector<std::pair<TextureId, int>> Order(const DrawList& list) {
+    std::vector<std::pair<TextureId, int>> order;
+    for (const auto& c : list.commands())
+        order.emplace_back(c.texture, list.vertices()[list.indices()[c.firstIndex]].r);
+    return order;
+}
+
+} // namespace
+
+TEST(DrawListTest, TrianglesWhollyOutsideTheClipOrScreenAreDropped) {
+    struct Case {
+        const char* what;
+        float x, y;
+        bool clipped;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"inside the screen", 10, 10, false, true},
+        {"left of the screen", -30, 10, false, false},
+        {"above the screen", 10, 205, false, false},
+        {"touching the screen's right edge", 100, 10, false, true},
+        {"inside the clip", 25, 45, true, true},
+        {"on screen but below the clip", 25, 0, true, false},
+        {"reaching into the clip", 0, 25, true, true},
+    };
+    const ClipRect clip{20, 40, 30, 30};
+    for (const Case& c : cases) {
+        DrawList list;
+        list.Clear(100, 200);
+        list.SetClip(c.clipped ? &clip : nullptr);
+        AddRect(list, 5, c.x, c.y, 20, 20);
+        EXPECT_EQ(list.commands().size(), c.kept ? 1u : 0u) << c.what;
+        EXPECT_EQ(list.vertices().size(), c.kept ? 6u : 0u) << c.what;
+    }
+}
+
+TEST(DrawListTest, RunsOfOneTextureMergeOnlyWhereTheOrderCannotBeSeen) {
+    DrawList list;
+    list.Clear(1000, 1000);
+    AddRect(list, 9, 0, 0, 1000, 1000, 0.1f); // the backdrop keeps its place
+    list.EndBackdrop();
+    AddRect(list, 5, 0, 0, 100, 100, 0.2f);    // a button
+    AddRect(list, 6, 10, 10, 80, 80, 0.3f);    // its label, on it
+    AddRect(list, 5, 300, 0, 100, 100, 0.4f);  // a second button, clear of the label: joins the first
+    AddRect(list, 7, 310, 10, 80, 80, 0.5f);   // its label
+    AddRect(list, 5, 320, 20, 100, 100, 0.6f); // over the second label: must stay after it
+    AddRect(list, 9, 600, 600, 10, 10, 0.7f);  // the backdrop's texture: never joins the backdrop
+    const std::size_t triangles = list.indices().size();
+    list.MergeRuns(2);
+
+    const std::vector<std::pair<TextureId, int>> expected = {{9, 26},  {5, 51},  {6, 77},
+                                                             {7, 128}, {5, 153}, {9, 179}};
+    EXPECT_EQ(Order(list), expected);
+    EXPECT_EQ(list.commands()[1].indexCount, 12); // both buttons, the first one first
+    EXPECT_EQ(list.vertices()[list.indices()[list.commands()[1].firstIndex + 6]].r, 102);
+    EXPECT_EQ(list.indices().size(), triangles);
+    EXPECT_EQ(list.backdropCommands(), 1);
+
+    // Runs that come within the margin of each other keep their order.
+    DrawList near;
+    near.Clear(1000, 1000);
+    AddRect(near, 5, 0, 0, 100, 100);
+    AddRect(near, 6, 101, 0, 50, 50);
+    AddRect(near, 5, 152, 0, 50, 50);
+    near.MergeRuns(2);
+    EXPECT_EQ(near.commands().size(), 3u);
+}
+
+TEST(DrawListTest, BackdropKeyFollowsWhatTheBackdropHolds) {
+    auto key = [](float x, engine::Color clear, bool more) {
+        DrawList list;
+        list.Clear(100, 200);
+        list.clearColor = clear;
+        AddRect(list, 5, x, 0, 10, 10);
+        list.EndBackdrop();
+        if (more) AddRect(list, 6, 50, 50, 10, 10); // after the backdrop: not part of it
+        return list.backdropKey();
+    };
+    const engine::Color dark{0, 0, 0, 1}, blue{0, 0, 1, 1};
+    EXPECT_EQ(key(1, dark, false), key(1, dark, true));
+    EXPECT_NE(key(1, dark, false), key(2, dark, false));
+    EXPECT_NE(key(1, dark, false), key(1, blue, false));
+}
+
+TEST(DrawListTest, RunsDrawnTheSameSettleIntoTheBackdropClearOfWhatMoves) {
+    DrawList::RunHistory history;
+    history.settleFrames = 3;
+    DrawList list;
+    auto frame = [&](float unitX, float barRed) {
+        list.Clear(1000, 1000);
+        AddRect(list, 9, 0, 0, 1000, 1000);
+        list.EndBackdrop();
+        AddRect(list, 4, unitX, 400, 50, 50);        // a unit walking
+        AddRect(list, 5, 0, 900, 1000, 100, barRed); // the top bar
+        AddRect(list, 6, 500, 380, 100, 100);        // a static label the unit walks under
+        list.SettleIntoBackdrop(history, 2);
+    };
+    frame(0, 1);
+    frame(10, 1);
+    EXPECT_EQ(list.backdropCommands(), 1); // not yet the same for long enough
+    const std::uint64_t scene = list.sceneKey();
+    frame(20, 1);
+    // The bar and the label join the backdrop, ahead of the unit, which is clear of both.
+    EXPECT_EQ(list.sceneCommands(), 1);
+    EXPECT_EQ(list.sceneKey(), scene);
+    ASSERT_EQ(list.backdropCommands(), 3);
+    EXPECT_EQ(list.commands()[1].texture, 5u);
+    EXPECT_EQ(list.commands()[2].texture, 6u);
+    EXPECT_EQ(list.commands()[3].texture, 4u);
+    const std::uint64_t settled = list.backdropKey();
+
+    // The unit reaches the label: the label stays above it and leaves the backdrop.
+    frame(470, 1);
+    EXPECT_EQ(list.backdropCommands(), 2);
+    EXPECT_EQ(Order(list).back().first, 6u);
+    EXPECT_NE(list.backdropKey(), settled);
+
+    // The label is back at once (it never changed; the unit only passed it), while a
+    // bar that changes leaves the backdrop until it has settled again.
+    frame(0, 0.5f);
+    EXPECT_EQ(list.backdropCommands(), 2);
+    EXPECT_EQ(list.commands()[1].texture, 6u);
+}
+
+TEST(DrawListTest, MeasureCountsCallsSwitchesAndPixelsWithinClipAndScreen) {
+    DrawList list;
+    list.Clear(100, 100);
+    AddRect(list, 9, 0, 0, 100, 100); // the whole screen
+    list.EndBackdrop();
+    AddRect(list, 5, 50, 50, 100, 100); // three quarters off the screen
+    const ClipRect clip{0, 0, 10, 10};
+    list.SetClip(&clip);
+    AddRect(list, 5, 0, 0, 20, 20); // a quarter inside the clip
+    list.SetClip(nullptr);
+    AddRect(list, 6, 0, 0, 10, 10);
+
+    const frontend::DrawStats drawn = frontend::MeasureDrawList(list, false);
+    EXPECT_EQ(drawn.drawCalls, 4);
+    EXPECT_EQ(drawn.triangles, 8);
+    EXPECT_EQ(drawn.textureSwitches, 3); // the clip alone does not switch the texture
+    EXPECT_NEAR(drawn.pixelsFilled, 10000 + 2500 + 100 + 100, 1e-3);
+    EXPECT_NEAR(drawn.overdraw, 1.27, 1e-6);
+
+    const frontend::DrawStats cached = frontend::MeasureDrawList(list, true);
+    EXPECT_EQ(cached.drawCalls, 4);
+    EXPECT_EQ(cached.triangles, 8);
+    EXPECT_NEAR(cached.pixelsFilled, drawn.pixelsFilled, 1e-3);
+}

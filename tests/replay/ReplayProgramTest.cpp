@@ -127,14 +127,14 @@ TEST(ReplayProgramTest, TheFirstChangedDigestStopsWithItsFrameAndDifference) {
     std::string text = ReadBytes(Corpus("battle-won"));
     const std::string recorded =
         "[540,\"digest\",{\"board\":[5,5,3,-1,-1,54,2,7,52,-1,1,51,53,-1,6],\"enemyHp\":0,"
-        "\"gold\":5040.0,";
+        "\"gold\":5008.0,";
     const size_t at = text.find(recorded);
     ASSERT_NE(at, std::string::npos) << "re-recorded: update this line";
-    text.replace(at, recorded.size(), std::regex_replace(recorded, std::regex("5040\\.0"), "5041.0"));
+    text.replace(at, recorded.size(), std::regex_replace(recorded, std::regex("5008\\.0"), "5009.0"));
     dir.Write("changed.replay", text);
     Outcome run = Play(dir, {"--headless", "--replay", dir / "changed.replay"});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_NE(run.err.find("replay: frame 540: gold is 5040.0, recorded 5041.0\n"), std::string::npos)
+    EXPECT_NE(run.err.find("replay: frame 540: gold is 5008.0, recorded 5009.0\n"), std::string::npos)
         << run.err;
 }
 

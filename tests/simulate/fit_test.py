@@ -62,7 +62,27 @@ def main():
     assert abs(base_dragons - 35) < 0.5, base_dragons
     base, _ = fit.board_track(rows)
     assert tuple(base[40]) == (60 * 40 + 40 * 2, 12 * 40 + 15 * 2, 40, 2), base[40]
+    check_walls()
     print("fit: ok")
+
+
+def check_walls():
+    """The boss factors bring each boss to the aim over the profile's median first-try
+    board, on top of the factor the tables had; other profiles and later tries are not
+    counted."""
+    import types
+
+    def fight(profile, seed, level, pressure, won=False):
+        return {"profile": profile, "seed": seed, "battle": 1, "level": level, "won": won, "userHp": 100,
+                "combat": 10, "bossHp": int(1000 * pressure), "bossAttack": 1, "board": "1;-1"}
+    rows = [fight("casual", 1, 20, 1.2), fight("casual", 1, 20, 0.5, True), fight("casual", 2, 20, 0.8, True),
+            fight("casual", 3, 20, 1.0, True), fight("careful", 1, 20, 9.0, True), fight("casual", 1, 25, 3.0, True)]
+    with tempfile.TemporaryDirectory() as d:
+        write(d, rows)
+        out = fit.fit_walls(types.SimpleNamespace(reports=[d], profile="casual", aim=0.9))
+    sys.path.insert(0, os.path.join(fit.ROOT, "tools", "tablegen"))
+    import gendata
+    assert out == {"BOSS_FIT": {20: round(gendata.BOSS_FIT[20] * 0.9 / 1.0, 3)}}, out
 
 
 if __name__ == "__main__":

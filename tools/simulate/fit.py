@@ -15,7 +15,12 @@ each level. After a change to the units, prices or the bot, refit them:
         what the board can just beat: ln(pressure) = a + b * top share
         (BOSS_THRESHOLD).
 
-Both print the constants as gendata.py writes them; paste them there, regenerate and
+    tools/simulate/fit.py walls REPORT_DIR [--profile casual --aim A]
+        For every boss from level 20 on, the factor that brings its line-up to A
+        times the board the profile brought to its first try (median of the seeds),
+        times the factor the tables of that report already had (BOSS_FIT).
+
+All print the constants as gendata.py writes them; paste them there, regenerate and
 rerun the simulator. Needs numpy (the system's /usr/bin/python3 has it). Reports must
 come from a simulate.py that records the board (a "board" column in battles.csv).
 """
@@ -42,7 +47,7 @@ REQUIRED = ("seed", "level", "won", "userHp", "combat", "board")
 
 
 def read_runs(report_dir):
-    """The report's battles, one list per run (seed), each in battle order."""
+    """The report's battles, one list per run (profile and seed), each in battle order."""
     path = os.path.join(report_dir, "battles.csv")
     with open(path, newline="", encoding="utf-8") as f:
         reader = csv.DictReader(f)
@@ -57,7 +62,7 @@ def read_runs(report_dir):
                     raise ValueError("no unit on the board")
             except (TypeError, ValueError) as e:
                 raise SystemExit("fit: %s:%d: %s" % (path, line, e))
-            runs.setdefault(row["seed"], []).append(row)
+            runs.setdefault((row.get("profile", ""), row["seed"]), []).append(row)
     return list(runs.values())
 
 
@@ -218,18 +223,45 @@ def fit_bosses(args):
     return {"BOSS_THRESHOLD": [round(float(a), 4), round(float(b), 4)]}
 
 
+def fit_walls(args):
+    """BOSS_FIT: per boss, the health factor that puts it at args.aim times the first-try
+    board of args.profile, on top of the factor the report's tables had."""
+    sys.path.insert(0, os.path.join(ROOT, "tools", "tablegen"))
+    import gendata  # noqa: E402
+
+    firsts = {}
+    for run in read_runs(args.reports[0]):
+        if run[0].get("profile", "") not in (args.profile, ""):
+            continue
+        seen = set()
+        for row in run:
+            level = int(row["level"])
+            if level % 10 or level < FIRST_WALL or level in seen:
+                continue
+            seen.add(level)
+            board = int(row["userHp"]) * int(row["combat"])
+            if board > 0:
+                firsts.setdefault(level, []).append(int(row["bossHp"]) * int(row["bossAttack"]) / board)
+    if not firsts:
+        raise SystemExit("fit: no boss battles of the profile '%s' in the report" % args.profile)
+    return {"BOSS_FIT": {level: round(gendata.BOSS_FIT.get(level, 1.0) * args.aim / float(np.median(p)), 3)
+                         for level, p in sorted(firsts.items())}}
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Fits gendata.py's board and boss constants from simulator runs.")
-    parser.add_argument("what", choices=("board", "bosses"))
+    parser.add_argument("what", choices=("board", "bosses", "walls"))
     parser.add_argument("reports", nargs="+", help="report folders written by simulate.py")
     build = os.path.join(ROOT, "build", "release")
     parser.add_argument("--game", default=os.path.join(build, "src", "app", "dragons"))
     parser.add_argument("--savetool", default=os.path.join(build, "tools", "savetool", "savetool"))
     parser.add_argument("--tablegen", default=os.path.join(build, "tools", "tablegen", "tablegen"))
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--profile", default="casual", help="walls: the profile whose boards the bosses face")
+    parser.add_argument("--aim", type=float, default=0.95, help="walls: the line-up over the board aimed at")
     args = parser.parse_args(argv)
-    if args.what == "bosses" and len(args.reports) > 1:
-        print("fit: bosses takes one report folder", file=sys.stderr)
+    if args.what in ("bosses", "walls") and len(args.reports) > 1:
+        print("fit: %s takes one report folder" % args.what, file=sys.stderr)
         return 2
     for d in args.reports:
         if not os.path.exists(os.path.join(d, "battles.csv")):
@@ -240,7 +272,8 @@ def main(argv):
             if not os.access(tool, os.X_OK):
                 print("fit: the program is not there: %s" % tool, file=sys.stderr)
                 return 2
-    out = fit_board(args.reports) if args.what == "board" else fit_bosses(args)
+    out = {"board": fit_board, "bosses": fit_bosses, "walls": fit_walls}[args.what](
+        args.reports if args.what == "board" else args)
     for name, value in out.items():
         print("%s = %s" % (name, tuple(value) if isinstance(value, list) else value))
     return 0

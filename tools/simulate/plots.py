@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the balance report's plots from levels.csv with matplotlib:
+"""Draws the balance report's plots with matplotlib, one line per profile (the median
+of its seeds) and a band from the lowest to the highest seed:
 
-    plots.py LEVELS_CSV OUT_DIR TARGET_LEVEL
+    plots.py LEVELS_CSV BATTLES_CSV OUT_DIR TARGET_LEVEL
 
-tries.png (tries per level, mean and worst run), gold.png (gold before each level
-against the cheapest unit's price) and strength.png (the board's combat value and
-health against the opponents' attack and health).
+progress.png (level reached over play time), tries.png (tries per level) and gold.png
+(gold before each level over the cheapest unit's price).
 """
 
 import csv
@@ -17,29 +17,36 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
-BOSS_EVERY = 10
+COLOURS = {"careful": "#1f5fa8", "casual": "#c49a00", "hurried": "#b33c1a", "ads": "#2e8b57"}
 
 
-def load(path):
-    levels = {}
+def read(path):
     with open(path, newline="", encoding="utf-8") as f:
-        for row in csv.DictReader(f):
-            levels.setdefault(int(row["level"]), []).append(row)
-    return dict(sorted(levels.items()))
+        return list(csv.DictReader(f))
 
 
-def series(levels, field, how=statistics.fmean):
-    xs, ys = [], []
-    for lv, rows in levels.items():
-        values = [float(r[field]) for r in rows if r[field] != ""]
-        if values:
-            xs.append(lv)
-            ys.append(how(values))
-    return xs, ys
+def by_profile(rows):
+    out = {}
+    for r in rows:
+        out.setdefault(r["profile"], {}).setdefault(r["seed"], []).append(r)
+    return out
 
 
-def finish(fig, ax, path, target):
-    ax.set_xlim(0, target + 1)
+def band(ax, xs, per_seed, profile):
+    """per_seed: one list of values per x, one value per seed."""
+    keep = [(x, v) for x, v in zip(xs, per_seed) if v]
+    if not keep:
+        return
+    xs = [x for x, _ in keep]
+    colour = COLOURS.get(profile, "#555555")
+    ax.fill_between(xs, [min(v) for _, v in keep], [max(v) for _, v in keep], color=colour, alpha=0.2, linewidth=0)
+    ax.plot(xs, [statistics.median(v) for _, v in keep], color=colour, linewidth=1.2, label=profile)
+
+
+def finish(fig, ax, path, title, xlabel, ylabel):
+    ax.set_title(title)
+    ax.set_xlabel(xlabel)
+    ax.set_ylabel(ylabel)
     ax.grid(True, alpha=0.3)
     ax.legend(loc="best", fontsize=8)
     fig.tight_layout()
@@ -47,54 +54,61 @@ def finish(fig, ax, path, target):
     plt.close(fig)
 
 
-def main(csv_path, out_dir, target):
-    levels = load(csv_path)
+def level_series(seeds, field, target):
+    """Per level 1..target: each seed's value of the field, where the seed played it."""
+    xs = list(range(1, target + 1))
+    values = []
+    for lv in xs:
+        at = []
+        for rows in seeds.values():
+            for r in rows:
+                if int(r["level"]) == lv and r.get(field, r["gold_before"]) != "":
+                    at.append(field_value(r, field))
+        values.append(at)
+    return xs, values
+
+
+def field_value(row, field):
+    if field == "gold_ratio":
+        return float(row["gold_before"]) / max(0.1, float(row["cheapest"]))
+    return float(row[field])
+
+
+def main(levels_csv, battles_csv, out_dir, target):
+    levels = by_profile(read(levels_csv))
+    battles = by_profile(read(battles_csv))
 
     fig, ax = plt.subplots(figsize=(10, 4))
-    xs, mean_tries = series(levels, "tries")
-    _, max_tries = series(levels, "tries", max)
-    ax.bar(xs, max_tries, width=1.0, color="#f2b8a2", label="worst run")
-    ax.plot(xs, mean_tries, color="#b33c1a", linewidth=1.2, label="mean of runs")
-    bosses = [lv for lv in xs if lv % BOSS_EVERY == 0]
-    ax.scatter(bosses, [mean_tries[xs.index(b)] for b in bosses], color="black", s=12, zorder=3, label="boss")
-    ax.axhline(5, color="grey", linestyle="--", linewidth=0.8, label="five tries")
-    ax.set_xlabel("level")
-    ax.set_ylabel("tries until the first win")
-    ax.set_title("Tries per level")
-    finish(fig, ax, "%s/tries.png" % out_dir, target)
+    for profile, seeds in battles.items():
+        hours = [h / 4 for h in range(0, 1 + int(4 * max(float(r["endTime"]) for rs in seeds.values()
+                                                             for r in rs) / 3600))]
+        reached = []
+        for h in hours:
+            reached.append([max([int(r["level"]) for r in rs if r["won"] == "True" and float(r["endTime"]) <= h * 3600]
+                                or [0]) for rs in seeds.values()])
+        band(ax, hours, reached, profile)
+    ax.axvline(3, color="grey", linestyle="--", linewidth=0.8)
+    finish(fig, ax, "%s/progress.png" % out_dir, "Level reached over play time", "hours of play", "level won")
 
     fig, ax = plt.subplots(figsize=(10, 4))
-    xs, gold = series(levels, "gold_before")
-    _, cheapest = series(levels, "cheapest")
-    ax.plot(xs, gold, color="#c49a00", label="gold before the level (mean)")
-    ax.plot(xs, cheapest, color="#555555", linestyle="--", label="cheapest unit's price")
-    ax.set_yscale("symlog", linthresh=10)
-    ax.set_xlabel("level")
-    ax.set_ylabel("gold")
-    ax.set_title("Gold before each level")
-    finish(fig, ax, "%s/gold.png" % out_dir, target)
+    for profile, seeds in levels.items():
+        band(ax, *level_series(seeds, "tries", target), profile)
+    ax.axhline(8, color="grey", linestyle="--", linewidth=0.8)
+    ax.set_xlim(0, target + 1)
+    finish(fig, ax, "%s/tries.png" % out_dir, "Tries per level", "level", "tries until the first win")
 
-    fig, (top, bottom) = plt.subplots(2, 1, figsize=(10, 7), sharex=True)
-    for ax, mine, theirs, what in ((top, "combat", "opponent_attack", "attack"),
-                                   (bottom, "user_hp", "opponent_hp", "health")):
-        xs, ys = series(levels, mine)
-        top_label = "board's combat value" if what == "attack" else "board's health"
-        ax.plot(xs, ys, color="#1f5fa8", label=top_label + " (mean)")
-        xs, ys = series(levels, theirs)
-        ax.plot(xs, ys, color="#b33c1a", label="opponents' total %s" % what)
-        ax.set_yscale("log")
-        ax.set_ylabel(what)
-        ax.set_xlim(0, target + 1)
-        ax.grid(True, alpha=0.3)
-        ax.legend(loc="best", fontsize=8)
-    top.set_title("Combat value against opponent strength")
-    bottom.set_xlabel("level")
-    fig.tight_layout()
-    fig.savefig("%s/strength.png" % out_dir, dpi=100)
-    plt.close(fig)
+    fig, ax = plt.subplots(figsize=(10, 4))
+    for profile, seeds in levels.items():
+        band(ax, *level_series(seeds, "gold_ratio", target), profile)
+    ax.axhline(1, color="grey", linestyle="--", linewidth=0.8)
+    ax.set_yscale("symlog", linthresh=1)
+    ax.set_ylim(bottom=0)
+    ax.set_xlim(0, target + 1)
+    finish(fig, ax, "%s/gold.png" % out_dir, "Gold before each level over the cheapest price", "level",
+           "gold / cheapest price")
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit("usage: plots.py LEVELS_CSV OUT_DIR TARGET_LEVEL")
-    main(sys.argv[1], sys.argv[2], int(sys.argv[3]))
+    if len(sys.argv) != 5:
+        sys.exit("usage: plots.py LEVELS_CSV BATTLES_CSV OUT_DIR TARGET_LEVEL")
+    main(sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]))

@@ -21,8 +21,8 @@ reports how the curve plays; the constants below were tuned on its report
       dragon  health = 60 * g(L)   damage = 12 * g(L)
       warrior health = 40 * g(L)   damage = 15 * g(L)
       g(L) = 2^(min(L,16)-1) * 1.15^max(0,L-16)
-      gold per hit taken (paid only when they stand on the opposing side of a match)
-                     =  2 * 1.3^(L-1)
+      gold for bringing one down (paid only when they stand on the opposing side of
+      a match, spread over the hits) =  4 * 2 * 1.3^(L-1)
       scale          =  1 + 0.6 * (L-1) / 49
   Twelve models per family, each used for about four levels: dragons take the pools
   Player1..Player12, warriors Player13..Player24 (model = 1 + (L-1)*12 // 50).
@@ -40,8 +40,10 @@ reports how the curve plays; the constants below were tuned on its report
                   pressure rises geometrically from 0.1 at level 1 to 0.5 at level
                   20 and stays there, so ordinary levels fall at the first try
   The n(l) = min(15, 1 + (l-1) // 5) opponents share it with health = 5 * damage (at
-  least 45 and 9). Gold per hit: a won battle (about two hits an opponent) pays for
-  1.2 dragons at the dragon price reached by then, at least 4 a hit.
+  least 45 and 9). Gold: each hit pays its share of its target's gold (the share of
+  the target's health it takes), so a battle pays the gold of the opponents brought
+  down, however strong the board that did it. A won battle pays for 1.2 dragons at
+  the dragon price reached by then, at least 8 an opponent.
   Boss b (b = 1..23, level 10b) has id 330+b and the pool Boss<1 + (b-1)*9 // 23>,
   fights alone at the centre, in melee:
       damage      = board health / 30, so the fight lasts about thirty boss hits
@@ -52,10 +54,11 @@ reports how the curve plays; the constants below were tuned on its report
   The top share is the strongest unit's part of the board's health, from the bought
   counts (merges leave them in binary), averaged over a small spread of the counts: a
   board with one big unit beats a stronger boss. The first try falls short, a later
-  one gets through; the simulator's report holds the figures. Gold per hit: a fight,
-  won or lost, pays 1.3 times two dragons and a warrior over the hits the board lands.
-  Level 10's boss stands at a pressure of 0.5, paid as 1.3 times four units over 200
-  hits.
+  one gets through; the simulator's report holds the figures. Gold: bringing the boss
+  down pays 1.3 times two dragons and a warrior, a lost fight the share of its health
+  taken. Level 10's boss stands at a pressure of 0.25 and pays 1.3 times four units.
+  Each boss's health is then corrected by a measured factor (BOSS_FIT) that puts it at
+  the edge of what a casual player's board beats.
 
   Campaign line-ups (15 spawn points, -1 where empty): placed from the front centre
   outwards (SPAWN_ORDER).
@@ -93,6 +96,8 @@ UNIT_GROWTH = 2.0
 UNIT_GROWTH_KNEE = 16
 UNIT_LATE_GROWTH = 1.15
 UNIT_GOLD_GROWTH = 1.3
+# A match opponent's gold is paid over the hits that bring it down: about this many.
+MATCH_HITS_PER_UNIT = 4
 ENEMY_KINDS = 24
 MAX_LEVEL = 230
 BOSSES = MAX_LEVEL // 10
@@ -143,15 +148,13 @@ HEALTH_PER_DAMAGE = 5.0  # ordinary opponents' health over their damage per hit
 FIRST_DAMAGE = 9.0
 # Opponents per level: one more every COUNT_STEP levels, up to the 15 spawn points.
 COUNT_STEP = 5
-# Gold per hit on an ordinary opponent: a won battle pays for about
+# Gold of an ordinary opponent (its hits pay it in shares): a won battle pays for about
 # PURCHASES_PER_BATTLE dragons at the dragon price the player has reached (prices
-# rise with each purchase), spread over about HITS_PER_OPPONENT hits an opponent;
-# never below GOLD_FLOOR. One or two purchases a visit keep a board small next to
+# rise with each purchase); never below GOLD_FLOOR an opponent. One or two purchases a visit keep a board small next to
 # what a visit at a boss adds, so that a lost boss fight leaves the board measurably
 # stronger for the next try.
 PURCHASES_PER_BATTLE = 1.2
-HITS_PER_OPPONENT = 2.0
-GOLD_FLOOR = 4
+GOLD_FLOOR = 8
 # Bosses fight alone at the centre. Damage: the board's health over BOSS_HITS, so the
 # fight lasts long enough for the whole board to play its part. Health: what the
 # board can just beat (BOSS_THRESHOLD below) times a margin of BOSS_MARGIN_TRIES
@@ -160,9 +163,8 @@ GOLD_FLOOR = 4
 # unit holds more of its health beats a stronger boss: the simulator's measured
 # thresholds fit ln(pressure) = BOSS_THRESHOLD[0] + BOSS_THRESHOLD[1] * top share,
 # the top share computed from the bought counts, averaged over TOP_SPREAD of their
-# spread. Gold per hit: a fight, won or lost, pays BOSS_GOLD visits (two dragons and
-# BOSS_WARRIORS warriors) over the hits the board lands, about its units times the
-# boss's health over the board's damage.
+# spread. Gold: bringing the boss down pays BOSS_GOLD visits (two dragons and
+# BOSS_WARRIORS warriors); a lost fight pays the share of its health taken.
 # The fits come from tools/simulate/fit.py; WALL_BATTLES and the two margins were then
 # picked by simulating a small grid of them (the campaign is deterministic, and late in
 # it a lost fight adds little, so a boss is a wall only inside a narrow band).
@@ -171,11 +173,22 @@ BOSS_THRESHOLD = (-0.2111, 0.4594)
 BOSS_MARGIN_TRIES = 1.0
 BOSS_MARGIN_OFFSET = -0.015
 TOP_SPREAD = 0.03
+# Each boss's health, times what brings the board a casual player brings to its first
+# try (the balance report's casual profile, median of the seeds) to BOSS_AIM times that
+# board: just inside what it beats, so that the first try is won more often than lost
+# and a lost one is followed by a win on a board a little different each time (late
+# in the campaign a lost fight adds too little to the board to climb a higher wall). From
+# `fit.py walls` on a report played with the tables these factors made, taken half
+# way (the geometric mean of the old and the fitted factor): a boss's health moves the
+# gold of its lost fights and so the boards brought to the bosses after it.
+BOSS_AIM = 0.95
+BOSS_FIT = {20: 0.347, 30: 0.439, 40: 0.51, 50: 0.525, 60: 0.698, 70: 0.773, 80: 0.747, 90: 0.759, 100: 0.738,
+            110: 0.749, 120: 0.811, 130: 0.852, 140: 0.85, 150: 0.839, 160: 0.826, 170: 0.838, 180: 0.7,
+            190: 0.701, 200: 0.716, 210: 0.724, 220: 0.715, 230: 0.72}
 BOSS_GOLD = 1.3
 BOSS_WARRIORS = 1
-# Level 10's boss: a pressure of 0.5, paid as BOSS_GOLD times four units over 200 hits.
-FIRST_BOSS_PRESSURE = 0.5
-FIRST_BOSS_HITS_TAKEN = 200.0
+# Level 10's boss: a pressure of 0.25, worth BOSS_GOLD times four units.
+FIRST_BOSS_PRESSURE = 0.25
 
 DRAGON_MODELS = ["幼龙", "火龙", "冰龙", "雷龙", "岩龙", "风龙", "毒龙", "暗龙", "金龙", "圣龙", "虚空龙", "龙王"]
 WARRIOR_MODELS = ["弓手", "猎手", "游侠", "射手", "神射手", "风行者", "影弓手", "银弓手", "鹰眼", "星弓手", "圣射手", "弓王"]
@@ -241,7 +254,7 @@ def price(level, rate_base):
 
 
 def enemy_stats(level):
-    """Health, damage and gold per hit of one of a level's ordinary opponents."""
+    """Health, damage and gold of one of a level's ordinary opponents."""
     n = enemy_count(level)
     health, damage, dragons, _ = brought(level)
     ranged = enemy_kind(level) % 2 == 0
@@ -249,7 +262,7 @@ def enemy_stats(level):
     # n units of health h = HEALTH_PER_DAMAGE * d: strength = n^2 * HEALTH_PER_DAMAGE * d^2.
     d = max(FIRST_DAMAGE, math.sqrt(s / HEALTH_PER_DAMAGE) / n)
     p = level if dragons is None else max(level, int(round(dragons)))
-    gold = max(GOLD_FLOOR, PURCHASES_PER_BATTLE * price(p, 2) / (HITS_PER_OPPONENT * n))
+    gold = max(GOLD_FLOOR, PURCHASES_PER_BATTLE * price(p, 2) / n)
     return max(1, int(round(HEALTH_PER_DAMAGE * d))), max(1, int(round(d))), int(round(gold))
 
 
@@ -271,22 +284,20 @@ def expected_top(dragons, warriors):
 
 
 def boss_stats(level):
-    """Health, damage and gold per hit of a level's boss, who fights alone."""
+    """Health, damage and gold of a level's boss, who fights alone."""
     health, damage, dragons, warriors = brought(level)
     d = health / BOSS_HITS
     if level < FIRST_WALL:
         h = FIRST_BOSS_PRESSURE * health * damage / d
-        gold = BOSS_GOLD * 4 * (price(level, 2) + price(level, WARRIOR_PRICE)) / 2 / FIRST_BOSS_HITS_TAKEN
+        gold = BOSS_GOLD * 4 * (price(level, 2) + price(level, WARRIOR_PRICE)) / 2
         return max(1, int(round(h))), max(1, int(round(d))), max(1, int(round(gold)))
     growth = WALL_HEALTH / health + WALL_DAMAGE / damage
     margin = math.exp(BOSS_MARGIN_TRIES * growth + BOSS_MARGIN_OFFSET)
     threshold = math.exp(BOSS_THRESHOLD[0] + BOSS_THRESHOLD[1] * expected_top(dragons, warriors))
-    h = threshold * margin * health * damage / d
+    h = threshold * margin * health * damage / d * BOSS_FIT.get(level, 1.0)
     dragons, warriors = max(1, int(round(dragons))), max(1, int(round(warriors)))
-    units = bin(dragons).count("1") + bin(warriors).count("1")
-    hits = units * h / damage
     visit = 2 * price(max(level, dragons), 2) + BOSS_WARRIORS * price(max(level, warriors), WARRIOR_PRICE)
-    return max(1, int(round(h))), max(1, int(round(d))), max(1, int(round(BOSS_GOLD * visit / hits)))
+    return max(1, int(round(h))), max(1, int(round(d))), max(1, int(round(BOSS_GOLD * visit)))
 
 
 def monsters():
@@ -302,7 +313,7 @@ def monsters():
                          "Player%d" % (model_base + model),
                          unit_stat(health, level), attack,
                          unit_stat(damage, level),
-                         grow(2, UNIT_GOLD_GROWTH, level - 1),
+                         MATCH_HITS_PER_UNIT * grow(2, UNIT_GOLD_GROWTH, level - 1),
                          num(round(1 + 0.6 * (level - 1) / (UNIT_LEVELS - 1), 3)),
                          "monster_%03d" % uid])
     for level in range(1, MAX_LEVEL + 1):

@@ -66,7 +66,8 @@ bool ImGuiOverlay::ProcessEvent(const SDL_Event& e) {
     }
 }
 
-void ImGuiOverlay::Paint(const FrameStats& stats, int quads, int textsRasterised) {
+void ImGuiOverlay::Paint(const FrameStats& stats, const std::function<DrawStats()>& drawStats,
+                         int textsRasterised) {
     double now = SDL_GetTicks64() / 1000.0;
     if (lastPaint_ > 0) {
         frameMs_[frameAt_] = static_cast<float>((now - lastPaint_) * 1000);
@@ -120,7 +121,11 @@ void ImGuiOverlay::Paint(const FrameStats& stats, int quads, int textsRasterised
         float mean = n ? sum / n : 0;
         ImGui::Text("%.1f fps, %.2f ms a frame", mean > 0 ? 1000 / mean : 0, mean);
         ImGui::Text("drawing %.2f ms (showing %.2f ms)", stats.lastDraw * 1000, stats.lastPresent * 1000);
-        ImGui::Text("%d quads, %d texts rasterised", quads, textsRasterised);
+        const DrawStats cost = drawStats();
+        ImGui::Text("%d draw calls, %d triangles, %d texture switches", cost.drawCalls, cost.triangles,
+                    cost.textureSwitches);
+        ImGui::Text("%.2f M pixels filled, overdraw %.2f", cost.pixelsFilled / 1e6, cost.overdraw);
+        ImGui::Text("%d texts rasterised", textsRasterised);
         ImGui::PlotLines("##frames", frameMs_, 120, frameAt_, nullptr, 0, 50, ImVec2(240, 40));
         if (engine::World::HasCurrent())
             if (auto* overlay = engine::World::Current().FindService<engine::Overlay>()) {

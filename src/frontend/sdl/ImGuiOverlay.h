@@ -6,12 +6,14 @@
 // the engine overlay's diagnostics switch), and the layer paints the engine overlay's
 // GUI calls whenever there are any, offscreen too (without a window it takes no input).
 
+#include <functional>
 #include <memory>
 
 #include <SDL.h>
 
 namespace frontend {
 
+struct DrawStats;
 struct FrameStats;
 class ImGuiPainter;
 
@@ -26,8 +28,9 @@ public:
     /// Sees every window event first; true when the event is the overlay's (F3, or
     /// the pointer over a shown window), so the game does not get it.
     bool ProcessEvent(const SDL_Event& e);
-    /// Paints the shown layer in window pixels over whatever was drawn.
-    void Paint(const FrameStats& stats, int quads, int textsRasterised);
+    /// Paints the shown layer in window pixels over whatever was drawn; the frame's
+    /// drawing costs are measured only while the layer is shown.
+    void Paint(const FrameStats& stats, const std::function<DrawStats()>& drawStats, int textsRasterised);
     bool visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
 

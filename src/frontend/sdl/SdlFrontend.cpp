@@ -189,7 +189,12 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const FrontendConfig& config, std
     f->texts_ = std::make_unique<TextCache>(f->renderer_, DRAGONS_FONT_DIR);
     f->sources_ = std::make_unique<SdlDrawSources>(f->renderer_, *f->textures_, *f->texts_);
     f->walk_ = std::make_unique<SceneWalk>(*f->sources_);
-    f->submitter_ = std::make_unique<SdlSubmitter>(f->renderer_);
+    const Uint32 format = f->surface_ ? f->surface_->format->format : SDL_GetWindowPixelFormat(f->window_);
+    // The backdrop is kept as a picture for the software renderer only: an accelerated
+    // one draws the backdrop's runs for about what copying a screen-sized picture
+    // costs, so there the two pictures would only take memory.
+    f->submitter_ = std::make_unique<SdlSubmitter>(f->renderer_, format, f->software_);
+    f->submitter_->SetPlainWhite(f->textures_->White().texture);
 
     if (!config.offscreen && config.sound) {
         std::string why;
@@ -273,6 +278,10 @@ void SdlFrontend::HandleEvent(const SDL_Event& e) {
     case SDL_QUIT:
         engine::Application::Quit();
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        submitter_->ForgetBackdrop();
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
         engine::ApplicationEvents::Current().SetPaused(true);
@@ -347,13 +356,30 @@ bool SdlFrontend::WindowToScreen(float wx, float wy, float& sx, float& sy) const
 void SdlFrontend::Draw() {
     double start = Now();
     walk_->Build(list_);
+    // Two output pixels, in the list's screen pixels, keep merged runs clear of each
+    // other however the renderer rounds.
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const float margin = 2.0f / std::max(std::min(sx, sy), 1e-3f);
+    if (submitter_->cachesBackdrop()) list_.SettleIntoBackdrop(runHistory_, margin);
+    list_.MergeRuns(margin);
     submitter_->Submit(list_);
     // Labels the frame did not use go only now: the list named them until it was drawn.
     texts_->EndFrame();
 #ifdef DRAGONS_HAS_IMGUI
-    if (imgui_) imgui_->Paint(stats_, list_.quads, texts_->rasterised());
+    if (imgui_)
+        imgui_->Paint(
+            stats_, [this] { return drawStats(); }, texts_->rasterised());
 #endif
     stats_.lastDraw = Now() - start;
+}
+
+DrawStats SdlFrontend::drawStats() const {
+    return MeasureDrawList(list_, submitter_->cachesBackdrop());
+}
+
+int SdlFrontend::backdropRedraws() const {
+    return submitter_->backdropRedraws();
 }
 
 void SdlFrontend::Present() {

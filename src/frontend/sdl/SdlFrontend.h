@@ -78,6 +78,13 @@ public:
     ImGuiOverlay* imgui() const { return imgui_.get(); }
     bool software() const { return software_; }
     const FrameStats& stats() const { return stats_; }
+    /// What the last frame drawn cost the renderer (draw calls, triangles, texture
+    /// switches, pixels filled), measured from its draw list.
+    DrawStats drawStats() const;
+    /// Times the kept backdrop has been drawn anew so far.
+    int backdropRedraws() const;
+    /// The draw list of the last frame drawn.
+    const DrawList& drawList() const { return list_; }
     /// Converts a window position (points) to the engine's screen pixels (origin
     /// bottom-left); false outside the letterboxed area.
     bool WindowToScreen(float wx, float wy, float& sx, float& sy) const;
@@ -101,6 +108,7 @@ private:
     std::unique_ptr<SceneWalk> walk_;
     std::unique_ptr<SdlSubmitter> submitter_;
     DrawList list_;
+    DrawList::RunHistory runHistory_;
     std::shared_ptr<MixerAudioBackend> audio_;
     std::shared_ptr<HapticVibrator> haptic_;
     std::unique_ptr<ImGuiOverlay> imgui_;

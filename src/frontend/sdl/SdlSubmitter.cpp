@@ -59,19 +59,115 @@ bool SdlDrawSources::MeasureLabel(const std::string& text, int pixelSize, bool b
 
 // -- submitting --------------------------------------------------------------------------------
 
+SdlSubmitter::SdlSubmitter(SDL_Renderer* renderer, Uint32 pixelFormat, bool keepBackdrop)
+    : renderer_(renderer), pixelFormat_(pixelFormat),
+      targets_(keepBackdrop && SDL_RenderTargetSupported(renderer) == SDL_TRUE) {}
+
+SdlSubmitter::~SdlSubmitter() {
+    if (scene_.texture) SDL_DestroyTexture(scene_.texture);
+    if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
+}
+
 void SdlSubmitter::Submit(const DrawList& list) {
     drawCalls_ = 0;
-    const engine::Color bg = list.clearColor;
-    SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
     width_ = static_cast<float>(list.screenWidth());
     height_ = static_cast<float>(list.screenHeight());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    size_t first = 0;
+    if (list.backdropCommands() > 0 && DrawBackdrop(list)) {
+        first = static_cast<size_t>(list.backdropCommands());
+    } else {
+        const engine::Color bg = list.clearColor;
+        SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
+        SDL_RenderClear(renderer_);
+    }
+    DrawRuns(list, first, list.commands().size());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlSubmitter::Fit(Picture& picture, int width, int height) {
+    if (picture.texture && picture.width == width && picture.height == height) return true;
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
+    picture = {};
+    picture.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!picture.texture) return false;
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+    picture.width = width;
+    picture.height = height;
+    return true;
+}
+
+bool SdlSubmitter::Current(const Picture& picture, std::uint64_t key, int logicalW, int logicalH) const {
+    return picture.valid && picture.key == key && picture.logicalW == logicalW &&
+           picture.logicalH == logicalH;
+}
+
+void SdlSubmitter::Copy(const Picture& picture, int logicalW, int logicalH) {
+    // Pixel for pixel: the letterboxing is set aside for the copy.
+    if (logicalW > 0 && logicalH > 0) SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderCopy(renderer_, picture.texture, nullptr, nullptr);
+    if (logicalW > 0 && logicalH > 0) SDL_RenderSetLogicalSize(renderer_, logicalW, logicalH);
+}
+
+bool SdlSubmitter::DrawBackdrop(const DrawList& list) {
+    if (!targets_) return false;
+    int ow = 0, oh = 0, lw = 0, lh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    if (ow <= 0 || oh <= 0) return false;
+    const bool settled = list.backdropCommands() > list.sceneCommands();
+    if (!Fit(scene_, ow, oh) || (settled && !Fit(backdrop_, ow, oh))) {
+        targets_ = false; // drawn run by run from here on
+        return false;
+    }
+    // Each picture as large as the output and letterboxed the same way, so every run
+    // lands on the very pixels it would light in the output.
+    auto drawInto = [&](Picture& picture, std::uint64_t key, const Picture* under, size_t from, size_t to) {
+        if (SDL_SetRenderTarget(renderer_, picture.texture) != 0) return false;
+        if (under) {
+            Copy(*under, 0, 0);
+        } else {
+            const engine::Color bg = list.clearColor;
+            SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
+            SDL_RenderClear(renderer_);
+        }
+        if (lw > 0 && lh > 0) SDL_RenderSetLogicalSize(renderer_, lw, lh);
+        const int calls = drawCalls_;
+        DrawRuns(list, from, to);
+        drawCalls_ = calls; // drawn into the picture, not the output
+        SDL_SetRenderTarget(renderer_, nullptr);
+        picture.key = key;
+        picture.logicalW = lw;
+        picture.logicalH = lh;
+        picture.valid = true;
+        ++backdropRedraws_;
+        return true;
+    };
+    const size_t scene = static_cast<size_t>(list.sceneCommands());
+    if (!Current(scene_, list.sceneKey(), lw, lh) && !drawInto(scene_, list.sceneKey(), nullptr, 0, scene)) {
+        targets_ = false;
+        return false;
+    }
+    if (settled && !Current(backdrop_, list.backdropKey(), lw, lh) &&
+        !drawInto(backdrop_, list.backdropKey(), &scene_, scene,
+                  static_cast<size_t>(list.backdropCommands()))) {
+        targets_ = false;
+        return false;
+    }
+    Copy(settled ? backdrop_ : scene_, lw, lh);
+    ++drawCalls_;
+    return true;
+}
+
+void SdlSubmitter::DrawRuns(const DrawList& list, size_t first, size_t last) {
     bool clipped = false;
     ClipRect clip;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     const auto& vs = list.vertices();
     const auto& is = list.indices();
-    for (const DrawCommand& cmd : list.commands()) {
+    const auto& cmds = list.commands();
+    for (size_t k = first; k < last; ++k) {
+        const DrawCommand& cmd = cmds[k];
         if (cmd.clipped != clipped || (clipped && !(cmd.clip == clip))) {
             clipped = cmd.clipped;
             clip = cmd.clip;
@@ -80,6 +176,7 @@ void SdlSubmitter::Submit(const DrawList& list) {
             SDL_RenderSetClipRect(renderer_, clipped ? &r : nullptr);
         }
         SDL_Texture* texture = SdlDrawSources::ToSdl(cmd.texture);
+        if (texture && texture == plainWhite_) texture = nullptr;
         int tw = 1, th = 1;
         if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
         // Texture coordinates stay half a texel inside the image: SDL's software
@@ -97,13 +194,12 @@ void SdlSubmitter::Submit(const DrawList& list) {
         // Indexed, even though no vertex is shared: SDL's software renderer rasterises an
         // indexed run differently, and the desktop pictures are made with this form.
         indices_.resize(vertices_.size());
-        for (size_t k = 0; k < indices_.size(); ++k)
-            indices_[k] = static_cast<int>(k);
+        for (size_t v = 0; v < indices_.size(); ++v)
+            indices_[v] = static_cast<int>(v);
         SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
         ++drawCalls_;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlSubmitter::Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {

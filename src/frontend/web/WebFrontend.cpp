@@ -226,6 +226,9 @@ void WebFrontend::Draw() {
     emscripten_webgl_make_context_current(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
     double start = Now();
     walk_->Build(list_);
+    // Two drawing-buffer pixels, in the list's screen pixels, keep merged runs apart.
+    if (pixelW_ > 0)
+        list_.MergeRuns(2.0f * static_cast<float>(list_.screenWidth()) / static_cast<float>(pixelW_));
     double built = Now();
     submitter_->Submit(list_, pixelW_, pixelH_);
     // Labels the frame did not use go only now: the list named them until it was drawn.
