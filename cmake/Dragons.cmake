@@ -5,6 +5,8 @@
 set(DRAGONS_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 set(DRAGONS_BUILD_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
 
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
 function(dragons_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
@@ -16,6 +18,7 @@ function(dragons_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   dragons_warnings(${name})
+  dragons_layer_default(${name})
 endfunction()
 
 # dragons_test(NAME SOURCES ... DEPS ... [ONCE]); ONCE: no shuffled run (one long test).

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Checks the include lines of src/ against the folder layering of the architecture.
+"""Checks the include lines of src/ against the table of allowed dependencies.
 
-engine <- tween, sdk <- core <- net <- config <- player <- ui <- services <- pool
-<- battle <- screens <- diag <- replay <- driver <- bot <- app. A folder includes its own
-headers and those of folders below it, never one above; tween and sdk do not include
-each other; frontend includes the engine only (and SDL headers appear nowhere else);
-within it, the draw list and scene walk (src/frontend itself) include no renderer or
-browser header, and the SDL front end (frontend/sdl) and the web one (frontend/web)
-do not include each other; app may include everything. tools/, tests/, bench/ and
-fuzz/ are not checked.
+cmake/layers.txt lists, for each folder of src/, the folders it may include directly; a
+folder always includes its own headers. A file belongs to the deepest folder the table
+names (src/frontend/sdl/X.cpp to frontend/sdl, src/sdk/ads/X.cpp to sdk), and so does an
+include target. Besides the table: SDL headers appear only under src/frontend; the draw
+list and scene walk (src/frontend itself) include no renderer or browser header; a folder
+of src/ the table does not name is an error, so a new folder gets its line. tools/,
+tests/, bench/ and fuzz/ are not checked.
 
 Inside the folders of ACYCLIC, the files (a header and its source taken as one) must not
 include each other in a cycle: each such folder reads bottom to top like the layers.
+
+docs/architecture.md shows the table between two marker lines; the check fails when that
+copy differs from the file, and --docs rewrites it.
 
 Prints one line per violation (file:line: what) and exits 1 if there is any.
 """
@@ -19,35 +21,68 @@ import pathlib
 import re
 import sys
 
-ORDER = [
-    ["engine"],
-    ["tween", "sdk"],
-    ["core"], ["net"], ["config"], ["player"], ["ui"], ["services"], ["pool"],
-    ["battle"], ["screens"],
-    ["diag"], ["replay"], ["driver"], ["bot"],
-]
-RANK = {folder: rank for rank, folders in enumerate(ORDER) for folder in folders}
+TABLE = "cmake/layers.txt"
+DOCS = "docs/architecture.md"
+DOCS_BEGIN = "<!-- layers table: written by scripts/check_layers.py --docs from cmake/layers.txt -->"
+DOCS_END = "<!-- end of layers table -->"
 # Folders whose files must not include each other in a cycle.
 ACYCLIC = ["battle"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inl"}
 # Headers of a renderer or of the browser: only a front end's own folder may use them.
 RENDERER_HEADERS = ("SDL", "GL", "GLES", "GLES2", "GLES3", "EGL", "emscripten", "imgui")
-FRONTENDS = {"sdl", "web"}
 
 
-def allowed(src: str, dst: str) -> bool:
-    if src == dst or src == "app":
-        return True
-    if src == "frontend":
-        return dst == "engine"
-    if dst == "frontend" or dst == "app":
-        return False
-    if src not in RANK or dst not in RANK:
-        return True  # a folder the layering does not know yet: not judged
-    if RANK[dst] == RANK[src]:
-        return False  # siblings (tween, sdk) stay apart
-    return RANK[dst] < RANK[src]
+def read_table(path: pathlib.Path) -> tuple:
+    """The table as {folder: [allowed folders]} in file order, and the errors found in
+    it (file:line: what)."""
+    table, errors = {}, []
+    for number, line in enumerate(path.read_text().splitlines(), 1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        folder, colon, rest = line.partition(":")
+        folder = folder.strip()
+        if not colon or not folder:
+            errors.append(f"{TABLE}:{number}: expected 'folder: allowed folders...'")
+            continue
+        if folder in table:
+            errors.append(f"{TABLE}:{number}: {folder} is listed twice")
+        table[folder] = rest.split()
+    for folder, allowed in table.items():
+        for other in allowed:
+            if other not in table:
+                errors.append(f"{TABLE}: {folder} may include {other}, which the table does not list")
+            elif other == folder:
+                errors.append(f"{TABLE}: {folder} lists itself")
+    return table, errors
+
+
+def folder_of(path: str, table: dict):
+    """The deepest folder of the table that holds path (relative to src/), or None."""
+    parts = path.split("/")
+    for depth in range(len(parts) - 1, 0, -1):
+        folder = "/".join(parts[:depth])
+        if folder in table:
+            return folder
+    return None
+
+
+def docs_table(table: dict) -> str:
+    """The table as the Markdown block the architecture document shows."""
+    lines = [DOCS_BEGIN, "", "| folder | may include |", "| --- | --- |"]
+    for folder, allowed in table.items():
+        lines.append(f"| `{folder}` | " + (", ".join(f"`{a}`" for a in allowed) or "(its own headers only)") + " |")
+    return "\n".join(lines + ["", DOCS_END])
+
+
+def docs_block(text: str):
+    """The (start, end) of the marked table in the document, or None."""
+    start = text.find(DOCS_BEGIN)
+    end = text.find(DOCS_END, start)
+    if start < 0 or end < 0:
+        return None
+    return start, end + len(DOCS_END)
 
 
 def include_targets(path: pathlib.Path):
@@ -92,50 +127,69 @@ def same_folder_cycles(src_root: pathlib.Path, folder: str) -> list:
     return cycles
 
 
-def main() -> int:
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
+def check_includes(root: pathlib.Path, table: dict) -> list:
     src_root = root / "src"
-    folders = {p.name for p in src_root.iterdir() if p.is_dir()}
     problems = []
+    for folder in sorted(p.name for p in src_root.iterdir() if p.is_dir()):
+        if folder not in table:
+            problems.append(f"src/{folder}: a folder {TABLE} does not list")
     for path in sorted(src_root.rglob("*")):
         if path.suffix not in SOURCES or not path.is_file():
             continue
-        parts = path.relative_to(src_root).parts
-        src = parts[0]
-        # The front end's own folder: "" for src/frontend itself, else sdl, web...
-        front = (parts[1] if len(parts) > 2 else "") if src == "frontend" else None
+        rel = path.relative_to(src_root).as_posix()
+        src = folder_of(rel, table)
+        if src is None:
+            continue  # reported above as an unlisted folder
         for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
             m = INCLUDE.match(line)
             if not m:
                 continue
             kind, target = m.groups()
             where = f"{path.relative_to(root)}:{number}"
-            if kind == "<" and target.split("/")[0].startswith("SDL") and src != "frontend":
+            head = target.split("/")[0]
+            if kind == "<" and head.startswith("SDL") and not rel.startswith("frontend/"):
                 problems.append(f"{where}: SDL header <{target}> outside src/frontend")
                 continue
-            if front == "" and kind == "<" and target.split("/")[0].split(".")[0] in RENDERER_HEADERS:
+            if src == "frontend" and kind == "<" and head.split(".")[0] in RENDERER_HEADERS:
                 problems.append(f"{where}: the draw list includes <{target}>, a renderer's header")
                 continue
-            dst = target.split("/")[0]
-            if front is not None and kind == '"' and dst == "frontend":
-                tparts = target.split("/")
-                tfront = tparts[1] if len(tparts) > 2 else ""
-                if tfront in FRONTENDS and tfront != front:
-                    problems.append(f"{where}: frontend/{front or '.'} includes {target} (another front end)")
-                    continue
-            if kind != '"' or "/" not in target or dst not in folders:
+            if kind != '"' or "/" not in target:
                 continue
-            if not allowed(src, dst):
-                problems.append(f"{where}: {src}/ includes {target} (a {dst}/ header)")
+            dst = folder_of(target, table)
+            if dst is None or dst == src or dst in table[src]:
+                continue
+            allowed = ", ".join(table[src]) or "its own headers only"
+            problems.append(f"{where}: {src}/ includes {target} (a {dst}/ header); {TABLE} allows {src}: {allowed}")
     for folder in ACYCLIC:
-        if folder not in folders:
+        if not (src_root / folder).is_dir():
             continue
         for cycle in same_folder_cycles(src_root, folder):
             problems.append(f"src/{folder}: include cycle " + " -> ".join(cycle))
+    return problems
+
+
+def main() -> int:
+    args = [a for a in sys.argv[1:] if a != "--docs"]
+    write_docs = len(args) != len(sys.argv) - 1
+    root = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent)
+    table, problems = read_table(root / TABLE)
+    docs = root / DOCS
+    text = docs.read_text()
+    block = docs_block(text)
+    wanted = docs_table(table)
+    if block is None:
+        problems.append(f"{DOCS}: no layers table between the marker lines (see --docs)")
+    elif text[block[0]:block[1]] != wanted:
+        if write_docs:
+            docs.write_text(text[:block[0]] + wanted + text[block[1]:])
+        else:
+            problems.append(f"{DOCS}: the layers table differs from {TABLE} (rewrite it with --docs)")
+    if not any(p.startswith(TABLE) for p in problems):
+        problems += check_includes(root, table)
     for p in problems:
         print(p)
     if problems:
-        print(f"layering: {len(problems)} include(s) against the folder order or in a cycle", file=sys.stderr)
+        print(f"layering: {len(problems)} problem(s) with the table or the include lines", file=sys.stderr)
         return 1
     return 0
 

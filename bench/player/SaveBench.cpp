@@ -202,14 +202,13 @@ void BM_ChangeToDurableWrite(benchmark::State& state) {
         std::vector<Clock::time_point> durable(static_cast<std::size_t>(changes) + 1);
         std::mutex m;
         std::uint64_t done = 0;
-        SaveWriter writer;
-        writer.onWritten = [&](std::uint64_t number, bool) {
+        SaveWriter writer([&](std::uint64_t number, bool) {
             const auto now = Clock::now();
             std::lock_guard lock(m);
             for (std::uint64_t k = done + 1; k <= number; ++k)
                 durable[k] = now;
             done = number;
-        };
+        });
         UserData record = Record();
         for (int i = 1; i <= changes; ++i) {
             record.gameCount = i;

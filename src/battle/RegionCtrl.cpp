@@ -51,13 +51,16 @@ void RegionCtrl::Init() {
     Monster::SetUnitFinder([this](int instanceId) { return GetMonsterByInstanceId(instanceId); });
     enemyMonsterList.reserve(16);
     bossMonsterList.reserve(16);
-    MessageCtrl::AddListen("OnHandleAttack", Delegate<int>::Bind(this, &RegionCtrl::OnHandleAttack));
-    MessageCtrl::AddListen("OnHandleEnterAttack",
-                           Delegate<int>::Bind(this, &RegionCtrl::OnHandleEnterAttack));
-    MessageCtrl::AddListen("RefreshBoold", Delegate<int>::Bind(this, &RegionCtrl::RefreshBoold));
-    MessageCtrl::AddListen("OnHandleDropGoldValue",
-                           Delegate<int, Vector3>::Bind(this, &RegionCtrl::OnHandleDropGoldValue));
-    MessageCtrl::AddListen("OnHandleRefreshScene", CallBack::Bind(this, &RegionCtrl::RefreshScene));
+    listens_.Clear();
+    listens_ +=
+        MessageCtrl::AddListen("OnHandleAttack", Delegate<int>::Bind(this, &RegionCtrl::OnHandleAttack));
+    listens_ += MessageCtrl::AddListen("OnHandleEnterAttack",
+                                       Delegate<int>::Bind(this, &RegionCtrl::OnHandleEnterAttack));
+    listens_ += MessageCtrl::AddListen("RefreshBoold", Delegate<int>::Bind(this, &RegionCtrl::RefreshBoold));
+    listens_ += MessageCtrl::AddListen(
+        "OnHandleDropGoldValue", Delegate<int, Vector3>::Bind(this, &RegionCtrl::OnHandleDropGoldValue));
+    listens_ +=
+        MessageCtrl::AddListen("OnHandleRefreshScene", CallBack::Bind(this, &RegionCtrl::RefreshScene));
 }
 
 void RegionCtrl::OnAwaken() {

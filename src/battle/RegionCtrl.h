@@ -17,6 +17,7 @@
 #include "battle/RegionItem.h"
 #include "core/Singleton.h"
 #include "engine/GameObject.h"
+#include "engine/ListenerList.h"
 #include "player/MergeBoard.h"
 
 class Monster;
@@ -200,5 +201,6 @@ private:
     std::shared_ptr<Timer> celebrateTimer_;
     std::shared_ptr<Timer> tipTimer_;
     std::shared_ptr<Timer> monsterPanelTimer_;
-    int pendingMonster_ = -1; // a new unit whose panel waits for the end of a battle
+    int pendingMonster_ = -1;       // a new unit whose panel waits for the end of a battle
+    engine::Subscriptions listens_; // the bus messages, ended with the controller
 };

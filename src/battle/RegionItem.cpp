@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/BoardInputLock.h"
 #include "battle/GamePhase.h"
 #include "battle/Monster.h"
 #include "core/CommonCtrl.h"
@@ -18,7 +19,6 @@ namespace {
 class BoardFlags : public Singleton<BoardFlags> {
 public:
     void Dispose() override {}
-    bool isOverUI = false;
     bool dragState = false;
 };
 
@@ -35,10 +35,10 @@ RegionItem::RegionItem(const RegionItem& other)
 // -- shared board flags ---------------------------------------------------------------------
 
 bool RegionItem::IsOverUI() {
-    return BoardFlags::Instance()->isOverUI;
+    return BoardInputLock::IsLocked();
 }
 void RegionItem::SetIsOverUI(bool value) {
-    BoardFlags::Instance()->isOverUI = value;
+    BoardInputLock::SetLocked(value);
 }
 bool RegionItem::DragState() {
     return BoardFlags::Instance()->dragState;

@@ -45,8 +45,9 @@ public:
     RegionItem() = default;
     RegionItem(const RegionItem& other);
 
-    // -- shared board flags (backed by a world-owned singleton) ---------------------------
-    /// True while a popup covers the board: presses, entries and releases are ignored.
+    // -- shared board flags (backed by world-owned state) ---------------------------------
+    /// True while a popup covers the board (BoardInputLock): presses, entries and
+    /// releases are ignored.
     static bool IsOverUI();
     static void SetIsOverUI(bool value);
     /// True while any unit is being dragged.

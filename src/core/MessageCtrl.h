@@ -7,9 +7,9 @@
 // registration order, before it returns; handlers may broadcast further messages
 // (delivered completely first).
 //
-// AddListen returns a Connection: ignore it and remove the handler with
-// RemoveListener, or keep it in an engine::Subscription (or Subscriptions) so that the
-// handler goes when its owner does.
+// AddListen returns a Connection for the listener's owner to keep in an
+// engine::Subscription (or Subscriptions): the handler goes when its owner does.
+// RemoveListener still removes a handler by its callback.
 
 #include <memory>
 #include <string>
@@ -48,7 +48,8 @@ public:
     using Handler = Delegate<Args...>;
 
     template <class... Args>
-    static engine::Connection AddListen(std::string_view messageName, const Handler<Args...>& callBack);
+    [[nodiscard]] static engine::Connection AddListen(std::string_view messageName,
+                                                      const Handler<Args...>& callBack);
 
     /// Publishes with the static types of the values as the payload signature.
     template <class... Args>

@@ -8,8 +8,8 @@
 // called in it. A callback that throws ends the step for the entries after it; the
 // engine logs the failure and the next frame dispatches the whole list again.
 //
-// Registering returns a Connection: ignore it and remove with the Remove calls, or
-// keep it in an engine::Subscription so the callback goes with its owner.
+// Registering returns a Connection for the callback's owner to keep in an
+// engine::Subscription, so the callback goes with its owner.
 
 #include "core/CallBack.h"
 #include "core/MonoSingleton.h"
@@ -19,9 +19,9 @@ class MonoUpdateManager : public MonoSingleton<MonoUpdateManager> {
 public:
     static constexpr const char* kTypeName = "MonoUpdateManager";
 
-    static engine::Connection RegisterUpdate(const CallBack& callBack);
-    static engine::Connection RegisterFixedUpdate(const CallBack& callBack);
-    static engine::Connection RegisterLateUpdate(const CallBack& callBack);
+    [[nodiscard]] static engine::Connection RegisterUpdate(const CallBack& callBack);
+    [[nodiscard]] static engine::Connection RegisterFixedUpdate(const CallBack& callBack);
+    [[nodiscard]] static engine::Connection RegisterLateUpdate(const CallBack& callBack);
     /// Removes the most recent registration equal to the callback; does not create
     /// the dispatcher.
     static void RemoveUpdate(const CallBack& callBack);

@@ -18,7 +18,7 @@ namespace engine {
 class AnimationSystem : public WorldService {
 public:
     explicit AnimationSystem(World& world) {
-        world.AddPhaseHook(FramePhase::Animation, [this] { Run(); });
+        hook_ = world.AddPhaseHook(FramePhase::Animation, [this] { Run(); });
     }
     void Add(Animator* a) { animators_.Add(a); }
     void Remove(Animator* a) { animators_.Remove(a); }
@@ -40,6 +40,7 @@ private:
         animators_.CompactIfSparse(32, 2);
     }
     SlotList<Animator, &Animator::slot_> animators_;
+    Subscription hook_;
 };
 
 // -- Animator ------------------------------------------------------------------------------------------

@@ -67,10 +67,6 @@ Connection Debug::AddListener(Listener listener) {
     return State().listeners.Add(std::move(listener));
 }
 
-void Debug::RemoveListener(int token) {
-    State().listeners.Remove(static_cast<uint64_t>(token));
-}
-
 void Debug::Write(LogType type, std::string_view message) {
     auto& s = State();
     if (!s.enabled) return;

@@ -30,10 +30,8 @@ public:
     /// Whether lines are echoed to stderr (tests and headless runs may silence them).
     static void SetEcho(bool echo);
 
-    /// Subscribes to every written line. The connection may be kept in a Subscription
-    /// (removed when it goes) or used as the int token of RemoveListener.
-    static Connection AddListener(Listener listener);
-    static void RemoveListener(int token);
+    /// Subscribes to every written line until the connection's Subscription goes.
+    [[nodiscard]] static Connection AddListener(Listener listener);
 
 private:
     static void Write(LogType type, std::string_view message);

@@ -51,9 +51,7 @@ EventSystem::EventSystem(World& world) : world_(world) {
     hook_ = world_.AddPhaseHook(FramePhase::Input, [this] { ProcessFrame(); });
 }
 
-EventSystem::~EventSystem() {
-    world_.RemovePhaseHook(hook_);
-}
+EventSystem::~EventSystem() = default;
 
 EventSystem& EventSystem::Current() {
     return World::Current().GetService<EventSystem>();

@@ -40,10 +40,9 @@ template <class... Args>
 class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
-    /// The connection may be kept in a Subscription or used as the int token of
-    /// RemoveListener.
+    /// The connection may be dropped when the listener lives no longer than the event's
+    /// owner (a button's own panel), or kept in a Subscription.
     Connection AddListener(Listener listener) { return listeners_.Add(std::move(listener)); }
-    void RemoveListener(int token) { listeners_.Remove(static_cast<uint64_t>(token)); }
     void RemoveAllListeners() { listeners_.Clear(); }
     int GetListenerCount() const { return static_cast<int>(listeners_.size()); }
     void Invoke(Args... args) const { listeners_.Invoke(args...); }
@@ -231,7 +230,7 @@ private:
     void RaycastUI(Vector2 screenPosition, std::vector<RaycastResult>& out) const;
 
     World& world_;
-    int hook_ = 0;
+    Subscription hook_;
     Handle<GameObject> lastPress_; // for counting double taps
     std::vector<PointerInput> queue_;
     std::function<void(const PointerInput&)> observer_;

@@ -4,9 +4,9 @@
 // tokens that end a subscription.
 //
 // A caller walks the list as it stood when the walk began, so a listener may add or
-// remove listeners (itself included) while it runs. Adding returns a Connection: a
-// plain id that may be ignored (the listener then stays until removed by other means)
-// or kept in a Subscription, which removes the listener when it is destroyed. A
+// remove listeners (itself included) while it runs. Adding returns a Connection, kept
+// in a Subscription, which removes the listener when it is destroyed; whoever the
+// listener calls into owns that Subscription, so the listener never outlives it. A
 // Connection whose list is gone (its world ended) does nothing.
 
 #include <cstdint>
@@ -73,8 +73,7 @@ struct ListenerOwner {
 };
 } // namespace detail
 
-/// Names one listener in one list. Ignoring it is fine; it converts to the int token
-/// that the older RemoveListener(int) calls take.
+/// Names one listener in one list.
 class Connection {
 public:
     Connection() = default;
@@ -90,7 +89,6 @@ public:
         return o && o->Contains(id_);
     }
     uint64_t id() const { return id_; }
-    operator int() const { return static_cast<int>(id_); }
 
 private:
     std::weak_ptr<detail::ListenerOwner> owner_;
@@ -126,6 +124,42 @@ public:
 
 private:
     Connection connection_;
+};
+
+/// The owner's end for one-shot callbacks of services that hand back no connection (a
+/// timer's or a sign-in's completion): a callback wrapped by Guard does nothing once
+/// End has run or the Lifetime is destroyed; a callback that must act either way (pay
+/// a reward whether or not its screen still stands) asks a Watch. Listeners use
+/// Subscription instead.
+class Lifetime {
+public:
+    /// Tells whether the Lifetime it came from still runs.
+    class Watch {
+    public:
+        bool Alive() const { return !life_.expired(); }
+
+    private:
+        friend class Lifetime;
+        explicit Watch(std::weak_ptr<const char> life) : life_(std::move(life)) {}
+        std::weak_ptr<const char> life_;
+    };
+
+    Lifetime() = default;
+    Lifetime(const Lifetime&) = delete;
+    Lifetime& operator=(const Lifetime&) = delete;
+
+    template <class F>
+    auto Guard(F fn) const {
+        return [life = std::weak_ptr<const char>(token_), fn = std::move(fn)](auto&&... args) {
+            if (life.lock()) fn(std::forward<decltype(args)>(args)...);
+        };
+    }
+    Watch Observe() const { return Watch(token_); }
+    void End() { token_.reset(); }
+    bool Ended() const { return !token_; }
+
+private:
+    std::shared_ptr<const char> token_ = std::make_shared<const char>('\0');
 };
 
 /// The subscriptions of one owner (a component, a manager), ended together.

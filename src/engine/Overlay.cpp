@@ -31,9 +31,7 @@ Overlay::Overlay(World& world) : world_(world) {
     renderHook_ = world_.AddPhaseHook(FramePhase::Render, [this] { PaintGUI(); });
 }
 
-Overlay::~Overlay() {
-    world_.RemovePhaseHook(renderHook_);
-}
+Overlay::~Overlay() = default;
 
 Overlay& Overlay::Current() {
     return World::Current().GetService<Overlay>();
@@ -142,8 +140,8 @@ Connection Overlay::AddGUIHandler(std::function<void()> handler) {
     return guiHandlers_.Add(std::move(handler));
 }
 
-void Overlay::RemoveGUIHandler(int token) {
-    guiHandlers_.Remove(static_cast<uint64_t>(token));
+void Overlay::RemoveGUIHandler(const Connection& handler) {
+    guiHandlers_.Remove(handler.id());
 }
 
 void Overlay::ClickGUI(Vector2 guiPoint) {

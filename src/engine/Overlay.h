@@ -138,7 +138,7 @@ public:
     /// handler added during a paint is first called at the next; one removed during a
     /// paint is not called again.
     Connection AddGUIHandler(std::function<void()> handler);
-    void RemoveGUIHandler(int token);
+    void RemoveGUIHandler(const Connection& handler);
     /// Calls the handlers and records their calls (done by the render phase each frame).
     void PaintGUI();
     /// The calls of the last paint, in order.
@@ -167,7 +167,7 @@ public:
 
 private:
     World& world_;
-    int renderHook_ = 0;
+    Subscription renderHook_;
     ListenerList<std::function<void()>> guiHandlers_;
     std::vector<GUICall> guiCalls_;
     long guiPaints_ = 0;

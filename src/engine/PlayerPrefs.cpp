@@ -58,25 +58,40 @@ void ApplySynchronous(Store& s) {
     if (!s.db) return;
     // In WAL mode FULL syncs the log at every commit; NORMAL only at checkpoints,
     // which still never corrupts the database.
-    Exec(s.db, s.durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    if (!Exec(s.db, s.durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"))
+        Debug::LogError("the preference store cannot set its sync mode (" + ErrorText(s.db) + ") " +
+                        s.folder);
+}
+
+/// The one way a connection on a store's database starts: the busy wait, the log
+/// mode and the table. On failure returns the SQLite result code, fills error and
+/// leaves *db closed.
+int OpenDatabase(const std::string& path, sqlite3** db, std::string& error) {
+    int rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(*db, PlayerPrefs::BusyTimeoutMs);
+        // journal_mode answers a row; the table creation reads the header, so an
+        // unreadable file shows up here rather than at the first save.
+        rc = sqlite3_exec(*db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(
+            *db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
+            nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        error = ErrorText(*db);
+        sqlite3_close_v2(*db);
+        *db = nullptr;
+    }
+    return rc;
 }
 
 /// Opens the database file and prepares the statements; on failure returns the
 /// SQLite result code and fills error, leaving nothing open.
 int OpenFile(Store& s, const std::string& path, std::string& error) {
-    int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(s.db, PlayerPrefs::BusyTimeoutMs);
-        // journal_mode answers a row; the table creation reads the header, so an
-        // unreadable file shows up here rather than at the first save.
-        rc = sqlite3_exec(s.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    }
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(
-            s.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
-            nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(s.db, "SELECT value FROM prefs WHERE key = ?1", -1, &s.get, nullptr);
+    int rc = OpenDatabase(path, &s.db, error);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_prepare_v2(s.db, "SELECT value FROM prefs WHERE key = ?1", -1, &s.get, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &s.put,
                                 nullptr);
@@ -230,6 +245,12 @@ bool Ready(std::string_view what, std::string_view key) {
 
 } // namespace
 
+sqlite3* PlayerPrefs::OpenConnection(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    OpenDatabase(path, &db, error);
+    return db;
+}
+
 bool PlayerPrefs::Open(const std::string& folder) {
     Store& s = S();
     Close();
@@ -361,20 +382,27 @@ bool PlayerPrefs::SetFloat(std::string_view key, float value) {
     return SetString(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
-    if (!Ready("delete", key)) return;
+bool PlayerPrefs::DeleteKey(std::string_view key) {
+    if (!Ready("delete", key)) return false;
     Store& s = S();
-    if (!Begin(s)) return;
-    BindKey(s.remove, key);
-    sqlite3_step(s.remove);
-    sqlite3_reset(s.remove);
-    sqlite3_clear_bindings(s.remove);
+    bool ok = Begin(s);
+    if (ok) {
+        BindKey(s.remove, key);
+        ok = sqlite3_step(s.remove) == SQLITE_DONE;
+        sqlite3_reset(s.remove);
+        sqlite3_clear_bindings(s.remove);
+    }
+    if (!ok)
+        Debug::LogError("the preference store cannot delete (" + ErrorText(s.db) + ") " + std::string(key));
+    return ok;
 }
 
-void PlayerPrefs::DeleteAll() {
-    if (!Ready("delete", "every key")) return;
+bool PlayerPrefs::DeleteAll() {
+    if (!Ready("delete", "every key")) return false;
     Store& s = S();
-    if (Begin(s)) Exec(s.db, "DELETE FROM prefs");
+    const bool ok = Begin(s) && Exec(s.db, "DELETE FROM prefs");
+    if (!ok) Debug::LogError("the preference store cannot delete (" + ErrorText(s.db) + ") every key");
+    return ok;
 }
 
 bool PlayerPrefs::Save() {

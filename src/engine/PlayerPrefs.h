@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+struct sqlite3;
+
 namespace engine {
 
 class PlayerPrefs {
@@ -41,6 +43,13 @@ public:
     /// The folder the store is bound to (empty when closed).
     static const std::string& Folder();
 
+    /// Opens a further connection on a store's database file with the store's own
+    /// settings and table: the busy wait, the write-ahead log and the table created if
+    /// missing (the save writer's copy of the save uses one). Null, with error filled
+    /// and nothing left open, on failure. Any thread; the caller closes it. Desktop
+    /// builds only: the browser's store keeps no database.
+    static sqlite3* OpenConnection(const std::string& path, std::string& error);
+
     /// Whether Save waits until the commit is on disk (on by default). Off, a commit
     /// survives a crash of the game but not a power loss.
     static void SetDurable(bool durable);
@@ -59,8 +68,9 @@ public:
     static bool SetString(std::string_view key, std::string_view value);
     static bool SetInt(std::string_view key, int value);
     static bool SetFloat(std::string_view key, float value);
-    static void DeleteKey(std::string_view key);
-    static void DeleteAll();
+    /// Returns false, with one error line, if the key or the keys could not be removed.
+    static bool DeleteKey(std::string_view key);
+    static bool DeleteAll();
 
     /// Commits every change since the last Save. Returns false, with one error line,
     /// if the commit failed.

@@ -17,14 +17,12 @@ namespace {
 // Steps the transfers in the input phase of the world that sent them.
 class WebRequestPump : public WorldService {
 public:
-    explicit WebRequestPump(World& world) : world_(world) {
-        token_ = world.AddPhaseHook(FramePhase::Input, [] { WebRequest::StepAll(); });
+    explicit WebRequestPump(World& world) {
+        hook_ = world.AddPhaseHook(FramePhase::Input, [] { WebRequest::StepAll(); });
     }
-    ~WebRequestPump() override { world_.RemovePhaseHook(token_); }
 
 private:
-    World& world_;
-    int token_ = 0;
+    Subscription hook_;
 };
 
 } // namespace

@@ -222,10 +222,18 @@ void World::StepFrames(int frames) {
         Step(frameTime_);
 }
 
-int World::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+Connection World::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     int token = nextHookToken_++;
     hooks_.push_back(std::make_shared<Hook>(Hook{token, phase, std::move(hook)}));
-    return token;
+    return Connection(hookOwner_, static_cast<uint64_t>(token));
+}
+
+bool World::HookOwner::Contains(uint64_t id) const {
+    const auto snapshot = world->hooks_.snapshot();
+    if (!snapshot) return false;
+    for (const auto& h : *snapshot)
+        if (h->token == static_cast<int>(id) && !h->removed) return true;
+    return false;
 }
 
 void World::RemovePhaseHook(int token) {

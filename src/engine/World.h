@@ -67,10 +67,10 @@ public:
     void SetRealClock(std::function<double()> clock);
 
     /// Adds a hook run in the given phase every frame, from the next walk of that phase
-    /// on; returns a token for RemovePhaseHook. A hook removed while its phase runs is
-    /// not called again.
-    int AddPhaseHook(FramePhase phase, std::function<void()> hook);
-    void RemovePhaseHook(int token);
+    /// on, until the returned connection is disconnected (keep it in a Subscription owned
+    /// by whoever the hook calls into). A hook removed while its phase runs is not called
+    /// again.
+    [[nodiscard]] Connection AddPhaseHook(FramePhase phase, std::function<void()> hook);
 
     /// Runs f; an exception it throws is logged as an exception line and goes no
     /// further. False when f threw. Every frame phase runs its callbacks through it.
@@ -164,6 +164,7 @@ private:
     void RunStarts();
     void RunCoroutines(bool endOfFrame);
     void RunHooks(FramePhase phase);
+    void RemovePhaseHook(int token);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
@@ -180,6 +181,15 @@ private:
     // began, while a running hook adds or removes hooks.
     CowList<std::shared_ptr<Hook>> hooks_;
     int nextHookToken_ = 1;
+    // What the hooks' connections point at: gone with the world, so a connection that
+    // outlives it does nothing.
+    struct HookOwner : detail::ListenerOwner {
+        World* world = nullptr;
+        explicit HookOwner(World* w) : world(w) {}
+        void Disconnect(uint64_t id) override { world->RemovePhaseHook(static_cast<int>(id)); }
+        bool Contains(uint64_t id) const override;
+    };
+    std::shared_ptr<HookOwner> hookOwner_ = std::make_shared<HookOwner>(this);
     std::vector<std::unique_ptr<CoroutineEntry>> coroutines_;
     int nextCoroutineId_ = 1;
     std::unordered_map<std::type_index, void*> services_;

@@ -32,7 +32,8 @@ bool SyncFolder(const std::string& path, std::string& error) {
 
 } // namespace
 
-bool AtomicFile::Write(const std::string& path, std::string_view bytes, bool durable, std::string& error) {
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, bool durable, std::string& error,
+                       const std::function<void()>& beforeReplace) {
     const std::string temp = TempPath(path);
     // The temporary name is always a new file of our own: whatever stands there (a
     // temporary a kill left behind, or a link planted to make the save overwrite

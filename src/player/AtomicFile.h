@@ -11,8 +11,11 @@ class AtomicFile {
 public:
     /// Replaces path with bytes. With durable set, the data and the rename are synced
     /// to disk before returning. On failure the old file is untouched, the temporary
-    /// file is removed, and error describes the failure.
-    static bool Write(const std::string& path, std::string_view bytes, bool durable, std::string& error);
+    /// file is removed, and error describes the failure. beforeReplace, when given, runs
+    /// after the new bytes are flushed to the temporary file and before they replace the
+    /// target (a test stops a save at its most fragile moment there).
+    static bool Write(const std::string& path, std::string_view bytes, bool durable, std::string& error,
+                      const std::function<void()>& beforeReplace = {});
 
     /// Reads the whole file; on failure error describes it.
     static bool Read(const std::string& path, std::string& bytes, std::string& error);
@@ -24,8 +27,4 @@ public:
 
     /// The temporary file a Write of path goes through.
     static std::string TempPath(const std::string& path) { return path + ".tmp"; }
-
-    /// Called after the new bytes are flushed to the temporary file and before they
-    /// replace the target; lets a test stop a save at its most fragile moment.
-    static inline std::function<void()> beforeReplace;
 };

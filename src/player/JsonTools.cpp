@@ -4,12 +4,14 @@
 #include <system_error>
 
 #include "core/AppPath.h"
+#include "core/ConstValue.h"
 #include "core/GameTools.h"
 #include "engine/Crypto.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/World.h"
 #include "player/AtomicFile.h"
+#include "player/SaveWriter.h"
 #include "player/UserdataCtrl.h"
 
 namespace {
@@ -24,7 +26,7 @@ void FlushPendingSaves() {
 } // namespace
 
 std::string JsonTools::EncodeText(std::string_view json, std::string& error) {
-    return GameTools::Encrypt(std::string(json), &error);
+    return SaveWriter::Encode(json, ConstValue::StrKey(), ConstValue::StrIV(), error);
 }
 
 bool JsonTools::DecodeText(std::string_view stored, std::string& json, std::string& error) {
@@ -34,7 +36,7 @@ bool JsonTools::DecodeText(std::string_view stored, std::string& json, std::stri
 }
 
 bool JsonTools::WriteSaveFile(const std::string& path, std::string_view stored, std::string& error) {
-    return AtomicFile::Write(path, engine::Crypto::WithUtf8Bom(stored), durableFlush, error);
+    return SaveWriter::WriteFile(path, stored, durableFlush, error);
 }
 
 bool JsonTools::ReadSaveFile(const std::string& path, std::string& stored, std::string& error) {
@@ -124,23 +126,17 @@ void JsonTools::ReadRecord(const std::string& jsonName, const Parse& parse, cons
 }
 
 void JsonTools::WriteRecord(const std::string& jsonName, const std::string& json) {
-    std::string error;
-    const std::string stored = EncodeText(json, error);
-    if (stored.empty()) {
-        // Nothing sensible to store: leave the file and the preference copy as they were.
-        engine::Debug::LogError("the save cannot be enciphered: " + error);
+    // What the main connection holds uncommitted (a copy kept aside) is committed
+    // first: the writer's own connection would otherwise wait for it.
+    if (engine::PlayerPrefs::IsOpen()) engine::PlayerPrefs::Save();
+    if (UserdataCtrl::HasInstance()) {
+        UserdataCtrl::Instance()->WriteJsonNow(jsonName, json);
         return;
     }
-
-    const std::string folder = AppPath::JsonPath();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        engine::Debug::LogError("the save folder cannot be created: " + folder + ": " + ec.message());
-    } else if (!WriteSaveFile(FilePath(jsonName), stored, error)) {
-        engine::Debug::LogError("the save file cannot be written: " + error);
-    }
-
-    engine::PlayerPrefs::SetString(jsonName, stored);
-    engine::PlayerPrefs::Save();
+    // No manager (a tool, a test of the record alone): a writer for this one save.
+    SaveWriter writer;
+    writer.SubmitJson(UserdataCtrl::TargetFor(jsonName), json);
+    writer.Flush();
+    for (const std::string& error : writer.TakeErrors())
+        engine::Debug::LogError(error);
 }

@@ -17,7 +17,7 @@ bool SaveWriter::Threaded() {
     return DRAGONS_SAVE_WRITER_THREAD != 0;
 }
 
-SaveWriter::SaveWriter() : mirror_(Mirror::Create()) {
+SaveWriter::SaveWriter(WrittenHook onWritten) : onWritten_(std::move(onWritten)), mirror_(Mirror::Create()) {
     if (Threaded()) thread_ = std::thread([this] { Run(); });
 }
 
@@ -39,7 +39,18 @@ std::uint64_t SaveWriter::Submit(Target target, UserData record) {
     {
         std::lock_guard lock(mutex_);
         number = ++submitted_;
-        pending_ = Job{number, std::move(target), std::move(record)};
+        pending_ = Job{number, std::move(target), std::move(record), std::nullopt};
+    }
+    wake_.notify_one();
+    return number;
+}
+
+std::uint64_t SaveWriter::SubmitJson(Target target, std::string json) {
+    std::uint64_t number;
+    {
+        std::lock_guard lock(mutex_);
+        number = ++submitted_;
+        pending_ = Job{number, std::move(target), UserData{}, std::move(json)};
     }
     wake_.notify_one();
     return number;
@@ -88,8 +99,15 @@ void SaveWriter::WriteWaiting(std::unique_lock<std::mutex>& lock) {
     Job job = std::move(*pending_);
     pending_.reset();
     lock.unlock();
-    const std::string error = Write(job);
-    if (onWritten) onWritten(job.number, error.empty());
+    std::string error;
+    try {
+        error = Write(job);
+    } catch (const std::exception& e) {
+        error = std::string("the save writer failed: ") + e.what();
+    } catch (...) {
+        error = "the save writer failed";
+    }
+    if (onWritten_) onWritten_(job.number, error.empty());
     lock.lock();
     ++writeCount_;
     finishedNumber_ = job.number;
@@ -99,18 +117,17 @@ void SaveWriter::WriteWaiting(std::unique_lock<std::mutex>& lock) {
 
 std::string SaveWriter::Write(const Job& job) {
     const Target& t = job.target;
-    // The stored text of GameTools::Encrypt: DES-CBC, then Base64.
-    const auto cipher = engine::Crypto::DesCbcEncrypt(job.record.ToJson(), t.cipherKey, t.cipherIv);
-    if (!cipher.ok) return "the save cannot be enciphered: " + cipher.error; // nothing is touched
-    const std::string stored = engine::Crypto::Base64Encode(cipher.data);
+    std::string error;
+    const std::string stored =
+        Encode(job.json ? *job.json : job.record.ToJson(), t.cipherKey, t.cipherIv, error);
+    if (stored.empty()) return "the save cannot be enciphered: " + error; // nothing is touched
 
     std::string fileError;
     std::error_code ec;
     std::filesystem::create_directories(t.folder, ec);
     if (ec) {
         fileError = "the save folder cannot be created: " + t.folder + ": " + ec.message();
-    } else if (std::string error;
-               !AtomicFile::Write(t.filePath, engine::Crypto::WithUtf8Bom(stored), t.durable, error)) {
+    } else if (!WriteFile(t.filePath, stored, t.durable, error, t.beforeReplace)) {
         fileError = "the save file cannot be written: " + error;
     }
     // The mirror gets the text even when the file cannot, so a later launch that
@@ -122,4 +139,19 @@ std::string SaveWriter::Write(const Job& job) {
     if (mirrorError.empty()) return fileError;
     if (fileError.empty()) return "the preference copy of the save cannot be stored: " + mirrorError;
     return fileError + "; the preference copy cannot be stored either: " + mirrorError;
+}
+
+std::string SaveWriter::Encode(std::string_view json, const std::string& key, const std::string& iv,
+                               std::string& error) {
+    const auto cipher = engine::Crypto::DesCbcEncrypt(std::string(json), key, iv);
+    if (!cipher.ok) {
+        error = cipher.error;
+        return {};
+    }
+    return engine::Crypto::Base64Encode(cipher.data);
+}
+
+bool SaveWriter::WriteFile(const std::string& path, std::string_view stored, bool durable, std::string& error,
+                           const std::function<void()>& beforeReplace) {
+    return AtomicFile::Write(path, engine::Crypto::WithUtf8Bom(stored), durable, error, beforeReplace);
 }

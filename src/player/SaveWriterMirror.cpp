@@ -23,8 +23,13 @@ public:
             if (std::string error = Open(path); !error.empty()) return error;
         }
         if (durable != durable_) {
-            // In WAL mode FULL syncs the log at every commit.
-            Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+            // In WAL mode FULL syncs the log at every commit. A connection that refuses
+            // the setting is not trusted with the copy either.
+            if (!Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL")) {
+                std::string error = "the sync mode cannot be set: " + std::string(sqlite3_errmsg(db_));
+                Close();
+                return error + " " + path;
+            }
             durable_ = durable;
         }
         sqlite3_reset(put_);
@@ -42,20 +47,12 @@ public:
 
 private:
     std::string Open(const std::string& path) {
-        int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db_, engine::PlayerPrefs::BusyTimeoutMs);
-            rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        }
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(
-                db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
-                nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1,
-                                    &put_, nullptr);
-        if (rc != SQLITE_OK) {
-            std::string error = (db_ ? sqlite3_errmsg(db_) : "out of memory") + std::string(" ") + path;
+        std::string error;
+        db_ = engine::PlayerPrefs::OpenConnection(path, error);
+        if (!db_) return error + " " + path;
+        if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &put_,
+                               nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(db_) + std::string(" ") + path;
             Close();
             return error;
         }
@@ -72,7 +69,7 @@ private:
         path_.clear();
     }
 
-    void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* put_ = nullptr;

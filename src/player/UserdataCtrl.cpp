@@ -48,8 +48,8 @@ UserdataCtrl::~UserdataCtrl() {
     writer_->Flush();
     const bool worldStands = engine::World::HasCurrent() && &engine::World::Current() == hookWorld_;
     if (worldStands) {
-        engine::World::Current().RemovePhaseHook(hookToken_);
-        if (pumpToken_) engine::World::Current().RemovePhaseHook(pumpToken_);
+        hookToken_.Reset();
+        pumpToken_.Reset();
         if (auto* end = engine::World::Current().FindService<FlushAtWorldEnd>(); end && end->ctrl == this)
             end->ctrl = nullptr;
         ReportSaveErrors();
@@ -66,42 +66,53 @@ void UserdataCtrl::WriteData() {
         batchChanged_ = true;
         return;
     }
-    if (!writer_) {
-        writer_ = std::make_unique<SaveWriter>();
-        if (engine::World::HasCurrent()) {
-            hookWorld_ = &engine::World::Current();
-            hookToken_ = hookWorld_->AddPhaseHook(engine::FramePhase::Input, [this] { ReportSaveErrors(); });
-            // A writer without a thread writes the frame's newest record as the frame ends.
-            if (!SaveWriter::Threaded())
-                pumpToken_ =
-                    hookWorld_->AddPhaseHook(engine::FramePhase::Render, [this] { writer_->Pump(); });
-            hookWorld_->GetService<FlushAtWorldEnd>().ctrl = this;
-            pauseFlush_ = engine::ApplicationEvents::Current().onPause.AddListener([this](bool paused) {
-                if (paused) Flush();
-            });
-        }
-    }
     ++saveCount_;
+    Writer().Submit(TargetFor(fileName, beforeReplace_), UserData);
+    ReportSaveErrors();
+}
+
+void UserdataCtrl::WriteJsonNow(const std::string& jsonName, const std::string& json) {
+    Writer().SubmitJson(TargetFor(jsonName, beforeReplace_), json);
+    Flush();
+}
+
+SaveWriter& UserdataCtrl::Writer() {
+    if (writer_) return *writer_;
+    writer_ = std::make_unique<SaveWriter>();
+    if (engine::World::HasCurrent()) {
+        hookWorld_ = &engine::World::Current();
+        hookToken_ = hookWorld_->AddPhaseHook(engine::FramePhase::Input, [this] { ReportSaveErrors(); });
+        // A writer without a thread writes the frame's newest record as the frame ends.
+        if (!SaveWriter::Threaded())
+            pumpToken_ = hookWorld_->AddPhaseHook(engine::FramePhase::Render, [this] { writer_->Pump(); });
+        hookWorld_->GetService<FlushAtWorldEnd>().ctrl = this;
+        pauseFlush_ = engine::ApplicationEvents::Current().onPause.AddListener([this](bool paused) {
+            if (paused) Flush();
+        });
+    }
+    return *writer_;
+}
+
+SaveWriter::Target UserdataCtrl::TargetFor(const std::string& jsonName, std::function<void()> beforeReplace) {
     // The store binds itself to the data folder on first use; the writer's own
     // connection opens the same database.
-    if (!engine::PlayerPrefs::IsOpen()) (void)engine::PlayerPrefs::HasKey(fileName);
+    if (!engine::PlayerPrefs::IsOpen()) (void)engine::PlayerPrefs::HasKey(jsonName);
     const std::string& prefsFolder = engine::PlayerPrefs::IsOpen()
                                          ? engine::PlayerPrefs::Folder()
                                          : engine::Application::persistentDataPath();
     // A store that fell back to memory keeps no mirror the writer could reach.
-    SaveWriter::Target target{
+    return SaveWriter::Target{
         AppPath::JsonPath(),
-        JsonTools::FilePath(fileName),
+        JsonTools::FilePath(jsonName),
         engine::PlayerPrefs::IsOpen() && !engine::PlayerPrefs::IsPersistent()
             ? std::string()
             : prefsFolder + "/" + std::string(engine::PlayerPrefs::FileName),
-        fileName,
+        jsonName,
         ConstValue::StrKey(),
         ConstValue::StrIV(),
         JsonTools::IsDurableFlush(),
+        std::move(beforeReplace),
     };
-    writer_->Submit(std::move(target), UserData);
-    ReportSaveErrors();
 }
 
 UserdataCtrl::SaveBatch::SaveBatch() : ctrl_(UserdataCtrl::Instance()) {

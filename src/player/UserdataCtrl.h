@@ -6,6 +6,7 @@
 // neither cipher nor disk time.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,18 @@ public:
     /// writer thread; a failure writes one error line on the main thread (at the
     /// next frame, save or Flush).
     void WriteData();
+    /// Saves a record already converted to JSON under jsonName through the same
+    /// writer, and waits until it is on storage (the first launch's record, a recovered
+    /// record put back in place); a failure writes one error line before it returns.
+    void WriteJsonNow(const std::string& jsonName, const std::string& json);
+    /// A stop inside every later file replacement, after the new bytes are flushed and
+    /// before they replace the file (tests only; empty: none).
+    void SetBeforeReplace(std::function<void()> hook) { beforeReplace_ = std::move(hook); }
+    /// Where the save under jsonName goes, read on the main thread: the save folder and
+    /// file, the preference database that mirrors it (none for a store kept in memory)
+    /// and the cipher settings.
+    static SaveWriter::Target TargetFor(const std::string& jsonName,
+                                        std::function<void()> beforeReplace = {});
 
     /// Blocks until every save so far is on storage and its failures are logged. The
     /// game's end and the application's pause (a phone may stop the app there) call it.
@@ -121,6 +134,8 @@ public:
 private:
     /// Logs the failures the writer reported since the last call.
     void ReportSaveErrors();
+    /// The writer, started (with its frame and pause hooks) by the first save.
+    SaveWriter& Writer();
 
     std::unique_ptr<SaveWriter> writer_; // started by the first save
     int batchDepth_ = 0;                 // open SaveBatch scopes
@@ -128,6 +143,7 @@ private:
     std::uint64_t saveCount_ = 0;
     engine::Subscription pauseFlush_;
     engine::World* hookWorld_ = nullptr; // the world whose frames report save failures
-    int hookToken_ = 0;
-    int pumpToken_ = 0; // writes between frames where the writer has no thread
+    engine::Subscription hookToken_;
+    engine::Subscription pumpToken_;      // writes between frames where the writer has no thread
+    std::function<void()> beforeReplace_; // copied into every save's target
 };

@@ -17,9 +17,7 @@ ReplayPlayer::ReplayPlayer(engine::World& world, Replay replay)
     renderHook_ = world_.AddPhaseHook(engine::FramePhase::Render, [this] { OnRenderPhase(); });
 }
 
-ReplayPlayer::~ReplayPlayer() {
-    world_.RemovePhaseHook(renderHook_);
-}
+ReplayPlayer::~ReplayPlayer() = default;
 
 float ReplayPlayer::BeforeStep() {
     // The recorded frame number of the step about to run.

@@ -41,7 +41,7 @@ private:
 
     engine::World& world_;
     Replay replay_;
-    int renderHook_ = 0;
+    engine::Subscription renderHook_;
     long firstFrame_ = 0; // the world's frame count when the replay began
     long frames_ = 0;     // frames to play
     size_t next_ = 0;     // the next event to feed

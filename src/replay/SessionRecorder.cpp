@@ -67,8 +67,8 @@ SessionRecorder::SessionRecorder(engine::World& world) : world_(world) {}
 SessionRecorder::~SessionRecorder() {
     if (file_) StopFile();
     if (!begun_) return;
-    world_.RemovePhaseHook(inputHook_);
-    world_.RemovePhaseHook(renderHook_);
+    inputHook_.Reset();
+    renderHook_.Reset();
     if (auto* events = world_.FindService<engine::EventSystem>()) events->SetInputObserver({});
 }
 

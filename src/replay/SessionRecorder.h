@@ -68,7 +68,7 @@ private:
     long Frame() const { return world_.clock().frameCount; }
 
     engine::World& world_;
-    int inputHook_ = 0, renderHook_ = 0;
+    engine::Subscription inputHook_, renderHook_;
     engine::Subscriptions applicationEvents_;
     bool begun_ = false;
     StartState start_;

@@ -1,7 +1,7 @@
 #include "screens/CardADPanel.h"
 
+#include "battle/BoardInputLock.h"
 #include "battle/RegionCtrl.h"
-#include "battle/RegionItem.h"
 #include "config/ConfigData.h"
 #include "core/GameTools.h"
 #include "screens/PopupTools.h"
@@ -39,7 +39,7 @@ void CardADItem::OnHandleADBtn() {
 
 void CardADPanel::Open() {
     PlayOpenAnimation();
-    RegionItem::SetIsOverUI(true);
+    BoardInputLock::SetLocked(true);
     BasePanel::Open();
     PopupTools::ShowBanner(true);
 }
@@ -48,7 +48,7 @@ void CardADPanel::Refresh() {
     BasePanel::Refresh();
     itemList.clear();
     // At once, not at the end of the frame: the new entries must be the only ones.
-    for (engine::RectTransform* content : {dragonContent, warriorContent}) {
+    for (engine::RectTransform* content : {dragonContent.Get(), warriorContent.Get()}) {
         if (!content) continue;
         for (int i = content->childCount(); i-- > 0;)
             engine::Object::DestroyImmediate(content->GetChild(i)->gameObject());

@@ -18,7 +18,7 @@ public:
     /// lowest free cell. With a full board the tip shows instead and no video plays.
     void OnHandleADBtn();
 
-    engine::Button* adBtn = nullptr;
+    engine::Handle<engine::Button> adBtn;
     int monsterId = -1;
 };
 

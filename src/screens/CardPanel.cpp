@@ -3,7 +3,6 @@
 #include <string>
 
 #include "battle/RegionCtrl.h"
-#include "battle/RegionItem.h"
 #include "config/ConfigData.h"
 #include "core/GameTools.h"
 #include "screens/PopupTools.h"
@@ -63,26 +62,9 @@ void CardListPanel::Awaken() {
     dragonContent = c->Get<engine::RectTransform>("DinosaurContent");
     warriorContent = c->Get<engine::RectTransform>("WarriorContent");
     maskObj = c->Get<engine::GameObject>("Mask");
-    if (closeBtn) closeBtn->onClick().AddListener([this] { OnHandleCloseBtn(); });
     if (warriorBtn) warriorBtn->onClick().AddListener([this] { OnHandleWarriorBtn(); });
     if (dragonBtn) dragonBtn->onClick().AddListener([this] { OnHandleDragonBtn(); });
-    PopupTools::OnMaskClick(maskObj, [this] { OnHandleClick(); });
-}
-
-void CardListPanel::Close() {
-    if (closing()) return;
-    PopupTools::ShowBanner(false);
-    RegionItem::SetIsOverUI(false);
-    PlayCloseAnimation();
-}
-
-void CardListPanel::OnHandleCloseBtn() {
-    PopupTools::PlayBtn();
-    Close();
-}
-
-void CardListPanel::OnHandleClick() {
-    OnHandleCloseBtn();
+    BindClose(closeBtn.Get(), maskObj.Get());
 }
 
 void CardListPanel::OnHandleDragonBtn() {
@@ -105,11 +87,11 @@ void CardListPanel::RefreshCardList(int btnType) {
     if (warriorImage) warriorImage->SetEnabled(!dragons);
     if (dragonContent) dragonContent->gameObject()->SetActive(dragons);
     if (warriorContent) warriorContent->gameObject()->SetActive(!dragons);
-    if (itemScroll) itemScroll->SetContent(dragons ? dragonContent : warriorContent);
+    if (itemScroll) itemScroll->SetContent(dragons ? dragonContent.Get() : warriorContent.Get());
 }
 
 engine::RectTransform* CardListPanel::ContentFor(const MonsterConfig& config) const {
-    return config.attackType == 1 ? dragonContent : warriorContent;
+    return config.attackType == 1 ? dragonContent.Get() : warriorContent.Get();
 }
 
 // -- catalogue --------------------------------------------------------------------------------
@@ -134,11 +116,4 @@ void CardPanel::Refresh() {
         auto config = ConfigData::Instance()->GetMonsterConfigByID(item->recordId);
         if (config) item->SetReached(CardItem::IsReached(*config));
     }
-}
-
-void CardPanel::Open() {
-    PlayOpenAnimation();
-    BasePanel::Open();
-    RegionItem::SetIsOverUI(true);
-    PopupTools::ShowBanner(true);
 }

@@ -29,15 +29,15 @@ public:
     /// Whether the player has reached the entry's unit (its family's highest id so far).
     static bool IsReached(const MonsterConfig& config);
 
-    engine::Transform* itemTrans = nullptr;
-    engine::GameObject* itemObj = nullptr;
-    engine::Image* monsterImage = nullptr;
-    engine::Text* monsterNameText = nullptr;
-    engine::Text* bloodText = nullptr;
-    engine::Text* attackText = nullptr;
+    engine::Handle<engine::Transform> itemTrans;
+    engine::Handle<engine::GameObject> itemObj;
+    engine::Handle<engine::Image> monsterImage;
+    engine::Handle<engine::Text> monsterNameText;
+    engine::Handle<engine::Text> bloodText;
+    engine::Handle<engine::Text> attackText;
     /// The entry's own frame image and the lock shown over an unreached unit.
-    engine::Image* frameImage = nullptr;
-    engine::GameObject* lockObj = nullptr;
+    engine::Handle<engine::Image> frameImage;
+    engine::Handle<engine::GameObject> lockObj;
     int recordId = -1;
     int recordAttackType = 0;
 
@@ -52,10 +52,7 @@ public:
     static constexpr int kWarriorTab = 2;
 
     void Awaken() override;
-    void Close() override;
 
-    void OnHandleCloseBtn();
-    void OnHandleClick();
     void OnHandleDragonBtn();
     void OnHandleWarriorBtn();
     /// Selects tab 1 (dragons) or 2 (warriors): caption colours, underlines, the
@@ -64,17 +61,17 @@ public:
     /// The tab shown (1 or 2); 0 before the first selection.
     int selectedTab() const { return selectedTab_; }
 
-    engine::Button* closeBtn = nullptr;
-    engine::Button* dragonBtn = nullptr;
-    engine::Button* warriorBtn = nullptr;
-    engine::Text* dragonText = nullptr;
-    engine::Text* warriorText = nullptr;
-    engine::Image* dragonImage = nullptr;
-    engine::Image* warriorImage = nullptr;
-    engine::ScrollRect* itemScroll = nullptr;
-    engine::RectTransform* dragonContent = nullptr;
-    engine::RectTransform* warriorContent = nullptr;
-    engine::GameObject* maskObj = nullptr;
+    engine::Handle<engine::Button> closeBtn;
+    engine::Handle<engine::Button> dragonBtn;
+    engine::Handle<engine::Button> warriorBtn;
+    engine::Handle<engine::Text> dragonText;
+    engine::Handle<engine::Text> warriorText;
+    engine::Handle<engine::Image> dragonImage;
+    engine::Handle<engine::Image> warriorImage;
+    engine::Handle<engine::ScrollRect> itemScroll;
+    engine::Handle<engine::RectTransform> dragonContent;
+    engine::Handle<engine::RectTransform> warriorContent;
+    engine::Handle<engine::GameObject> maskObj;
     std::string itemPath;
 
 protected:
@@ -93,7 +90,6 @@ public:
 
     /// Builds one entry per unit, once, then shows the dragon tab.
     void Init() override;
-    void Open() override;
     /// The entries stay; only their reached look follows the player's progress.
     void Refresh() override;
 

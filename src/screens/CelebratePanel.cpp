@@ -31,7 +31,6 @@ std::vector<engine::Handle<engine::ParticleSystem>> ParticlesUnder(engine::GameO
 } // namespace
 
 CelebratePanel::~CelebratePanel() {
-    *alive_ = false;
     if (timer) timer->Cancel();
 }
 
@@ -48,9 +47,8 @@ void CelebratePanel::Awaken() {
     failObj = Find<engine::GameObject>(c, "FailBG");
     particleArr = ParticlesUnder(Find<engine::GameObject>(c, "M_EF_Coin_001").Get());
     winParticleArr = ParticlesUnder(Find<engine::GameObject>(c, "M_EF_Firework_001").Get());
-    MessageCtrl::AddListen("OnHandleGameOver",
-                           Delegate<MonsterType>::Bind(this, &CelebratePanel::OnHandleGameOver));
-    subscribed_ = true;
+    gameOver_ = MessageCtrl::AddListen("OnHandleGameOver",
+                                       Delegate<MonsterType>::Bind(this, &CelebratePanel::OnHandleGameOver));
     PanelParts::Bind(noBtn.Get(), [this] { OnHandleNoBtn(); });
     PanelParts::Bind(claimBtn.Get(), [this] { OnHandleClaimBtn(); });
 }
@@ -76,18 +74,14 @@ void CelebratePanel::Refresh() {
     effectState = false;
     PanelParts::SetShown(noBtn.Get(), false);
     if (timer) timer->Cancel();
-    std::weak_ptr<bool> alive = alive_;
-    timer = Timer::Register(2.0f, CallBack([this, alive] {
-                                if (alive.lock() && *alive.lock()) PanelParts::SetShown(noBtn.Get(), true);
-                            }),
-                            Timer::UpdateCallBack([this, alive](float elapsed) {
-                                auto a = alive.lock();
-                                if (!a || !*a) return;
-                                if (elapsed >= 0.8f && !effectState) {
-                                    effectState = true;
-                                    PlayParticle(particleArr);
-                                }
-                            }));
+    timer =
+        Timer::Register(2.0f, CallBack(lifetime_.Guard([this] { PanelParts::SetShown(noBtn.Get(), true); })),
+                        Timer::UpdateCallBack(lifetime_.Guard([this](float elapsed) {
+                            if (elapsed >= 0.8f && !effectState) {
+                                effectState = true;
+                                PlayParticle(particleArr);
+                            }
+                        })));
 }
 
 void CelebratePanel::Close() {
@@ -95,25 +89,18 @@ void CelebratePanel::Close() {
     // still on its way is only paid.
     claim_->finished = true;
     ADManager::Instance()->ShowBanner(false);
-    std::weak_ptr<bool> alive = alive_;
-    GameTools::PlayCloseTweener(anchorTrans.Get(), CallBack([this, alive] {
-                                    auto a = alive.lock();
-                                    if (!a || !*a) return;
+    GameTools::PlayCloseTweener(anchorTrans.Get(), CallBack(lifetime_.Guard([this] {
                                     AudioCtrl::Instance()->PlayBGM(false);
                                     if (timer) timer->Cancel();
                                     timer.reset();
                                     stop = true;
                                     BasePanel::Close();
-                                }));
+                                })));
 }
 
 void CelebratePanel::Dispose() {
-    if (subscribed_) {
-        MessageCtrl::RemoveListener("OnHandleGameOver",
-                                    Delegate<MonsterType>::Bind(this, &CelebratePanel::OnHandleGameOver));
-        subscribed_ = false;
-    }
-    *alive_ = false;
+    gameOver_.Reset();
+    lifetime_.End();
     if (timer) timer->Cancel();
     timer.reset();
     BasePanel::Dispose();
@@ -158,12 +145,10 @@ void CelebratePanel::OnHandleClaimBtn() {
     // The wheel froze at the first press: every try pays that bonus.
     if (!claim->requested) claim->bonus = std::max(0, stopNum * dropValue);
     claim->requested = true;
-    std::weak_ptr<bool> alive = alive_;
-    ADManager::Instance()->ShowRewardVideo(CallBack([this, alive, claim] {
+    ADManager::Instance()->ShowRewardVideo(CallBack([this, view = lifetime_.Observe(), claim] {
         if (claim->rewarded) return;
         claim->rewarded = true;
-        auto a = alive.lock();
-        if (!a || !*a || claim->finished) {
+        if (!view.Alive() || claim->finished) {
             // Declined or gone meanwhile: the earned bonus is still paid, once.
             Pay(*claim);
             return;
@@ -181,11 +166,9 @@ bool CelebratePanel::RewardVideoPlaying() {
 void CelebratePanel::OnReward(const std::shared_ptr<Claim>& claim) {
     engine::RectTransform* wheel = circleTrans.Get();
     engine::Text* goldNum = goldNumText.Get();
-    std::weak_ptr<bool> alive = alive_;
-    CallBack arrived([this, alive, claim] {
+    CallBack arrived([this, view = lifetime_.Observe(), claim] {
         Pay(*claim);
-        auto a = alive.lock();
-        if (a && *a) Finish(*claim);
+        if (view.Alive()) Finish(*claim);
     });
     if (!wheel || !goldNum) {
         arrived();
@@ -232,22 +215,18 @@ void CelebratePanel::PlayParticle(const std::vector<engine::Handle<engine::Parti
 
 // -- logic ---------------------------------------------------------------------------------
 
-CelebrateLogic::~CelebrateLogic() {
-    if (updating_) MonoUpdateManager::RemoveUpdate(CallBack::Bind(this, &CelebrateLogic::OnUpdate));
-}
+CelebrateLogic::~CelebrateLogic() = default;
 
 void CelebrateLogic::Open() {
     BaseLogic::Open();
-    if (updating_) return;
-    MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &CelebrateLogic::OnUpdate));
-    updating_ = true;
+    if (updating_.Connected()) return;
+    updating_ = MonoUpdateManager::RegisterUpdate(CallBack::Bind(this, &CelebrateLogic::OnUpdate));
 }
 
 void CelebrateLogic::Close() {
     // A second close (the screen already on its way out) changes nothing.
-    if (!updating_) return;
-    MonoUpdateManager::RemoveUpdate(CallBack::Bind(this, &CelebrateLogic::OnUpdate));
-    updating_ = false;
+    if (!updating_.Connected()) return;
+    updating_.Reset();
     BaseLogic::Close();
     auto* user = UserdataCtrl::Instance();
     if (user->IsRate()) {
@@ -257,8 +236,7 @@ void CelebrateLogic::Close() {
 }
 
 void CelebrateLogic::Dispose() {
-    if (updating_) MonoUpdateManager::RemoveUpdate(CallBack::Bind(this, &CelebrateLogic::OnUpdate));
-    updating_ = false;
+    updating_.Reset();
     celebratePanel = nullptr;
     BaseLogic::Dispose();
 }

@@ -17,6 +17,7 @@
 #include "core/Timer.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/ListenerList.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
@@ -85,9 +86,8 @@ private:
     void Finish(Claim& claim);
 
     std::shared_ptr<Claim> claim_ = std::make_shared<Claim>();
-    /// Read by callbacks that may outlive the view.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    bool subscribed_ = false;
+    engine::Lifetime lifetime_; // ends the timer and close-animation callbacks with the view
+    engine::Subscription gameOver_;
 };
 
 /// The result screen's logic: drives the wheel every frame while open and, on closing,
@@ -107,5 +107,5 @@ public:
     CelebratePanel* celebratePanel = nullptr;
 
 private:
-    bool updating_ = false;
+    engine::Subscription updating_; // the wheel's frame call while the screen is open
 };

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "battle/BloodImage.h"
+#include "battle/BoardInputLock.h"
 #include "battle/GameCtrl.h"
 #include "battle/Monster.h"
 #include "battle/RegionCtrl.h"
-#include "battle/RegionItem.h"
 #include "config/ConfigData.h"
 #include "core/ConstValue.h"
 #include "core/MessageCtrl.h"
@@ -101,19 +101,24 @@ void GamePanel::Awaken() {
     PanelParts::Bind(recycleOkBtn.Get(), [this] { OnHandleRecycleOkBtn(); });
     PanelParts::Bind(recycleNoBtn.Get(), [this] { OnHandleRecycleNoBtn(); });
 
-    MessageCtrl::AddListen("OnHandleBloodRefresh",
-                           Delegate<int, int>::Bind(this, &GamePanel::OnHandleBloodRefresh));
-    MessageCtrl::AddListen("OnHandleDropGoldValue",
-                           Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropGoldValue));
-    MessageCtrl::AddListen("OnHandleDropBloodValue",
-                           Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropBloodValue));
-    MessageCtrl::AddListen("OnHandleShowTipText", Delegate<int>::Bind(this, &GamePanel::OnHandleShowTipText));
-    MessageCtrl::AddListen("RefreshTutorialStep", Delegate<>::Bind(this, &GamePanel::RefreshTutorialStep));
-    MessageCtrl::AddListen("OnHandleHandDone", Delegate<>::Bind(this, &GamePanel::OnHandleDone));
-    MessageCtrl::AddListen("OnHandleBoardRefresh", Delegate<>::Bind(this, &GamePanel::RefreshRecycleBtn));
-    MessageCtrl::AddListen("OnHandleRecycleMonster",
-                           Delegate<int>::Bind(this, &GamePanel::OnHandleRecycleMonster));
-    subscribed_ = true;
+    listens_.Clear();
+    listens_ += MessageCtrl::AddListen("OnHandleBloodRefresh",
+                                       Delegate<int, int>::Bind(this, &GamePanel::OnHandleBloodRefresh));
+    listens_ +=
+        MessageCtrl::AddListen("OnHandleDropGoldValue",
+                               Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropGoldValue));
+    listens_ += MessageCtrl::AddListen(
+        "OnHandleDropBloodValue",
+        Delegate<int, engine::Vector3>::Bind(this, &GamePanel::OnHandleDropBloodValue));
+    listens_ += MessageCtrl::AddListen("OnHandleShowTipText",
+                                       Delegate<int>::Bind(this, &GamePanel::OnHandleShowTipText));
+    listens_ += MessageCtrl::AddListen("RefreshTutorialStep",
+                                       Delegate<>::Bind(this, &GamePanel::RefreshTutorialStep));
+    listens_ += MessageCtrl::AddListen("OnHandleHandDone", Delegate<>::Bind(this, &GamePanel::OnHandleDone));
+    listens_ +=
+        MessageCtrl::AddListen("OnHandleBoardRefresh", Delegate<>::Bind(this, &GamePanel::RefreshRecycleBtn));
+    listens_ += MessageCtrl::AddListen("OnHandleRecycleMonster",
+                                       Delegate<int>::Bind(this, &GamePanel::OnHandleRecycleMonster));
 }
 
 void GamePanel::ReadHandPath() {
@@ -179,24 +184,7 @@ void GamePanel::Refresh() {
 }
 
 void GamePanel::Dispose() {
-    if (subscribed_) {
-        MessageCtrl::RemoveListener("OnHandleBloodRefresh",
-                                    Delegate<int, int>::Bind(this, &GamePanel::OnHandleBloodRefresh));
-        MessageCtrl::RemoveListener("OnHandleDropGoldValue", Delegate<int, engine::Vector3>::Bind(
-                                                                 this, &GamePanel::OnHandleDropGoldValue));
-        MessageCtrl::RemoveListener("OnHandleDropBloodValue", Delegate<int, engine::Vector3>::Bind(
-                                                                  this, &GamePanel::OnHandleDropBloodValue));
-        MessageCtrl::RemoveListener("OnHandleShowTipText",
-                                    Delegate<int>::Bind(this, &GamePanel::OnHandleShowTipText));
-        MessageCtrl::RemoveListener("RefreshTutorialStep",
-                                    Delegate<>::Bind(this, &GamePanel::RefreshTutorialStep));
-        MessageCtrl::RemoveListener("OnHandleHandDone", Delegate<>::Bind(this, &GamePanel::OnHandleDone));
-        MessageCtrl::RemoveListener("OnHandleBoardRefresh",
-                                    Delegate<>::Bind(this, &GamePanel::RefreshRecycleBtn));
-        MessageCtrl::RemoveListener("OnHandleRecycleMonster",
-                                    Delegate<int>::Bind(this, &GamePanel::OnHandleRecycleMonster));
-        subscribed_ = false;
-    }
+    listens_.Clear();
     scaleTweener.Kill();
     tutorialTweener.Kill();
     dropGoldList.clear();
@@ -553,14 +541,14 @@ void GamePanel::OnHandleRecycleMonster(int cell) {
         t->SetText(TextFormat::Format(kRecycleAsk, TextFormat::Gold(recycleRefund_)));
     PanelParts::SetShown(recycleConfirm.Get(), true);
     // The board waits under the confirmation, as under any popup.
-    RegionItem::SetIsOverUI(true);
+    BoardInputLock::SetLocked(true);
 }
 
 void GamePanel::CloseRecycleConfirm() {
     if (recycleCell_ < 0) return;
     recycleCell_ = -1;
     PanelParts::SetShown(recycleConfirm.Get(), false);
-    RegionItem::SetIsOverUI(false);
+    BoardInputLock::SetLocked(false);
 }
 
 void GamePanel::OnHandleRecycleOkBtn() {

@@ -15,6 +15,7 @@
 #include "config/TipConfig.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/ListenerList.h"
 #include "engine/Math.h"
 #include "engine/Text.h"
 #include "player/Tutorial.h"
@@ -133,7 +134,7 @@ private:
     /// True between a start press that began a battle and the next opening.
     bool battleStarting_ = false;
     std::optional<std::pair<int, int>> refreshSinceStart_; // last health totals heard since the start
-    bool subscribed_ = false;
+    engine::Subscriptions listens_;                        // the bus messages, ended with the view
     /// Closes the recycle confirmation, giving the board its input back.
     void CloseRecycleConfirm();
     /// The unit the open confirmation is about: its cell (-1: none open), id and refund.

@@ -45,9 +45,7 @@ void LoadingPanel::SetGameStart(bool value) {
     LoadingFlags::Instance()->gameStart = value;
 }
 
-LoadingPanel::~LoadingPanel() {
-    *alive_ = false;
-}
+LoadingPanel::~LoadingPanel() = default;
 
 // -- lifecycle ---------------------------------------------------------------------------
 
@@ -78,7 +76,7 @@ void LoadingPanel::Open() {
 }
 
 void LoadingPanel::Dispose() {
-    *alive_ = false;
+    lifetime_.End();
     // The SDK keeps its one callback: leave it pointing at nothing of this screen.
     login::LoginSdk::RegisterComplianceCallback([](int, const std::string&) {});
     BasePanel::Dispose();
@@ -100,10 +98,8 @@ void LoadingPanel::InitSDK() {
     compliance.showSwitchAccount = true;
     compliance.useAgeRange = true;
     login::LoginSdk::Init(core, compliance);
-    std::weak_ptr<bool> alive = alive_;
-    login::LoginSdk::RegisterComplianceCallback([this, alive](int code, const std::string& str) {
-        if (auto a = alive.lock(); a && *a) ComplianceCallBack(code, str);
-    });
+    login::LoginSdk::RegisterComplianceCallback(
+        lifetime_.Guard([this](int code, const std::string& str) { ComplianceCallBack(code, str); }));
     CheckAccount();
 }
 
@@ -118,20 +114,13 @@ void LoadingPanel::OnHandleCloseBtn() {
 }
 
 void LoadingPanel::Retry(void (LoadingPanel::*step)()) {
-    std::weak_ptr<bool> alive = alive_;
     // Real time: a paused game (a splash) does not hold the retry back.
-    Timer::Register(0.0f, CallBack([this, alive, step] {
-                        if (auto a = alive.lock(); a && *a) (this->*step)();
-                    }),
-                    {}, false, true);
+    Timer::Register(0.0f, CallBack(lifetime_.Guard([this, step] { (this->*step)(); })), {}, false, true);
 }
 
 void LoadingPanel::OnHandleLoginBtn() {
-    std::weak_ptr<bool> alive = alive_;
     login::LoginSdk::LoginWithScopes({"public_profile"})
-        .OnComplete([this, alive](const login::Pending<login::Account>& p) {
-            auto a = alive.lock();
-            if (!a || !*a) return;
+        .OnComplete(lifetime_.Guard([this](const login::Pending<login::Account>& p) {
             if (p.HasError()) {
                 // The player said no: signed out, with the login button to try again.
                 if (p.error() == login::LoginSdk::CancelledError) {
@@ -145,15 +134,12 @@ void LoadingPanel::OnHandleLoginBtn() {
             }
             userIdentifier = p.value().unionId;
             CheckAccount();
-        });
+        }));
 }
 
 void LoadingPanel::CheckAccount() {
-    std::weak_ptr<bool> alive = alive_;
     login::LoginSdk::GetCurrentAccount().OnComplete(
-        [this, alive](const login::Pending<std::optional<login::Account>>& p) {
-            auto a = alive.lock();
-            if (!a || !*a) return;
+        lifetime_.Guard([this](const login::Pending<std::optional<login::Account>>& p) {
             if (p.HasError()) {
                 Retry(&LoadingPanel::CheckAccount);
                 return;
@@ -167,7 +153,7 @@ void LoadingPanel::CheckAccount() {
                 login::LoginSdk::Logout();
                 SetLoginState(true);
             }
-        });
+        }));
 }
 
 void LoadingPanel::ComplianceCallBack(int code, const std::string&) {

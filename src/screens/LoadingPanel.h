@@ -13,6 +13,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/ListenerList.h"
 #include "engine/Text.h"
 #include "screens/ViewLogic.h"
 #include "tween/Tween.h"
@@ -62,7 +63,7 @@ private:
     void Retry(void (LoadingPanel::*step)());
     tween::Tweener barTweener;
     bool loading_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::Lifetime lifetime_; // ends the sign-in and retry callbacks with the screen
 };
 
 class LoadingLogic : public ViewLogic<LoadingPanel, PanelBtnType::LoadingPanelBtn> {};

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "battle/RegionItem.h"
 #include "config/ConfigData.h"
 #include "core/MessageCtrl.h"
 #include "engine/Debug.h"
@@ -19,31 +18,20 @@ void MonsterPanel::Awaken() {
     monsterNameText = c->Get<engine::Text>("IconName");
     monsterBloodText = c->Get<engine::Text>("BloodValue");
     monsterAttackText = c->Get<engine::Text>("AttackValue");
-    if (continueBtn) continueBtn->onClick().AddListener([this] { OnHandleContinueBtn(); });
-    PopupTools::OnMaskClick(maskObj, [this] { OnHandleClick(); });
+    BindClose(continueBtn.Get(), maskObj.Get());
 }
 
 void MonsterPanel::Init() {
     BasePanel::Init();
-    MessageCtrl::AddListen("OnHandleMonster", Delegate<int>::Bind(this, &MonsterPanel::OnHandleMonster));
-    listening_ = true;
+    monsterMessage_ =
+        MessageCtrl::AddListen("OnHandleMonster", Delegate<int>::Bind(this, &MonsterPanel::OnHandleMonster));
 }
 
-MonsterPanel::~MonsterPanel() {
-    StopListening();
-}
+MonsterPanel::~MonsterPanel() = default;
 
 void MonsterPanel::Dispose() {
-    StopListening();
+    monsterMessage_.Reset();
     BasePanel::Dispose();
-}
-
-void MonsterPanel::StopListening() {
-    if (!listening_) return;
-    listening_ = false;
-    if (MessageCtrl::IsExist("OnHandleMonster"))
-        MessageCtrl::RemoveListener("OnHandleMonster",
-                                    Delegate<int>::Bind(this, &MonsterPanel::OnHandleMonster));
 }
 
 void MonsterPanel::OnHandleMonster(int monsterId) {
@@ -59,25 +47,6 @@ void MonsterPanel::OnHandleMonster(int monsterId) {
         monsterIconImage->SetSprite(AtlasCtrl::Instance()->LoadSprite("Monsters", config->iconName));
 }
 
-void MonsterPanel::Open() {
-    PopupTools::ShowBanner(true);
-    RegionItem::SetIsOverUI(true);
-    PlayOpenAnimation(CallBack([] { AudioCtrl::Instance()->PlayAudio("compose_03"); }));
-    BasePanel::Open();
-}
-
-void MonsterPanel::Close() {
-    if (closing()) return;
-    PopupTools::ShowBanner(false);
-    RegionItem::SetIsOverUI(false);
-    PlayCloseAnimation();
-}
-
-void MonsterPanel::OnHandleContinueBtn() {
-    PopupTools::PlayBtn();
-    Close();
-}
-
-void MonsterPanel::OnHandleClick() {
-    OnHandleContinueBtn();
+CallBack MonsterPanel::OpenDone() const {
+    return CallBack([] { AudioCtrl::Instance()->PlayAudio("compose_03"); });
 }

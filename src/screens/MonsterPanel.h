@@ -1,10 +1,11 @@
 #pragma once
 // The new-unit panel: announces a unit the player has just reached for the first
 // time by merging. The merge grid opens it and then sends "OnHandleMonster" with the
-// unit's id; the board stays still (IsOverUI) until the panel closes.
+// unit's id; the board stays still (BoardInputLock) until the panel closes.
 
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/ListenerList.h"
 #include "engine/Text.h"
 #include "screens/PopupPanel.h"
 #include "ui/BaseLogic.h"
@@ -15,27 +16,28 @@ public:
     void Awaken() override;
     /// Subscribes OnHandleMonster to "OnHandleMonster".
     void Init() override;
-    void Open() override;
-    void Close() override;
     /// Leaves the message bus before the template goes.
     void Dispose() override;
 
     /// Fills the panel from the unit record of the id; an unknown id writes one error
     /// line and leaves the panel as it was.
     void OnHandleMonster(int monsterId);
-    void OnHandleContinueBtn();
-    void OnHandleClick();
+    /// The continue button is the popup's close button.
+    void OnHandleContinueBtn() { OnHandleCloseBtn(); }
 
-    engine::Button* continueBtn = nullptr;
-    engine::GameObject* maskObj = nullptr;
-    engine::Image* monsterIconImage = nullptr;
-    engine::Text* monsterNameText = nullptr;
-    engine::Text* monsterBloodText = nullptr;
-    engine::Text* monsterAttackText = nullptr;
+    engine::Handle<engine::Button> continueBtn;
+    engine::Handle<engine::GameObject> maskObj;
+    engine::Handle<engine::Image> monsterIconImage;
+    engine::Handle<engine::Text> monsterNameText;
+    engine::Handle<engine::Text> monsterBloodText;
+    engine::Handle<engine::Text> monsterAttackText;
+
+protected:
+    /// The unit's sound once the panel has scaled in.
+    CallBack OpenDone() const override;
 
 private:
-    void StopListening();
-    bool listening_ = false;
+    engine::Subscription monsterMessage_;
 };
 
 class MonsterLogic : public Base::BaseLogic {

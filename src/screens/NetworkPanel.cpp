@@ -1,6 +1,6 @@
 #include "screens/NetworkPanel.h"
 
-#include "battle/RegionItem.h"
+#include "battle/BoardInputLock.h"
 #include "core/MessageCtrl.h"
 #include "core/Timer.h"
 #include "engine/Reachability.h"
@@ -22,7 +22,7 @@ void NetworkPanel::Open() {
     PopupTools::ShowBanner(true);
     BasePanel::Open();
     // The notice covers the whole screen; the board stays still under it too.
-    RegionItem::SetIsOverUI(true);
+    BoardInputLock::SetLocked(true);
     if (tipText) tipText->SetText(netStr);
     if (againBtn) againBtn->gameObject()->SetActive(true);
 }
@@ -30,7 +30,7 @@ void NetworkPanel::Open() {
 void NetworkPanel::Close() {
     CancelCheck();
     PopupTools::ShowBanner(false);
-    RegionItem::SetIsOverUI(false);
+    BoardInputLock::SetLocked(false);
     BasePanel::Close();
 }
 

@@ -38,8 +38,8 @@ public:
     /// the notice and the retry button come back. The timer is forgotten either way.
     void CheckConnection();
 
-    engine::Button* againBtn = nullptr;
-    engine::Text* tipText = nullptr;
+    engine::Handle<engine::Button> againBtn;
+    engine::Handle<engine::Text> tipText;
     std::string netStr = "No Internet Connection";
     std::string connectStr = " Checking Connection";
     std::shared_ptr<Timer> checkTimer;

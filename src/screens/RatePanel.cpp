@@ -1,6 +1,5 @@
 #include "screens/RatePanel.h"
 
-#include "battle/RegionItem.h"
 #include "engine/Browser.h"
 #include "engine/Debug.h"
 #include "engine/Settings.h"
@@ -15,9 +14,8 @@ void RatePanel::Awaken() {
     rateBtn = c->Get<engine::Button>("RateBtn");
     starTrans = c->Get<engine::RectTransform>("StarTrans");
     maskObj = c->Get<engine::GameObject>("Mask");
-    if (closeBtn) closeBtn->onClick().AddListener([this] { OnHandleCloseBtn(); });
+    BindClose(closeBtn.Get(), maskObj.Get());
     if (rateBtn) rateBtn->onClick().AddListener([this] { OnHandleRateBtn(); });
-    PopupTools::OnMaskClick(maskObj, [this] { OnHandleClick(); });
 }
 
 void RatePanel::Init() {
@@ -31,29 +29,6 @@ void RatePanel::Init() {
                                                  &RatePanel::OnHandleBtn5};
     for (size_t i = 0; i < btnArr.size() && i < kStarCount; ++i)
         btnArr[i]->onClick().AddListener([this, fn = handlers[i]] { (this->*fn)(); });
-}
-
-void RatePanel::Open() {
-    PopupTools::ShowBanner(true);
-    PlayOpenAnimation();
-    RegionItem::SetIsOverUI(true);
-    BasePanel::Open();
-}
-
-void RatePanel::Close() {
-    if (closing()) return;
-    PopupTools::ShowBanner(false);
-    RegionItem::SetIsOverUI(false);
-    PlayCloseAnimation();
-}
-
-void RatePanel::OnHandleCloseBtn() {
-    PopupTools::PlayBtn();
-    Close();
-}
-
-void RatePanel::OnHandleClick() {
-    OnHandleCloseBtn();
 }
 
 void RatePanel::OnHandleRateBtn() {

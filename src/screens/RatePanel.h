@@ -30,11 +30,7 @@ public:
     /// btnArr: every button on an active object below "StarTrans" (itself included),
     /// depth first; the first five get the star handlers.
     void Init() override;
-    void Open() override;
-    void Close() override;
 
-    void OnHandleCloseBtn();
-    void OnHandleClick();
     void OnHandleRateBtn();
     void OnHandleBtn1() { SetBtnImage(1); }
     void OnHandleBtn2() { SetBtnImage(2); }
@@ -44,9 +40,9 @@ public:
     /// Lights the first k stars ("RA_Star_001b"), the others show "RA_Star_001a".
     void SetBtnImage(int k);
 
-    engine::Button* closeBtn = nullptr;
-    engine::Button* rateBtn = nullptr;
+    engine::Handle<engine::Button> closeBtn;
+    engine::Handle<engine::Button> rateBtn;
     std::vector<engine::Button*> btnArr;
-    engine::RectTransform* starTrans = nullptr;
-    engine::GameObject* maskObj = nullptr;
+    engine::Handle<engine::RectTransform> starTrans;
+    engine::Handle<engine::GameObject> maskObj;
 };

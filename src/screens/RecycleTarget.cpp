@@ -1,5 +1,6 @@
 #include "screens/RecycleTarget.h"
 
+#include "battle/BoardInputLock.h"
 #include "battle/GameCtrl.h"
 #include "battle/RegionCtrl.h"
 #include "battle/RegionItem.h"
@@ -10,7 +11,7 @@ using namespace engine;
 
 void RecycleTarget::OnPointerEnter(PointerEventData&) {
     // Only a unit being dragged over a board that takes input can be dropped here.
-    if (!RegionItem::DragState() || RegionItem::IsOverUI()) return;
+    if (!RegionItem::DragState() || BoardInputLock::IsLocked()) return;
     if (GameCtrl::Instance()->GameStating() != GameState::Ready) return;
     RegionCtrl::Instance()->OnHandleEnterState(RegionCtrl::RecycleIndex, ItemEventType::Enter);
     transform()->SetLocalScale(Vector3::one() * kHoverScale);

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "battle/RegionItem.h"
 #include "config/ConfigData.h"
 #include "core/GameTools.h"
 #include "core/MessageCtrl.h"
@@ -121,8 +120,7 @@ void ScenePanel::Awaken() {
     itemScroll = c->Get<engine::ScrollRect>("SceneList");
     itemContent = c->Get<engine::RectTransform>("Content");
     maskObj = c->Get<engine::GameObject>("Mask");
-    if (closeBtn) closeBtn->onClick().AddListener([this] { OnHandleCloseBtn(); });
-    PopupTools::OnMaskClick(maskObj, [this] { OnHandleClick(); });
+    BindClose(closeBtn.Get(), maskObj.Get());
 }
 
 void ScenePanel::Init() {
@@ -131,7 +129,7 @@ void ScenePanel::Init() {
     if (!itemContent) return;
     CallBack refresh = CallBack::Bind(this, &ScenePanel::OnHandleCallBack);
     for (const auto& config : ConfigData::Instance()->GetSceneConfigArr()) {
-        engine::GameObject* obj = GameTools::ResourceLoadRect(itemPath, itemContent);
+        engine::GameObject* obj = GameTools::ResourceLoadRect(itemPath, itemContent.Get());
         if (!obj) continue;
         auto item = std::make_shared<SceneItem>(obj, *config, refresh);
         item->Bind();
@@ -142,18 +140,4 @@ void ScenePanel::Init() {
 void ScenePanel::OnHandleCallBack() {
     for (const auto& item : itemArr)
         item->RrefreshItemState();
-}
-
-void ScenePanel::Open() {
-    PopupTools::ShowBanner(true);
-    PlayOpenAnimation();
-    BasePanel::Open();
-    RegionItem::SetIsOverUI(true);
-}
-
-void ScenePanel::Close() {
-    if (closing()) return;
-    PopupTools::ShowBanner(false);
-    RegionItem::SetIsOverUI(false);
-    PlayCloseAnimation();
 }

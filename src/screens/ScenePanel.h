@@ -38,17 +38,17 @@ public:
     void OnHandleADBtn();
     void OnHandleItemBtn() {}
 
-    engine::GameObject* itemObj = nullptr;
-    engine::Button* adBtn = nullptr;
-    engine::Button* itemBtn = nullptr;
-    engine::Button* equipBtn = nullptr;
-    engine::Image* sceneIconImage = nullptr;
-    engine::Text* infoText = nullptr;
-    engine::Text* sceneNameText = nullptr;
-    engine::Text* equipText = nullptr;
+    engine::Handle<engine::GameObject> itemObj;
+    engine::Handle<engine::Button> adBtn;
+    engine::Handle<engine::Button> itemBtn;
+    engine::Handle<engine::Button> equipBtn;
+    engine::Handle<engine::Image> sceneIconImage;
+    engine::Handle<engine::Text> infoText;
+    engine::Handle<engine::Text> sceneNameText;
+    engine::Handle<engine::Text> equipText;
     /// The entry's own frame and the lock shown over a scene not owned yet.
-    engine::Image* frameImage = nullptr;
-    engine::GameObject* lockObj = nullptr;
+    engine::Handle<engine::Image> frameImage;
+    engine::Handle<engine::GameObject> lockObj;
     int sceneID = -1;
     CallBack clickCallBack;
 
@@ -64,20 +64,19 @@ public:
     void Awaken() override;
     /// One entry per scene record, in table order, once.
     void Init() override;
-    void Open() override;
-    void Close() override;
 
-    void OnHandleCloseBtn() { Close(); }
-    void OnHandleClick() { Close(); }
+    /// The scene list closes without the click sound.
+    void OnHandleCloseBtn() override { Close(); }
+    void OnHandleClick() override { Close(); }
     /// Refreshes every entry after one of them changed the equipped scene.
     void OnHandleCallBack();
 
-    engine::Button* closeBtn = nullptr;
-    engine::ScrollRect* itemScroll = nullptr;
-    engine::RectTransform* itemContent = nullptr;
+    engine::Handle<engine::Button> closeBtn;
+    engine::Handle<engine::ScrollRect> itemScroll;
+    engine::Handle<engine::RectTransform> itemContent;
     std::vector<std::shared_ptr<SceneItem>> itemArr;
     std::string itemPath = "Panel/SceneItem";
-    engine::GameObject* maskObj = nullptr;
+    engine::Handle<engine::GameObject> maskObj;
 };
 
 class SceneLogic : public Base::BaseLogic {

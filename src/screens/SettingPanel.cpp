@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "battle/GameCtrl.h"
-#include "battle/RegionItem.h"
 #include "engine/Browser.h"
 #include "engine/Settings.h"
 #include "player/UserdataCtrl.h"
@@ -39,43 +38,19 @@ void SettingPanel::Awaken() {
     privacyBtn = c->Get<engine::Button>("PrivacyBtn");
     maskObj = c->Get<engine::GameObject>("Mask");
     versionText = c->Get<engine::Text>("VersionText");
-    auto bind = [this](engine::Button* b, void (SettingPanel::*fn)()) {
+    auto bind = [this](const engine::Handle<engine::Button>& b, void (SettingPanel::*fn)()) {
         if (b) b->onClick().AddListener([this, fn] { (this->*fn)(); });
     };
-    bind(closeBtn, &SettingPanel::OnHandleCloseBtn);
     bind(musicBtn, &SettingPanel::OnHandleMusicBtn);
     bind(vibBtn, &SettingPanel::OnHandleVibBtn);
     bind(soundBtn, &SettingPanel::OnHandleSoundBtn);
     bind(privacyBtn, &SettingPanel::OnHandlePrivacyBtn);
-    PopupTools::OnMaskClick(maskObj, [this] { OnHandleClick(); });
-}
-
-void SettingPanel::Open() {
-    PlayOpenAnimation();
-    BasePanel::Open();
-    RegionItem::SetIsOverUI(true);
-    PopupTools::ShowBanner(true);
+    BindClose(closeBtn.Get(), maskObj.Get());
 }
 
 void SettingPanel::Refresh() {
     RefreshBtnState();
     if (versionText) versionText->SetText(fmt::format(fmt::runtime(kVersionFormat), Version()));
-}
-
-void SettingPanel::Close() {
-    if (closing()) return;
-    PopupTools::ShowBanner(false);
-    RegionItem::SetIsOverUI(false);
-    PlayCloseAnimation();
-}
-
-void SettingPanel::OnHandleCloseBtn() {
-    PopupTools::PlayBtn();
-    Close();
-}
-
-void SettingPanel::OnHandleClick() {
-    OnHandleCloseBtn();
 }
 
 void SettingPanel::OnHandlePrivacyBtn() {
@@ -116,9 +91,9 @@ void SettingPanel::OnHandleSoundBtn() {
 
 void SettingPanel::RefreshBtnState() {
     UserdataCtrl* user = UserdataCtrl::Instance();
-    SetSwitchImage(musicBtn, user->MusicState());
-    SetSwitchImage(soundBtn, user->SoundState());
-    SetSwitchImage(vibBtn, user->VibState());
+    SetSwitchImage(musicBtn.Get(), user->MusicState());
+    SetSwitchImage(soundBtn.Get(), user->SoundState());
+    SetSwitchImage(vibBtn.Get(), user->VibState());
 }
 
 void SettingPanel::SetSwitchImage(engine::Button* btn, int state) {

@@ -27,13 +27,9 @@ public:
     static constexpr const char* kVersionFormat = "版本:{0}";
 
     void Awaken() override;
-    void Open() override;
     void Refresh() override;
-    void Close() override;
 
     // -- handlers ------------------------------------------------------------------------
-    void OnHandleCloseBtn();
-    void OnHandleClick();
     void OnHandlePrivacyBtn();
     void OnHandleMusicBtn();
     void OnHandleVibBtn();
@@ -44,13 +40,13 @@ public:
     /// The build's version name.
     static std::string Version();
 
-    engine::Button* closeBtn = nullptr;
-    engine::Button* musicBtn = nullptr;
-    engine::Button* vibBtn = nullptr;
-    engine::Button* soundBtn = nullptr;
-    engine::Button* privacyBtn = nullptr;
-    engine::GameObject* maskObj = nullptr;
-    engine::Text* versionText = nullptr;
+    engine::Handle<engine::Button> closeBtn;
+    engine::Handle<engine::Button> musicBtn;
+    engine::Handle<engine::Button> vibBtn;
+    engine::Handle<engine::Button> soundBtn;
+    engine::Handle<engine::Button> privacyBtn;
+    engine::Handle<engine::GameObject> maskObj;
+    engine::Handle<engine::Text> versionText;
 
 private:
     static void SetSwitchImage(engine::Button* btn, int state);

@@ -12,9 +12,8 @@ void TipPanel::Awaken() {
     tipText = PanelParts::Find<engine::Text>(Container(), "TipText");
     if (engine::RectTransform* t = tipTrans.Get())
         tipGroup = engine::Handle<engine::CanvasGroup>(t->gameObject()->GetComponent<engine::CanvasGroup>());
-    MessageCtrl::AddListen("OnHandleTipMessage",
-                           Delegate<std::string>::Bind(this, &TipPanel::OnHandleTipMessage));
-    subscribed_ = true;
+    tipMessage_ = MessageCtrl::AddListen("OnHandleTipMessage",
+                                         Delegate<std::string>::Bind(this, &TipPanel::OnHandleTipMessage));
 }
 
 void TipPanel::Refresh() {
@@ -23,11 +22,7 @@ void TipPanel::Refresh() {
 }
 
 void TipPanel::Dispose() {
-    if (subscribed_) {
-        MessageCtrl::RemoveListener("OnHandleTipMessage",
-                                    Delegate<std::string>::Bind(this, &TipPanel::OnHandleTipMessage));
-        subscribed_ = false;
-    }
+    tipMessage_.Reset();
     tipSequence.Kill();
     BasePanel::Dispose();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/CanvasGroup.h"
+#include "engine/ListenerList.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "screens/ViewLogic.h"
@@ -31,7 +32,7 @@ public:
     tween::Sequence tipSequence;
 
 private:
-    bool subscribed_ = false;
+    engine::Subscription tipMessage_;
 };
 
 class TipLogic : public ViewLogic<TipPanel, PanelBtnType::TipPanelBtn> {};

@@ -24,9 +24,7 @@ Scheduler::Scheduler(engine::World& world) : world_(world) {
     hook_ = world_.AddPhaseHook(engine::FramePhase::Input, [this] { Tick(); });
 }
 
-Scheduler::~Scheduler() {
-    world_.RemovePhaseHook(hook_);
-}
+Scheduler::~Scheduler() = default;
 
 Scheduler& Scheduler::Current() {
     return engine::World::Current().GetService<Scheduler>();

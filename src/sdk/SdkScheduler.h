@@ -43,7 +43,7 @@ private:
     void Tick();
 
     engine::World& world_;
-    int hook_ = 0;
+    engine::Subscription hook_;
     int nextId_ = 1;
     std::vector<Entry> entries_;
 };

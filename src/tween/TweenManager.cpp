@@ -22,9 +22,7 @@ TweenManager::TweenManager(engine::World& world) : id_(g_nextManagerId++), world
     hook_ = world.AddPhaseHook(engine::FramePhase::Tweens, [this] { Step(); });
 }
 
-TweenManager::~TweenManager() {
-    world_->RemovePhaseHook(hook_);
-}
+TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::Current() {
     return engine::World::Current().GetService<TweenManager>();

@@ -151,7 +151,7 @@ private:
 
     uint32_t id_;
     engine::World* world_;
-    int hook_ = 0;
+    engine::Subscription hook_;
     Record& At(size_t index) { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
     const Record& At(size_t index) const { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
 

@@ -97,11 +97,8 @@ void UIPanelCtrl::Retire(std::unique_ptr<Base::BasePanel> panel) {
 }
 
 void UIPanelCtrl::FreeRetired() {
-    if (hooked_ || !engine::World::HasCurrent()) return;
-    hooked_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    engine::World::Current().AddPhaseHook(engine::FramePhase::Render, [alive, this] {
-        if (alive.expired()) return;
+    if (freeHook_.Connected() || !engine::World::HasCurrent()) return;
+    freeHook_ = engine::World::Current().AddPhaseHook(engine::FramePhase::Render, [this] {
         // Free in a second list: a destructor may retire more.
         auto logics = std::move(retiredLogics_);
         auto panels = std::move(retiredPanels_);

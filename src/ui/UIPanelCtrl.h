@@ -46,7 +46,6 @@ private:
     void FreeRetired();
     std::vector<std::unique_ptr<Base::BaseLogic>> retiredLogics_;
     std::vector<std::unique_ptr<Base::BasePanel>> retiredPanels_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    bool hooked_ = false;
     engine::Subscription panelDispose_; // the bus's OnHandlePanelDispose, ended with the manager
+    engine::Subscription freeHook_;     // frees the retired at the end of each frame
 };

@@ -20,9 +20,9 @@ class BattleFlowTest : public BoardWorld {
 protected:
     void SetUp() override {
         BoardWorld::SetUp();
-        MessageCtrl::AddListen("OnHandleGameOver", Delegate<MonsterType>([this](MonsterType w) {
-                                   results.push_back({w, Time::time()});
-                               }));
+        watched += MessageCtrl::AddListen("OnHandleGameOver", Delegate<MonsterType>([this](MonsterType w) {
+                                              results.push_back({w, Time::time()});
+                                          }));
     }
 
     static void SetLevel(int level, std::vector<int> lineUp) {
@@ -134,9 +134,10 @@ TEST_F(BattleFlowTest, ASideWithoutUnitsLosesAtTheStart) {
 }
 
 TEST_F(BattleFlowTest, AWholeBattleFromPreparationToResult) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     std::vector<int> goldDrops;
-    MessageCtrl::AddListen("OnHandleDropGoldValue",
-                           Delegate<int, Vector3>([&](int g, Vector3) { goldDrops.push_back(g); }));
+    kept += MessageCtrl::AddListen("OnHandleDropGoldValue",
+                                   Delegate<int, Vector3>([&](int g, Vector3) { goldDrops.push_back(g); }));
     SetLevel(1, Points({{6, 101}, {7, 101}, {8, 102}}));
     user->UpdateTutorialStep(4);
     Prepare(Points({{0, 6}, {1, 6}, {2, 56}, {3, 56}, {12, 6}}));
@@ -332,8 +333,9 @@ TEST_F(BattleFlowTest, HitsOfUnknownOrDestroyedUnitsChangeNothing) {
 }
 
 TEST_F(BattleFlowTest, TipsEveryTwentySecondsWhilePreparing) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     int tips = 0;
-    MessageCtrl::AddListen("OnHandleShowTipText", Delegate<int>([&](int v) { tips += v; }));
+    kept += MessageCtrl::AddListen("OnHandleShowTipText", Delegate<int>([&](int v) { tips += v; }));
     SetLevel(1, Points({{7, 101}}));
     Prepare(Points({{0, 1}}));
     world->StepSeconds(41);

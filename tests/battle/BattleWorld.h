@@ -27,22 +27,25 @@ protected:
         LoadTables();
         BloodImage::SetParentTrans(hud->transform());
         GameCtrl::Instance()->SetGameStating(GameState::Runing);
-        MessageCtrl::AddListen("OnHandleDropGoldValue",
-                               Delegate<int, engine::Vector3>([this](int g, engine::Vector3 p) {
-                                   gold.push_back({g, p});
-                               }));
-        MessageCtrl::AddListen("OnHandleDropBloodValue",
-                               Delegate<int, engine::Vector3>([this](int v, engine::Vector3 p) {
-                                   damage.push_back({v, p});
-                               }));
-        MessageCtrl::AddListen("RefreshBoold", Delegate<int>([this](int s) { refreshes.push_back(s); }));
-        MessageCtrl::AddListen("OnHandleEnterAttack",
-                               Delegate<int>([this](int id) { starts.push_back(id); }));
-        MessageCtrl::AddListen("OnHandleAttack", Delegate<int>([this](int id) { hits.push_back(id); }));
+        watched += MessageCtrl::AddListen("OnHandleDropGoldValue",
+                                          Delegate<int, engine::Vector3>([this](int g, engine::Vector3 p) {
+                                              gold.push_back({g, p});
+                                          }));
+        watched += MessageCtrl::AddListen("OnHandleDropBloodValue",
+                                          Delegate<int, engine::Vector3>([this](int v, engine::Vector3 p) {
+                                              damage.push_back({v, p});
+                                          }));
+        watched +=
+            MessageCtrl::AddListen("RefreshBoold", Delegate<int>([this](int s) { refreshes.push_back(s); }));
+        watched += MessageCtrl::AddListen("OnHandleEnterAttack",
+                                          Delegate<int>([this](int id) { starts.push_back(id); }));
+        watched +=
+            MessageCtrl::AddListen("OnHandleAttack", Delegate<int>([this](int id) { hits.push_back(id); }));
         // The main screen's health strip listens to this in the game.
-        MessageCtrl::AddListen("OnHandleBloodRefresh", Delegate<int, int>([this](int boss, int user) {
-                                   bloodTotals.push_back({boss, user});
-                               }));
+        watched +=
+            MessageCtrl::AddListen("OnHandleBloodRefresh", Delegate<int, int>([this](int boss, int user) {
+                                       bloodTotals.push_back({boss, user});
+                                   }));
     }
 
     /// A unit registered with the controller on its side, retargeting through it.
@@ -72,4 +75,5 @@ protected:
     std::vector<Drop> gold, damage;
     std::vector<int> refreshes, starts, hits;
     std::vector<std::pair<int, int>> bloodTotals;
+    engine::Subscriptions watched; // the recorders above, ended with the fixture
 };

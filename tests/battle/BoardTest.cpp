@@ -130,9 +130,10 @@ TEST_F(BoardTest, DropsMoveSwapOrMerge) {
 }
 
 TEST_F(BoardTest, EqualUnitsAtTheTopLevelTradePlacesWithATip) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     std::vector<std::string> tips;
-    MessageCtrl::AddListen("OnHandleTipMessage",
-                           Delegate<std::string>([&](std::string t) { tips.push_back(t); }));
+    kept += MessageCtrl::AddListen("OnHandleTipMessage",
+                                   Delegate<std::string>([&](std::string t) { tips.push_back(t); }));
     Prepare(Board({{0, 50}, {1, 50}}));
     Monster* a = cells[0]->ItemMonster().get();
     Drag(0, 1);
@@ -142,8 +143,9 @@ TEST_F(BoardTest, EqualUnitsAtTheTopLevelTradePlacesWithATip) {
 }
 
 TEST_F(BoardTest, AMergeToANewRecordPlaysItsEffectAndShowsTheUnitLater) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     std::vector<int> shown;
-    MessageCtrl::AddListen("OnHandleMonster", Delegate<int>([&](int id) { shown.push_back(id); }));
+    kept += MessageCtrl::AddListen("OnHandleMonster", Delegate<int>([&](int id) { shown.push_back(id); }));
     auto vib = std::make_shared<RecordingVibrator>();
     Prepare(Board({{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
     Monster* target = cells[1]->ItemMonster().get();
@@ -184,9 +186,11 @@ TEST_F(BoardTest, AMergeToANewRecordPlaysItsEffectAndShowsTheUnitLater) {
 }
 
 TEST_F(BoardTest, ResolvedDropsAdvanceTheTutorial) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     std::vector<std::string> seen;
-    MessageCtrl::AddListen("RefreshTutorialStep", CallBack([&] { seen.push_back("RefreshTutorialStep"); }));
-    MessageCtrl::AddListen("OnHandleHandDone", CallBack([&] { seen.push_back("OnHandleHandDone"); }));
+    kept += MessageCtrl::AddListen("RefreshTutorialStep",
+                                   CallBack([&] { seen.push_back("RefreshTutorialStep"); }));
+    kept += MessageCtrl::AddListen("OnHandleHandDone", CallBack([&] { seen.push_back("OnHandleHandDone"); }));
     struct Case {
         int step, after;
         std::vector<std::string> seen;

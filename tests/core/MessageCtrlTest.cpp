@@ -28,9 +28,10 @@ TEST(MessageCtrlTest, BroadcastWithoutSubscribersIsLoggedAndLost) {
 }
 
 TEST(MessageCtrlTest, SignaturesCompareExactTypesEachEnumItsOwn) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     engine::World world;
     int calls = 0;
-    MessageCtrl::AddListen("OnHandleGameState", Delegate<GameState>([&](GameState) { ++calls; }));
+    kept += MessageCtrl::AddListen("OnHandleGameState", Delegate<GameState>([&](GameState) { ++calls; }));
     struct Case {
         const char* what;
         std::function<void()> broadcast;
@@ -54,11 +55,12 @@ TEST(MessageCtrlTest, SignaturesCompareExactTypesEachEnumItsOwn) {
 }
 
 TEST(MessageCtrlTest, SecondSignatureIsRefusedAndFirstKeepsReceiving) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     engine::World world;
     LogCapture capture;
     int ints = 0;
-    MessageCtrl::AddListen("RefreshBoold", Delegate<int>([&](int) { ++ints; }));
-    MessageCtrl::AddListen("RefreshBoold", Delegate<bool>([&](bool) {}));
+    kept += MessageCtrl::AddListen("RefreshBoold", Delegate<int>([&](int) { ++ints; }));
+    kept += MessageCtrl::AddListen("RefreshBoold", Delegate<bool>([&](bool) {}));
     EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"the messageName is exist"
                                                           "RefreshBoold"}));
     MessageCtrl::BroadMessage("RefreshBoold", 0);
@@ -66,30 +68,32 @@ TEST(MessageCtrlTest, SecondSignatureIsRefusedAndFirstKeepsReceiving) {
 }
 
 TEST(MessageCtrlTest, HandlersRunInOrderAndNestedBroadcastsCompleteFirst) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     engine::World world;
     std::vector<std::string> log;
     Subscriber first{&log, "first:"}, second{&log, "second:"};
-    MessageCtrl::AddListen("OnHandleDropGoldValue",
-                           Delegate<int, engine::Vector3>::Bind(&first, &Subscriber::OnGold));
-    MessageCtrl::AddListen("Inner", CallBack::Bind(&first, &Subscriber::OnPing));
-    MessageCtrl::AddListen("OnHandleDropGoldValue", Delegate<int, engine::Vector3>([&](int, engine::Vector3) {
-                               MessageCtrl::BroadMessage("Inner");
-                           }));
-    MessageCtrl::AddListen("OnHandleDropGoldValue",
-                           Delegate<int, engine::Vector3>::Bind(&second, &Subscriber::OnGold));
+    kept += MessageCtrl::AddListen("OnHandleDropGoldValue",
+                                   Delegate<int, engine::Vector3>::Bind(&first, &Subscriber::OnGold));
+    kept += MessageCtrl::AddListen("Inner", CallBack::Bind(&first, &Subscriber::OnPing));
+    kept += MessageCtrl::AddListen(
+        "OnHandleDropGoldValue",
+        Delegate<int, engine::Vector3>([&](int, engine::Vector3) { MessageCtrl::BroadMessage("Inner"); }));
+    kept += MessageCtrl::AddListen("OnHandleDropGoldValue",
+                                   Delegate<int, engine::Vector3>::Bind(&second, &Subscriber::OnGold));
     MessageCtrl::BroadMessage("OnHandleDropGoldValue", 7, engine::Vector3{1, 2, 3});
     EXPECT_EQ(log, (std::vector<std::string>{"first:7", "first:ping", "second:7"}));
 }
 
 TEST(MessageCtrlTest, HandlerAddedDuringBroadcastWaitsForTheNextOne) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     engine::World world;
     int late = 0;
     bool added = false;
-    MessageCtrl::AddListen("M", CallBack([&] {
-                               if (added) return;
-                               added = true;
-                               MessageCtrl::AddListen("M", CallBack([&] { ++late; }));
-                           }));
+    kept += MessageCtrl::AddListen("M", CallBack([&] {
+                                       if (added) return;
+                                       added = true;
+                                       kept += MessageCtrl::AddListen("M", CallBack([&] { ++late; }));
+                                   }));
     MessageCtrl::BroadMessage("M");
     EXPECT_EQ(late, 0);
     MessageCtrl::BroadMessage("M");
@@ -97,13 +101,14 @@ TEST(MessageCtrlTest, HandlerAddedDuringBroadcastWaitsForTheNextOne) {
 }
 
 TEST(MessageCtrlTest, RemovingTheLastHandlerRemovesTheName) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     engine::World world;
     LogCapture capture;
     std::vector<std::string> log;
     Subscriber s{&log, ""};
     auto handler = CallBack::Bind(&s, &Subscriber::OnPing);
-    MessageCtrl::AddListen("M", handler);
-    MessageCtrl::AddListen("M", handler);
+    kept += MessageCtrl::AddListen("M", handler);
+    kept += MessageCtrl::AddListen("M", handler);
     MessageCtrl::RemoveListener("M", handler);
     MessageCtrl::BroadMessage("M");
     EXPECT_EQ(log.size(), 1u) << "one of the two registrations stays";
@@ -118,9 +123,10 @@ TEST(MessageCtrlTest, RemovingTheLastHandlerRemovesTheName) {
 }
 
 TEST(MessageCtrlTest, ANewWorldStartsWithAnEmptyBus) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     {
         engine::World world;
-        MessageCtrl::AddListen("M", CallBack([] {}));
+        kept += MessageCtrl::AddListen("M", CallBack([] {}));
     }
     engine::World world;
     EXPECT_FALSE(MessageCtrl::IsExist("M"));

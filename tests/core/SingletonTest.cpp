@@ -45,12 +45,13 @@ TEST(SingletonTest, FindNeverCreatesAndReleaseForgets) {
 }
 
 TEST(MonoUpdateManagerTest, DuplicateRegistrationsAndRemoval) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     engine::World world;
     engine::LogCapture capture;
     Ticker t;
     auto cb = CallBack::Bind(&t, &Ticker::Tick);
-    MonoUpdateManager::RegisterUpdate(cb);
-    MonoUpdateManager::RegisterUpdate(cb);
+    kept += MonoUpdateManager::RegisterUpdate(cb);
+    kept += MonoUpdateManager::RegisterUpdate(cb);
     MonoUpdateManager::RemoveUpdate(cb);
     MonoUpdateManager::RemoveUpdate(CallBack([] {})); // never registered: nothing
     world.StepFrames(3);
@@ -68,9 +69,10 @@ TEST(MonoUpdateManagerTest, FindsAnExistingComponentInTheScene) {
 }
 
 TEST(MonoUpdateManagerTest, DestroyedDispatcherStopsAndANewOneStartsEmpty) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     engine::World world;
     Ticker a, b;
-    MonoUpdateManager::RegisterUpdate(CallBack::Bind(&a, &Ticker::Tick));
+    kept += MonoUpdateManager::RegisterUpdate(CallBack::Bind(&a, &Ticker::Tick));
     world.Step();
     auto* first = MonoUpdateManager::Instance();
     EXPECT_EQ(first->gameObject()->name(), "MonoUpdateManager");
@@ -78,28 +80,29 @@ TEST(MonoUpdateManagerTest, DestroyedDispatcherStopsAndANewOneStartsEmpty) {
     engine::Object::DestroyImmediate(first->gameObject());
     world.Step();
     EXPECT_EQ(a.count, 1);
-    MonoUpdateManager::RegisterUpdate(CallBack::Bind(&b, &Ticker::Tick));
+    kept += MonoUpdateManager::RegisterUpdate(CallBack::Bind(&b, &Ticker::Tick));
     world.StepFrames(2);
     EXPECT_EQ(a.count, 1);
     EXPECT_EQ(b.count, 2);
 }
 
 TEST(MonoUpdateManagerTest, StepWalksTheListAsItStoodAndAThrowEndsIt) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     engine::World world;
     engine::LogCapture capture;
     std::vector<std::string> log;
     bool threw = false;
-    MonoUpdateManager::RegisterUpdate(CallBack([&] {
+    kept += MonoUpdateManager::RegisterUpdate(CallBack([&] {
         log.push_back("a");
-        MonoUpdateManager::RegisterUpdate(CallBack([&] { log.push_back("late"); }));
+        kept += MonoUpdateManager::RegisterUpdate(CallBack([&] { log.push_back("late"); }));
     }));
-    MonoUpdateManager::RegisterUpdate(CallBack([&] {
+    kept += MonoUpdateManager::RegisterUpdate(CallBack([&] {
         if (!threw) {
             threw = true;
             throw std::runtime_error("bad callback");
         }
     }));
-    MonoUpdateManager::RegisterUpdate(CallBack([&] { log.push_back("c"); }));
+    kept += MonoUpdateManager::RegisterUpdate(CallBack([&] { log.push_back("c"); }));
     world.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"a"})) << "the throw ends this step";
     EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"bad callback"}));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "common/MessageWatcher.h"
@@ -17,10 +18,11 @@ using engine::Subscription;
 TEST(SubscriptionTest, EverySubscriptionPointStopsCallingWhenItsTokenGoes) {
     engine::World world;
     engine::LogCapture capture;
-    int bus = 0, frames = 0, logs = 0, clicks = 0;
+    int bus = 0, frames = 0, logs = 0, clicks = 0, hooks = 0;
     engine::UIEvent<> onClick;
     {
         engine::Subscriptions owned;
+        owned += world.AddPhaseHook(engine::FramePhase::Input, [&] { ++hooks; });
         owned += MessageCtrl::AddListen("Ping", Delegate<>([&] { ++bus; }));
         owned += MonoUpdateManager::RegisterUpdate(CallBack([&] { ++frames; }));
         owned += engine::Debug::AddListener(
@@ -30,7 +32,7 @@ TEST(SubscriptionTest, EverySubscriptionPointStopsCallingWhenItsTokenGoes) {
         world.Step();
         engine::Debug::Log("line");
         onClick.Invoke();
-        EXPECT_EQ(owned.size(), 4u);
+        EXPECT_EQ(owned.size(), 5u);
     }
     MessageCtrl::BroadMessage("Ping"); // no handler left: logged as unknown
     world.StepFrames(2);
@@ -40,21 +42,22 @@ TEST(SubscriptionTest, EverySubscriptionPointStopsCallingWhenItsTokenGoes) {
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(logs, 1);
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(hooks, 1);
     EXPECT_FALSE(MessageCtrl::IsExist("Ping"));
     EXPECT_EQ(onClick.GetListenerCount(), 0);
 }
 
-TEST(SubscriptionTest, IgnoredTokensKeepTheListenerAndExplicitRemovalStillWorks) {
+TEST(SubscriptionTest, ReleasedTokensKeepTheListenerAndExplicitRemovalStillWorks) {
     engine::World world;
     int calls = 0;
     auto handler = Delegate<int>([&](int) { ++calls; });
-    MessageCtrl::AddListen("Gold", handler); // token ignored: stays subscribed
+    Subscription(MessageCtrl::AddListen("Gold", handler)).Release(); // stays subscribed
     MessageCtrl::BroadMessage("Gold", 1);
     MessageCtrl::RemoveListener("Gold", handler);
     EXPECT_FALSE(MessageCtrl::IsExist("Gold"));
     engine::UIEvent<> ev;
-    int token = ev.AddListener([&] { ++calls; }); // the old int token
-    ev.RemoveListener(token);
+    engine::Connection connection = ev.AddListener([&] { ++calls; });
+    connection.Disconnect();
     ev.Invoke();
     EXPECT_EQ(calls, 1);
 }
@@ -84,6 +87,39 @@ TEST(SubscriptionTest, ASubscriptionOutlivingItsWorldDoesNothing) {
     }
     EXPECT_FALSE(kept.Connected());
     kept.Reset(); // the bus is gone with its world: a no-op, not a crash
+}
+
+TEST(SubscriptionTest, APhaseHookConnectionOutlivingItsWorldDoesNothing) {
+    Subscription kept;
+    {
+        engine::World world;
+        kept = world.AddPhaseHook(engine::FramePhase::Render, [] {});
+        EXPECT_TRUE(kept.Connected());
+    }
+    EXPECT_FALSE(kept.Connected());
+    kept.Reset();
+}
+
+TEST(SubscriptionTest, GuardedCallbacksStopAtTheEndOfTheirLifetime) {
+    int calls = 0;
+    std::function<void(int)> late;
+    engine::Lifetime::Watch watch = [&] {
+        engine::Lifetime life;
+        auto guarded = life.Guard([&](int n) { calls += n; });
+        guarded(1);
+        late = guarded;
+        return life.Observe();
+    }();
+    late(10); // the owner is gone: nothing
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(watch.Alive());
+    engine::Lifetime ended;
+    auto afterEnd = ended.Guard([&] { ++calls; });
+    EXPECT_TRUE(ended.Observe().Alive());
+    ended.End();
+    afterEnd();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(ended.Ended());
 }
 
 TEST(SubscriptionTest, TextLiteralsArriveAsStrings) {

@@ -42,11 +42,12 @@ public:
 } // namespace
 
 TEST(WorldStateTest, WorldsOneAfterTheOtherStartFromNothing) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     {
         engine::World first;
         Counter::Instance()->value = 7;
-        MessageCtrl::AddListen("Ping", Delegate<>([] {}));
-        MonoUpdateManager::RegisterUpdate(CallBack([] {}));
+        kept += MessageCtrl::AddListen("Ping", Delegate<>([] {}));
+        kept += MonoUpdateManager::RegisterUpdate(CallBack([] {}));
         engine::ComponentRegistry::Register<Marker>();
         Timer::Register(5, CallBack([] {}));
         EXPECT_TRUE(Counter::HasInstance());
@@ -63,9 +64,10 @@ TEST(WorldStateTest, WorldsOneAfterTheOtherStartFromNothing) {
 }
 
 TEST(WorldStateTest, AnInnerWorldLeavesTheOuterWorldsStateAlone) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     engine::World outer;
     int outerCalls = 0;
-    MessageCtrl::AddListen("Ping", Delegate<>([&] { ++outerCalls; }));
+    kept += MessageCtrl::AddListen("Ping", Delegate<>([&] { ++outerCalls; }));
     Counter::Instance()->value = 3;
     Manager* outerManager = Manager::Instance();
     engine::ComponentRegistry::Register<Marker>();
@@ -77,7 +79,7 @@ TEST(WorldStateTest, AnInnerWorldLeavesTheOuterWorldsStateAlone) {
         EXPECT_NE(Manager::Instance(), outerManager);
         EXPECT_FALSE(engine::ComponentRegistry::IsRegistered("Marker"));
         int innerCalls = 0;
-        MessageCtrl::AddListen("Ping", Delegate<>([&] { ++innerCalls; }));
+        kept += MessageCtrl::AddListen("Ping", Delegate<>([&] { ++innerCalls; }));
         MessageCtrl::BroadMessage("Ping");
         EXPECT_EQ(innerCalls, 1);
         EXPECT_EQ(outerCalls, 0);

@@ -133,7 +133,8 @@ TEST(OverlayGUITest, MisuseWritesOneErrorLineAndDoesNothing) {
 TEST(OverlayGUITest, HandlersAddedOrRemovedDuringAPaint) {
     World world;
     auto& overlay = Overlay::Current();
-    int second = 0, late = 0, laterCalls = 0;
+    Connection second;
+    int late = 0, laterCalls = 0;
     Subscription kept;
     overlay.AddGUIHandler([&] {
         overlay.RemoveGUIHandler(second);

@@ -53,15 +53,16 @@ Coroutine EndOfFrameLogger(std::vector<std::string>* log) {
 } // namespace
 
 TEST(FrameLoopTest, PhasesRunInOrder) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     World world;
     std::vector<std::string> log;
     GameObject* go = GameObject::Create("A");
     auto* r = go->AddComponent<Recorder>();
     r->log = &log;
-    world.AddPhaseHook(FramePhase::Input, [&] { log.push_back("Input"); });
-    world.AddPhaseHook(FramePhase::Tweens, [&] { log.push_back("Tweens"); });
-    world.AddPhaseHook(FramePhase::Animation, [&] { log.push_back("Animation"); });
-    world.AddPhaseHook(FramePhase::Render, [&] { log.push_back("Render"); });
+    kept += world.AddPhaseHook(FramePhase::Input, [&] { log.push_back("Input"); });
+    kept += world.AddPhaseHook(FramePhase::Tweens, [&] { log.push_back("Tweens"); });
+    kept += world.AddPhaseHook(FramePhase::Animation, [&] { log.push_back("Animation"); });
+    kept += world.AddPhaseHook(FramePhase::Render, [&] { log.push_back("Render"); });
     r->StartCoroutine(EndOfFrameLogger(&log));
     world.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"Input", "A.Start", "A.Update", "Tweens", "Animation",
@@ -177,14 +178,15 @@ TEST(FrameLoopTest, HooksAddedOrRemovedByARunningHookTakeEffectFromTheNextWalk) 
     World world;
     std::vector<std::string> log;
     int late = 0;
-    int victim = 0;
+    engine::Subscriptions kept;
+    engine::Subscription victim;
     // Enough new hooks that a list growing in place would move the running one.
-    world.AddPhaseHook(FramePhase::Render, [&] {
+    kept += world.AddPhaseHook(FramePhase::Render, [&] {
         log.push_back("first");
         if (late == 0)
             for (int i = 0; i < 64; ++i)
-                world.AddPhaseHook(FramePhase::Render, [&] { ++late; });
-        world.RemovePhaseHook(victim);
+                kept += world.AddPhaseHook(FramePhase::Render, [&] { ++late; });
+        victim.Reset();
         log.push_back("first done");
     });
     victim = world.AddPhaseHook(FramePhase::Render, [&] { log.push_back("removed"); });

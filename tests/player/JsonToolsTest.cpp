@@ -15,6 +15,7 @@
 #include "player/AtomicFile.h"
 #include "player/JsonTools.h"
 #include "player/UserData.h"
+#include "player/UserdataCtrl.h"
 
 namespace fs = std::filesystem;
 
@@ -283,11 +284,12 @@ TEST_F(JsonToolsTest, KilledWhileReplacingTheFileLeavesTheOldSave) {
     ASSERT_EQ(pipe(pipeFds), 0);
 
     const pid_t pid = Child([&] {
-        AtomicFile::beforeReplace = [&] {
+        engine::World inner; // a manager of its own, whose writer thread runs in this process
+        UserdataCtrl::Instance()->SetBeforeReplace([&] {
             const char ready = 1;
             (void)!write(pipeFds[1], &ready, 1);
             pause(); // killed here: the new text is on disk, the old file not yet replaced
-        };
+        });
         UserData next = Played();
         next.level = 99;
         JsonTools::WriteJson(Name, next);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "PlayerFixture.h"
@@ -46,36 +47,38 @@ UserData MirrorRecord() {
     return record;
 }
 
-/// Holds the writer inside its first file replacement until Release.
+/// Holds the writer inside its file replacements until Release: the player-data
+/// manager's saves from now on, or a writer's given Hook().
 class WriterGate {
 public:
-    WriterGate() {
-        AtomicFile::beforeReplace = [this] {
-            std::unique_lock lock(mutex_);
-            entered_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return open_; });
+    WriterGate() { Ctrl().SetBeforeReplace(Hook()); }
+    ~WriterGate() { Release(); } // the hook may outlive the gate: it then lets saves through
+    std::function<void()> Hook() const {
+        return [s = state_] {
+            std::unique_lock lock(s->mutex);
+            s->entered = true;
+            s->changed.notify_all();
+            s->changed.wait(lock, [&s] { return s->open; });
         };
     }
-    ~WriterGate() {
-        Release();
-        AtomicFile::beforeReplace = nullptr;
-    }
     void WaitUntilHeld() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return entered_; });
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [this] { return state_->entered; });
     }
     void Release() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
+        std::lock_guard lock(state_->mutex);
+        state_->open = true;
+        state_->changed.notify_all();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool entered_ = false;
-    bool open_ = false;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 } // namespace
@@ -92,7 +95,8 @@ TEST_F(SaveWriterTest, ChangesReturnBeforeTheirWriteAndTheNewestRecordWins) {
                                     "dragons.korvel",
                                     ConstValue::StrKey(),
                                     ConstValue::StrIV(),
-                                    true};
+                                    true,
+                                    gate.Hook()};
     auto stored = [](int gold) {
         UserData r;
         r.goldNum = static_cast<float>(gold);
@@ -112,6 +116,34 @@ TEST_F(SaveWriterTest, ChangesReturnBeforeTheirWriteAndTheNewestRecordWins) {
     EXPECT_EQ(FileRecord().goldNum, 50.0f);
     EXPECT_EQ(MirrorRecord().goldNum, 50.0f);
     EXPECT_TRUE(writer.TakeErrors().empty());
+}
+
+TEST_F(SaveWriterTest, AnExceptionInsideAWriteIsOneFailedSaveAndTheWriterGoesOn) {
+    Ctrl();
+    int throws = 1;
+    SaveWriter writer;
+    SaveWriter::Target target{AppPath::JsonPath(),
+                              JsonTools::FilePath("dragons.korvel"),
+                              engine::PlayerPrefs::Folder() + "/PlayerPrefs.sqlite",
+                              "dragons.korvel",
+                              ConstValue::StrKey(),
+                              ConstValue::StrIV(),
+                              true,
+                              [&throws] {
+                                  if (throws-- > 0) throw std::runtime_error("disk gone");
+                              }};
+    UserData first, second;
+    first.goldNum = 7;
+    second.goldNum = 8;
+    writer.Submit(target, first);
+    writer.Flush();
+    EXPECT_EQ(writer.TakeErrors(), std::vector<std::string>{"the save writer failed: disk gone"});
+    writer.Submit(target, second);
+    writer.Flush();
+    EXPECT_TRUE(writer.TakeErrors().empty());
+    EXPECT_EQ(writer.Finished(), 2u);
+    EXPECT_EQ(FileRecord().goldNum, 8.0f);
+    EXPECT_EQ(MirrorRecord().goldNum, 8.0f);
 }
 
 TEST_F(SaveWriterTest, ABurstOfChangesEndsInTheLastRecordOnDiskAndInTheMirror) {

@@ -45,7 +45,7 @@ std::optional<long> PlayUntilTheCheckFails(ReplaySession& session, Options& opti
         EXPECT_TRUE(session.Start(world, options, error)) << error;
         InstallGame();
         EXPECT_TRUE(LoadStartScene());
-        world.AddPhaseHook(engine::FramePhase::Animation, [] {
+        engine::Subscription check = world.AddPhaseHook(engine::FramePhase::Animation, [] {
             if (!UserdataCtrl::HasInstance()) return;
             const std::vector<int>& board = UserdataCtrl::Instance()->MonsterArr();
             DRAGONS_ASSERT(board.size() < 8 || board[7] == -1, "a dragon reached cell 7");

@@ -28,10 +28,11 @@ protected:
             n += (c->attackType == 1) == dragons;
         return n;
     }
-    static std::vector<int> Ids(const CardADPanel* panel, engine::RectTransform* content) {
+    static std::vector<int> Ids(const CardADPanel* panel,
+                                const engine::Handle<engine::RectTransform>& content) {
         std::vector<int> ids;
         for (const auto& item : panel->itemList)
-            if (item->itemTrans->parent() == content) ids.push_back(item->monsterId);
+            if (item->itemTrans->parent() == content.Get()) ids.push_back(item->monsterId);
         return ids;
     }
     /// The tab state: which container shows, which underline, which caption is white.

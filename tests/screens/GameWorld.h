@@ -99,6 +99,10 @@ protected:
         ASSERT_NE(part, nullptr);
         Tap(part->gameObject());
     }
+    template <class T>
+    void Tap(const engine::Handle<T>& part) {
+        Tap(part.Get());
+    }
 
     std::unique_ptr<engine::World> world;
 };

@@ -54,8 +54,8 @@ protected:
     struct StateWatch {
         std::vector<GameState> seen;
         Delegate<GameState> listener{[this](GameState s) { seen.push_back(s); }};
-        StateWatch() { MessageCtrl::AddListen("OnHandleGameState", listener); }
-        ~StateWatch() { MessageCtrl::RemoveListener("OnHandleGameState", listener); }
+        engine::Subscription listening = MessageCtrl::AddListen("OnHandleGameState", listener);
+        StateWatch() = default;
         StateWatch(const StateWatch&) = delete;
         StateWatch& operator=(const StateWatch&) = delete;
         int Count(GameState s) const { return static_cast<int>(std::count(seen.begin(), seen.end(), s)); }

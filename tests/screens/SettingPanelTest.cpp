@@ -30,7 +30,7 @@ TEST_F(SettingScreenTest, OpensFromTheMainScreenOverAStillBoard) {
     EXPECT_TRUE(IsOpen(panel));
     EXPECT_TRUE(RegionItem::IsOverUI());
     EXPECT_EQ(panel->versionText->text(), "版本:" + SettingPanel::Version());
-    for (engine::Button* b : {panel->soundBtn, panel->musicBtn, panel->vibBtn})
+    for (engine::Button* b : {panel->soundBtn.Get(), panel->musicBtn.Get(), panel->vibBtn.Get()})
         EXPECT_EQ(SpriteOf(b), "SE_On_001");
 }
 

@@ -82,8 +82,9 @@ protected:
     /// Closes the open popup by its close button, then by the background, and each time
     /// expects it shut with these clips and the board touchable again; reopens it in
     /// between through the main screen's shortcut.
-    void ExpectClosesBothWays(Base::BasePanel* panel, engine::Component* closeBtn,
-                              const std::string& shortcut, const std::vector<std::string>& clips) {
+    template <class Part>
+    void ExpectClosesBothWays(Base::BasePanel* panel, const Part& closeBtn, const std::string& shortcut,
+                              const std::vector<std::string>& clips) {
         for (int way = 0; way < 2; ++way) {
             if (way == 0)
                 Tap(closeBtn);
@@ -105,6 +106,10 @@ protected:
         auto* image = part ? part->gameObject()->GetComponent<engine::Image>() : nullptr;
         return image && image->sprite() ? image->sprite()->name() : "";
     }
+    template <class T>
+    static std::string SpriteOf(const engine::Handle<T>& part) {
+        return SpriteOf(part.Get());
+    }
 
     /// Sounds started since the last call, by clip name, in order; with the effect
     /// channels' pauses and stops, and the music channel's, as "pause:<channel>" etc.
@@ -124,7 +129,7 @@ protected:
     int* CountMessage(const std::string& name) {
         auto counter = std::make_shared<int>(0);
         counters.push_back(counter);
-        MessageCtrl::AddListen(name, MessageCtrl::CallBack([counter] { ++*counter; }));
+        watched += MessageCtrl::AddListen(name, MessageCtrl::CallBack([counter] { ++*counter; }));
         return counter.get();
     }
 
@@ -132,7 +137,7 @@ protected:
     std::vector<std::string>* WatchTips() {
         auto list = std::make_shared<std::vector<std::string>>();
         tipLists.push_back(list);
-        MessageCtrl::AddListen<std::string>(
+        watched += MessageCtrl::AddListen<std::string>(
             "OnHandleTipMessage", Delegate<std::string>([list](std::string t) { list->push_back(t); }));
         return list.get();
     }
@@ -160,4 +165,5 @@ protected:
     std::shared_ptr<AudioLog> audio = std::make_shared<AudioLog>();
     std::vector<std::shared_ptr<int>> counters;
     std::vector<std::shared_ptr<std::vector<std::string>>> tipLists;
+    engine::Subscriptions watched; // the counters and tip lists above, ended with the fixture
 };

@@ -116,9 +116,10 @@ TEST_F(AdManagerTest, ABannerShownWhileThePreloadIsPendingLeavesOneBanner) {
 }
 
 TEST_F(AdManagerTest, RewardedVideoNotReadyShowsTheTipAndNeverRewards) {
+    engine::Subscriptions kept; // the listeners stay until the test ends
     std::vector<std::string> tips;
-    MessageCtrl::AddListen<std::string>("OnHandleTipMessage",
-                                        Delegate<std::string>([&](std::string t) { tips.push_back(t); }));
+    kept += MessageCtrl::AddListen<std::string>(
+        "OnHandleTipMessage", Delegate<std::string>([&](std::string t) { tips.push_back(t); }));
     int rewards = 0;
     Ads().ShowRewardVideo(CallBack([&] { ++rewards; }));
     EXPECT_EQ(tips, (std::vector<std::string>{"广告还在准备中!"}));

@@ -232,20 +232,22 @@ bool PlayerPrefs::SetFloat(std::string_view key, float value) {
     return SetString(key, buffer);
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
-    if (!Ready("delete", key)) return;
+bool PlayerPrefs::DeleteKey(std::string_view key) {
+    if (!Ready("delete", key)) return false;
     Store& s = S();
     if (auto it = s.values.find(key); it != s.values.end()) {
         s.values.erase(it);
         s.dirty = true;
     }
+    return true;
 }
 
-void PlayerPrefs::DeleteAll() {
-    if (!Ready("delete", "every key")) return;
+bool PlayerPrefs::DeleteAll() {
+    if (!Ready("delete", "every key")) return false;
     Store& s = S();
     s.values.clear();
     s.dirty = true;
+    return true;
 }
 
 bool PlayerPrefs::Save() {

@@ -1,0 +1,91 @@
+# The libraries of src/ link along cmake/layers.txt, the table that the include check
+# (scripts/check_layers.py) reads too, so the build and the check cannot drift apart.
+# dragons_library records the folder of each library it makes (its source folder under
+# src/; dragons_layer names it where one folder builds several); once the whole tree is
+# configured, every recorded library's links are checked: a library may link that of
+# any folder its own reaches through the table.
+
+set(DRAGONS_LAYERS_TABLE ${CMAKE_SOURCE_DIR}/cmake/layers.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DRAGONS_LAYERS_TABLE})
+
+# dragons_layer(FOLDER TARGET ...): the table's folder the targets belong to.
+function(dragons_layer folder)
+  foreach(target IN LISTS ARGN)
+    set_property(GLOBAL PROPERTY DRAGONS_LAYER_OF_${target} ${folder})
+    set_property(GLOBAL APPEND PROPERTY DRAGONS_LAYER_TARGETS ${target})
+  endforeach()
+endfunction()
+
+# The folder of a library made in the current source folder, or "" outside src/.
+function(dragons_layer_default target)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT rel MATCHES "^\\.\\." AND NOT rel STREQUAL "")
+    dragons_layer(${rel} ${target})
+  endif()
+endfunction()
+
+function(_dragons_check_layers)
+  file(STRINGS ${DRAGONS_LAYERS_TABLE} lines)
+  set(folders "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    if(line MATCHES "^[ \t]*$")
+      continue()
+    endif()
+    if(NOT line MATCHES "^[ \t]*([^: \t]+)[ \t]*:(.*)$")
+      message(FATAL_ERROR "${DRAGONS_LAYERS_TABLE}: expected 'folder: allowed folders...', got '${line}'")
+    endif()
+    set(folder ${CMAKE_MATCH_1})
+    string(STRIP "${CMAKE_MATCH_2}" rest)
+    separate_arguments(rest UNIX_COMMAND "${rest}")
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    set(direct_${key} ${rest})
+    list(APPEND folders ${folder})
+  endforeach()
+
+  # What each folder reaches: a walk of the table from it (a cycle simply ends the walk).
+  foreach(folder IN LISTS folders)
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    set(reach "")
+    set(todo ${direct_${key}})
+    while(todo)
+      list(POP_FRONT todo next)
+      if(next IN_LIST reach)
+        continue()
+      endif()
+      list(APPEND reach ${next})
+      string(MAKE_C_IDENTIFIER "${next}" next_key)
+      list(APPEND todo ${direct_${next_key}})
+    endwhile()
+    set(reach_${key} ${reach})
+  endforeach()
+
+  get_property(targets GLOBAL PROPERTY DRAGONS_LAYER_TARGETS)
+  list(REMOVE_DUPLICATES targets)
+  set(problems "")
+  foreach(target IN LISTS targets)
+    get_property(folder GLOBAL PROPERTY DRAGONS_LAYER_OF_${target})
+    if(NOT "${folder}" IN_LIST folders)
+      string(APPEND problems "\n  ${target}: folder ${folder} is not in the table")
+      continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      get_property(other GLOBAL PROPERTY DRAGONS_LAYER_OF_${link})
+      if("${other}" STREQUAL "" OR "${other}" STREQUAL "${folder}" OR "${other}" IN_LIST reach_${key})
+        continue()
+      endif()
+      string(APPEND problems "\n  ${target} (${folder}) links ${link} (${other}); ${folder} may include: ${direct_${key}}")
+    endforeach()
+  endforeach()
+  if(problems)
+    message(FATAL_ERROR "Links that ${DRAGONS_LAYERS_TABLE} does not allow:${problems}")
+  endif()
+endfunction()
+
+# After the whole tree: the libraries exist and their links are known.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _dragons_check_layers)
