@@ -4,6 +4,7 @@ parent, refuses a folder or a table line it does not know and a stale copy in th
 which --docs rewrites; configuring fails on a link the table does not reach and passes
 one reached through another folder. Usage: layers_test.py SOURCE_DIR CMAKE"""
 
+import os
 import pathlib
 import shutil
 import subprocess
@@ -132,7 +133,11 @@ for what, driver_deps, fails_with in [
             (root / "src" / folder / "a.c").write_text("int a_%s;\n" % folder)
             (root / "src" / folder / "CMakeLists.txt").write_text(
                 f"dragons_library(dragons_{folder} SOURCES a.c" + (f" DEPS {dep})\n" if dep else ")\n"))
-        run = subprocess.run([CMAKE, "-S", str(root), "-B", str(root / "build")], capture_output=True, text=True)
+        # The fixture is configured with the plain compilers: a launcher set in the
+        # caller's environment (a compiler cache) would write outside the test's folders.
+        env = {k: v for k, v in os.environ.items() if not k.endswith("_COMPILER_LAUNCHER")}
+        run = subprocess.run([CMAKE, "-S", str(root), "-B", str(root / "build")], capture_output=True, text=True,
+                             env=env)
         if fails_with is None:
             expect(f"{what}: configures ({run.stderr[-400:]})", run.returncode == 0)
         else:
