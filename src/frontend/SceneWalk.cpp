@@ -62,6 +62,14 @@ float Dot(Vector3 a, Vector3 b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+/// A UI rectangle's four corners in screen pixels, in the engine's corner order.
+void ScreenCorners(const engine::RectTransform& rt, engine::Canvas& canvas, Vector2 (&c)[4]) {
+    Vector3 wc[4];
+    rt.GetWorldCorners(wc);
+    for (int i = 0; i < 4; ++i)
+        c[i] = canvas.WorldToScreen(wc[i]);
+}
+
 } // namespace
 
 struct SceneWalk::SceneItem {
@@ -513,11 +521,8 @@ void SceneWalk::DrawUI(engine::GameObject* go, engine::Canvas& canvas, float alp
 void SceneWalk::DrawImage(engine::Image& image, engine::Canvas& canvas, float alpha) {
     engine::RectTransform* rt = image.rectTransform();
     if (!rt) return;
-    Vector3 wc[4];
-    rt->GetWorldCorners(wc);
     Vector2 c[4];
-    for (int i = 0; i < 4; ++i)
-        c[i] = canvas.WorldToScreen(wc[i]);
+    ScreenCorners(*rt, canvas, c);
     Color color = image.color();
     color.a *= alpha;
 
@@ -730,11 +735,8 @@ void SceneWalk::DrawText(engine::Text& text, engine::Canvas& canvas, float alpha
     if (text.text().empty()) return;
     engine::RectTransform* rt = text.rectTransform();
     if (!rt) return;
-    Vector3 wc[4];
-    rt->GetWorldCorners(wc);
     Vector2 c[4];
-    for (int i = 0; i < 4; ++i)
-        c[i] = canvas.WorldToScreen(wc[i]);
+    ScreenCorners(*rt, canvas, c);
     float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
     float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
     engine::Rect local = rt->rect();
