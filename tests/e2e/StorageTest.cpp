@@ -237,14 +237,17 @@ TEST(ReadOnlyDataFolderTest, TheProgramReachesTheMainScreenWithTheSavesRecord) {
 
     const bool root = ::geteuid() == 0;
     const std::string asOther = root ? "setpriv --reuid 65534 --regid 65534 --clear-groups " : "";
-    // The other user must be able to pass through the folders above the data folder.
+    // The other user must be able to pass through the folders above the data folder,
+    // the program and its packaged files (a checkout may sit in a private folder).
     std::vector<std::pair<std::string, mode_t>> opened;
-    for (fs::path p = fs::path(dir.str()).parent_path(); root && p != p.root_path(); p = p.parent_path()) {
-        struct stat st {};
-        if (::stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH)) continue;
-        opened.emplace_back(p.string(), st.st_mode & 07777);
-        ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXOTH);
-    }
+    for (const std::string& below :
+         {dir.str(), std::string(DRAGONS_BINARY_DIR), std::string(DRAGONS_ASSETS_DIR)})
+        for (fs::path p = fs::path(below).parent_path(); root && p != p.root_path(); p = p.parent_path()) {
+            struct stat st {};
+            if (::stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH)) continue;
+            opened.emplace_back(p.string(), st.st_mode & 07777);
+            ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXOTH);
+        }
     const std::string command = asOther + "'" + DRAGONS_BINARY_DIR +
                                 "/src/app/dragons' --headless --drive --data-dir '" + dir.str() + "' < '" +
                                 commands + "' 2>&1";
@@ -255,8 +258,8 @@ TEST(ReadOnlyDataFolderTest, TheProgramReachesTheMainScreenWithTheSavesRecord) {
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
         output.append(buffer, n);
     const int status = ::pclose(out);
-    for (const auto& [path, mode] : opened)
-        ::chmod(path.c_str(), mode);
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+        ::chmod(it->first.c_str(), it->second);
     ::chmod(dir.str().c_str(), 0755);
     for (const auto& entry : fs::recursive_directory_iterator(dir.str()))
         ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
